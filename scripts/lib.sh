@@ -1,0 +1,26 @@
+# Shared helpers for the scripts in this folder. Source it; do not run it.
+
+# Installs the Debian packages listed in scripts/deps.txt that are missing.
+# As root it runs apt-get; otherwise it prints the exact command and fails.
+ensure_deps() {
+    local root deps missing=()
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    mapfile -t deps < <(grep -v '^\s*#' "$root/scripts/deps.txt" | grep -v '^\s*$')
+    for pkg in "${deps[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "installing missing packages: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        echo "missing packages: ${missing[*]}" >&2
+        echo "run:  sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+}
