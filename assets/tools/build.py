@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""Builds the game's resources from the sources in assets/.
+
+    python3 assets/tools/build.py [--out DIR] [--jobs N] [--force]
+
+Pictures: every hand-written `pictures/<resource path>.svg` and every SVG a
+`pictures/**/gen_*.py` generator writes is rendered at twice its size in
+points (PNG, or JPEG when the resource name ends in .jpg).
+Sounds: `sounds/gen_*.py` generators write `<resource path>.wav` files; those
+whose resource name ends in .mp3 are encoded with lame, the others copied.
+Particles (`particles/*.plist`) and the font (`fonts/*`) are copied.
+
+Incremental: an output is rebuilt only when a source it comes from (the SVG,
+its generator, or a kit module the generator imports) is newer. Generated
+files that come out byte-identical keep their old time stamp, so touching a
+generator re-renders only what really changed. Any failure names the file and
+makes the exit status non-zero.
+"""
+
+import argparse
+import concurrent.futures
+import fcntl
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TOOLS = os.path.join(ASSETS, "tools")
+ROOT = os.path.dirname(ASSETS)
+DEFAULT_OUT = os.path.join(ROOT, "build", "resources")
+
+PICTURE_EXTS = (".png", ".jpg")
+SOUND_EXTS = (".mp3", ".wav")
+
+
+class BuildError(Exception):
+    pass
+
+
+def mtime(path):
+    try:
+        return os.stat(path).st_mtime
+    except FileNotFoundError:
+        return None
+
+
+def up_to_date(output, sources):
+    """True when `output` exists and is at least as new as every source."""
+    out = mtime(output)
+    if out is None:
+        return False
+    return all((mtime(s) or float("inf")) <= out for s in sources)
+
+
+_IMPORT = re.compile(r"^\s*(?:from\s+(\w+)|import\s+([\w, ]+))", re.M)
+
+
+def kit_deps(script, seen=None):
+    """The script plus every local module it imports, transitively.
+
+    Local means a .py beside the script or in assets/tools."""
+    seen = set() if seen is None else seen
+    if script in seen:
+        return seen
+    seen.add(script)
+    try:
+        text = open(script, encoding="utf-8").read()
+    except OSError:
+        return seen
+    names = set()
+    for m in _IMPORT.finditer(text):
+        if m.group(1):
+            names.add(m.group(1))
+        else:
+            names.update(n.strip().split(" ")[0] for n in m.group(2).split(","))
+    for name in names:
+        for folder in (os.path.dirname(script), TOOLS):
+            candidate = os.path.join(folder, name + ".py")
+            if os.path.isfile(candidate):
+                kit_deps(candidate, seen)
+                break
+    return seen
+
+
+def run(cmd, what, **kw):
+    try:
+        proc = subprocess.run(cmd, capture_output=True, text=True, **kw)
+    except OSError as e:
+        raise BuildError(f"{what}: cannot run {cmd[0]}: {e}")
+    if proc.returncode != 0:
+        msg = (proc.stderr or proc.stdout).strip()
+        raise BuildError(f"{what}: {cmd[0]} exited with {proc.returncode}\n{msg}")
+    return proc
+
+
+def sync_tree(src_root, dst_root):
+    """Mirror src_root into dst_root, leaving unchanged files (and their time
+    stamps) alone and deleting files that are gone from src_root."""
+    keep = set()
+    for folder, _, files in os.walk(src_root):
+        for f in files:
+            src = os.path.join(folder, f)
+            rel = os.path.relpath(src, src_root)
+            keep.add(rel)
+            dst = os.path.join(dst_root, rel)
+            new = open(src, "rb").read()
+            try:
+                if open(dst, "rb").read() == new:
+                    continue
+            except OSError:
+                pass
+            os.makedirs(os.path.dirname(dst), exist_ok=True)
+            with open(dst, "wb") as fh:
+                fh.write(new)
+    for folder, _, files in os.walk(dst_root):
+        for f in files:
+            path = os.path.join(folder, f)
+            if os.path.relpath(path, dst_root) not in keep:
+                os.remove(path)
+
+
+def run_generator(script, cache_dir, force):
+    """Runs a gen_*.py into its own cache folder when it or a kit changed."""
+    deps = sorted(kit_deps(script))
+    stamp = os.path.join(cache_dir, ".stamp")
+    if not force and up_to_date(stamp, deps):
+        return False
+    with tempfile.TemporaryDirectory(prefix="firecrew-gen-") as tmp:
+        run([sys.executable, script, tmp], os.path.relpath(script, ROOT),
+            cwd=os.path.dirname(script))
+        sync_tree(tmp, cache_dir)
+    with open(stamp, "w") as fh:
+        fh.write(" ".join(os.path.relpath(d, ROOT) for d in deps) + "\n")
+    return True
+
+
+def files_in(folder):
+    for dirpath, _, files in os.walk(folder):
+        for f in sorted(files):
+            if not f.startswith("."):
+                yield os.path.join(dirpath, f)
+
+
+def collect(cache_root, root_dir, source_ext, resource_exts, jobs, force, log):
+    """Maps resource path -> (source file, extra dependency files).
+
+    Hand-written sources `<resource path><source_ext>` live in root_dir;
+    generators gen_*.py anywhere under root_dir write more of them."""
+    found = {}
+    generators = []
+    if not os.path.isdir(root_dir):
+        return found
+
+    def add(resource, source, deps):
+        if not resource.endswith(resource_exts):
+            log(f"warning: {os.path.relpath(source, ROOT)} does not name a resource "
+                f"(expected <path>{'|'.join(resource_exts)}{source_ext}); skipped")
+            return
+        if resource in found:
+            raise BuildError(f"{resource} comes from two sources: "
+                             f"{os.path.relpath(found[resource][0], ROOT)} and "
+                             f"{os.path.relpath(source, ROOT)}")
+        found[resource] = (source, deps)
+
+    for path in files_in(root_dir):
+        name = os.path.basename(path)
+        if name.startswith("gen_") and name.endswith(".py"):
+            generators.append(path)
+        elif name.endswith(source_ext):
+            add(os.path.relpath(path, root_dir)[: -len(source_ext)], path, ())
+
+    def gen_one(script):
+        rel = os.path.relpath(script, ASSETS)
+        cache_dir = os.path.join(cache_root, "gen", rel[: -len(".py")])
+        os.makedirs(cache_dir, exist_ok=True)
+        ran = run_generator(script, cache_dir, force)
+        return script, cache_dir, ran
+
+    errors = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(gen_one, g) for g in generators]
+        results = []
+        for fut in futures:
+            try:
+                results.append(fut.result())
+            except BuildError as e:
+                errors.append(str(e))
+    for script, cache_dir, ran in results:
+        if ran:
+            log(f"generated {os.path.relpath(script, ROOT)}")
+        for path in files_in(cache_dir):
+            if path.endswith(source_ext):
+                # The generated file itself is the truth: an edit to the
+                # generator that leaves it byte-identical re-renders nothing.
+                add(os.path.relpath(path, cache_dir)[: -len(source_ext)], path, ())
+    if errors:
+        raise BuildError("\n".join(errors))
+    return found
+
+
+_NUMBER = re.compile(r"^\s*([0-9.]+)\s*(px)?\s*$")
+
+
+def svg_size(path):
+    """Width and height in points from the root element of an SVG."""
+    head = open(path, encoding="utf-8", errors="replace").read(4096)
+    m = re.search(r"<svg\b[^>]*>", head, re.S)
+    if not m:
+        raise BuildError(f"{os.path.relpath(path, ROOT)}: no <svg> element")
+    tag = m.group(0)
+    size = []
+    for attr in ("width", "height"):
+        a = re.search(attr + r'\s*=\s*"([^"]*)"', tag)
+        n = _NUMBER.match(a.group(1)) if a else None
+        if not n:
+            raise BuildError(f"{os.path.relpath(path, ROOT)}: the <svg> needs a plain "
+                             f"{attr} in points")
+        size.append(float(n.group(1)))
+    return size
+
+
+def render(resource, source, out_dir):
+    out = os.path.join(out_dir, resource)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    w, h = svg_size(source)
+    pw, ph = str(round(w * 2)), str(round(h * 2))
+    tmp = out + ".tmp.png"
+    try:
+        run(["rsvg-convert", "-w", pw, "-h", ph, source, "-o", tmp], resource)
+        if resource.endswith(".jpg"):
+            jtmp = out + ".tmp.jpg"
+            run(["convert", tmp, "-background", "white", "-flatten", "-quality", "90", jtmp],
+                resource)
+            os.replace(jtmp, out)
+        else:
+            os.replace(tmp, out)
+    finally:
+        for t in (tmp, out + ".tmp.jpg"):
+            if os.path.exists(t):
+                os.remove(t)
+    return resource
+
+
+def encode(resource, source, out_dir):
+    out = os.path.join(out_dir, resource)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    tmp = out + ".tmp"
+    try:
+        if resource.endswith(".mp3"):
+            music = os.path.basename(resource).startswith("1_BGM")
+            bitrate = "96" if music else "64"
+            run(["lame", "--quiet", "--resample", "44.1", "-m", "m", "-b", bitrate,
+                 "--cbr", source, tmp], resource)
+        else:
+            shutil.copyfile(source, tmp)
+        os.replace(tmp, out)
+    finally:
+        if os.path.exists(tmp):
+            os.remove(tmp)
+    return resource
+
+
+def copy(resource, source, out_dir):
+    out = os.path.join(out_dir, resource)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    tmp = out + ".tmp"
+    shutil.copyfile(source, tmp)
+    os.replace(tmp, out)
+    return resource
+
+
+def plain_files(folder, prefix, skip=()):
+    """resource -> source for files copied as they are."""
+    found = {}
+    if not os.path.isdir(folder):
+        return found
+    for path in files_in(folder):
+        name = os.path.basename(path)
+        if name in skip or name.endswith((".md", ".py")):
+            continue
+        found[prefix + os.path.relpath(path, folder)] = (path, ())
+    return found
+
+
+def build(out_dir, jobs, force, log):
+    cache = out_dir.rstrip("/") + ".cache"
+    os.makedirs(out_dir, exist_ok=True)
+    os.makedirs(cache, exist_ok=True)
+
+    tasks = []   # (resource, source, function)
+    errors = []
+    try:
+        pictures = collect(os.path.join(cache, "pictures"), os.path.join(ASSETS, "pictures"),
+                           ".svg", PICTURE_EXTS, jobs, force, log)
+    except BuildError as e:
+        errors.append(str(e))
+        pictures = {}
+    try:
+        sounds = collect(os.path.join(cache, "sounds"), os.path.join(ASSETS, "sounds"),
+                         ".wav", SOUND_EXTS, jobs, force, log)
+    except BuildError as e:
+        errors.append(str(e))
+        sounds = {}
+    particles = plain_files(os.path.join(ASSETS, "particles"), "Particle/")
+    fonts = plain_files(os.path.join(ASSETS, "fonts"), "fonts/")
+
+    for table, fn in ((pictures, render), (sounds, encode), (particles, copy), (fonts, copy)):
+        for resource, (source, deps) in sorted(table.items()):
+            deps = [source, *deps]
+            if force or not up_to_date(os.path.join(out_dir, resource), deps):
+                tasks.append((resource, source, fn))
+
+    all_resources = set(pictures) | set(sounds) | set(particles) | set(fonts)
+    clashes = set(pictures) & (set(sounds) | set(particles) | set(fonts))
+    for c in sorted(clashes):
+        errors.append(f"{c} comes from more than one kind of source")
+
+    done = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = {pool.submit(fn, r, s, out_dir): r for r, s, fn in tasks}
+        for fut in concurrent.futures.as_completed(futures):
+            try:
+                fut.result()
+                done += 1
+            except BuildError as e:
+                errors.append(str(e))
+            except Exception as e:  # a bad file must still name itself
+                errors.append(f"{futures[fut]}: {type(e).__name__}: {e}")
+
+    # Outputs whose source is gone would otherwise linger and hide a missing file.
+    removed = 0
+    if not errors:
+        for path in files_in(out_dir):
+            rel = os.path.relpath(path, out_dir)
+            if rel not in all_resources:
+                os.remove(path)
+                removed += 1
+    return done, removed, len(all_resources), errors
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--out", default=DEFAULT_OUT, help="resource folder to write")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--force", action="store_true", help="rebuild everything")
+    ap.add_argument("--quiet", action="store_true")
+    args = ap.parse_args(argv)
+    out_dir = os.path.abspath(args.out)
+
+    def log(msg):
+        if not args.quiet or msg.startswith("warning"):
+            print(msg, flush=True)
+
+    start = time.monotonic()
+    os.makedirs(os.path.dirname(out_dir), exist_ok=True)
+    # Several build folders share one resource folder; take turns.
+    with open(out_dir.rstrip("/") + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        done, removed, total, errors = build(out_dir, max(1, args.jobs), args.force, log)
+    for e in errors:
+        print(f"FAILED {e}", file=sys.stderr)
+    log(f"resources: {done} built, {removed} removed, {total} in {out_dir} "
+        f"({time.monotonic() - start:.2f} s)")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
