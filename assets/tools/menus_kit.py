@@ -201,16 +201,17 @@ def ladder(x1, y1, x2, y2, width=22, rungs=8, rail=GREY):
     return out
 
 
-def ladder_truck(W, H, wheels, wheel_r, ground, cab_x, with_wheels=False, body=RED, light_on=True):
+def ladder_truck(W, top, wheels, wheel_r, ground, cab_x, with_wheels=False, body=RED, light_on=True):
     """The crew's ladder truck facing right.
 
-    W x H picture; wheels = list of wheel centre x (SVG); ground = SVG y where the
-    tyres touch; cab_x = SVG x where the cab begins. The body's underside sits at
-    the wheel centres, so wheels drawn on top or beneath both look right.
+    W wide; `top` = SVG y of the rear body's top (the roof light rises about 40
+    points above it); wheels = wheel centre x list (SVG); ground = SVG y where
+    the tyres touch; cab_x = SVG x where the cab begins. The body's underside
+    sits at the wheel centres, so wheels drawn on top or beneath both look right.
     """
     wy = ground - wheel_r
     under = wy + wheel_r * 0.1
-    top = ground - H * 0.62
+    H = (ground - top) / 0.62
     x0 = W * 0.04
     x1 = W * 0.97
     out = ""
@@ -248,20 +249,20 @@ def ladder_truck(W, H, wheels, wheel_r, ground, cab_x, with_wheels=False, body=R
     return out
 
 
-def tank_truck(W, H, wheels, wheel_r, ground, body=RED, phase=0, with_wheels=False):
+def tank_truck(W, top, under, body=RED, phase=0, wheels=(), wheel_r=0):
     """The crew's big water-tank truck facing right (a hose reel and a round tank).
 
-    `phase` 0..3 animates the roof lights and the water in the tank's window.
+    `top` and `under` are the SVG y of the roof and the underside; the dark
+    chassis along the underside lets wheels sit anywhere beneath it. `phase`
+    0..3 animates the roof lights and the water in the tank's window. Wheels
+    (centre x list, at y = under) are drawn only when given.
     """
-    wy = ground - wheel_r
-    under = wy + 2
     x0 = W * 0.05
     x1 = W * 0.97
     cab_x = W * 0.70
-    top = ground - H * 0.80
+    H = (under - top) / 0.8
+    wy = under
     out = ""
-    for wx in wheels:
-        out += circle(wx, wy, wheel_r + 7, OUTLINE, outline=False)
     # chassis
     out += rrect(x0, under - 40, x1 - x0, 40, 12, GREY_DARK)
     # tank: a big rounded drum
@@ -293,31 +294,32 @@ def tank_truck(W, H, wheels, wheel_r, ground, body=RED, phase=0, with_wheels=Fal
     # two roof lights blinking in turn
     out += beacon(cab_x + 26, cab_top + 2, phase % 2 == 0, SKY)
     out += beacon(x1 - 40, cab_top + 2, phase % 2 == 1, RED_DARK if phase % 2 == 0 else YELLOW)
-    if with_wheels:
-        for wx in wheels:
-            out += wheel(wx, wy, wheel_r)
+    for wx in wheels:
+        out += wheel(wx, wy, wheel_r)
     return out
 
 
 def propeller_plane(W, H, body=RED, wing=YELLOW):
     """A chubby propeller water plane facing right, filling W x H (no wheels)."""
-    cy = H * 0.45
+    cy = H * 0.55
     out = ""
-    # tail fin and tail plane
-    out += path(f"M{W * 0.06},{cy - H * 0.05} L{W * 0.04},{H * 0.06} Q{W * 0.06},{H * 0.02} {W * 0.12},{H * 0.06} "
-                f"L{W * 0.26},{cy - H * 0.08} Z", body)
+    # tail fin
+    out += path(f"M{W * 0.05},{cy} L{W * 0.03},{H * 0.08} Q{W * 0.05},{H * 0.02} {W * 0.12},{H * 0.08} "
+                f"L{W * 0.30},{cy - H * 0.12} Z", body)
     # fuselage
-    out += ellipse(W * 0.48, cy, W * 0.42, H * 0.22, body)
-    out += rrect(W * 0.15, cy + H * 0.02, W * 0.62, H * 0.06, H * 0.03, WHITE, outline=False)
-    out += ellipse(W * 0.13, cy + H * 0.02, W * 0.11, H * 0.04, wing)
-    # wing (seen from the side: a thick rounded bar)
-    out += rrect(W * 0.34, cy - H * 0.04, W * 0.30, H * 0.11, H * 0.05, wing)
+    out += path(f"M{W * 0.04},{cy - H * 0.04} Q{W * 0.20},{cy - H * 0.30} {W * 0.55},{cy - H * 0.34} "
+                f"Q{W * 0.86},{cy - H * 0.36} {W * 0.90},{cy} Q{W * 0.86},{cy + H * 0.36} {W * 0.50},{cy + H * 0.34} "
+                f"Q{W * 0.20},{cy + H * 0.28} {W * 0.04},{cy + H * 0.06} Z", body)
+    out += rrect(W * 0.18, cy + H * 0.06, W * 0.6, H * 0.07, H * 0.035, WHITE, outline=False)
+    out += ellipse(W * 0.12, cy - H * 0.02, W * 0.10, H * 0.05, wing)
+    # wing seen from the side
+    out += rrect(W * 0.32, cy - H * 0.02, W * 0.32, H * 0.12, H * 0.06, wing)
     # cockpit face
-    out += windscreen_face(W * 0.66, cy - H * 0.20, W * 0.17, H * 0.17, r=12)
-    out += smile(W * 0.83, cy + H * 0.08, W * 0.06)
+    out += windscreen_face(W * 0.60, cy - H * 0.30, W * 0.20, H * 0.22, r=14)
+    out += smile(W * 0.80, cy + H * 0.14, W * 0.07)
     # nose and propeller
-    out += circle(W * 0.90, cy, H * 0.08, GREY)
-    out += ellipse(W * 0.94, cy, W * 0.02, H * 0.28, GREY_DARK)
+    out += circle(W * 0.91, cy, H * 0.09, GREY)
+    out += ellipse(W * 0.955, cy, W * 0.022, H * 0.34, GREY_DARK)
     return out
 
 

@@ -110,7 +110,7 @@ def main(out):
     write(out, p + "target.png", target(RED, YELLOW))
     write(out, p + "target1.png", target(SKY_DARK, SKY_LIGHT))   # plane mission
     write(out, p + "target2.png", target(GREEN_DARK, "#bff0b5"))  # car mission
-    truck = group(ladder_truck(380, 200, [79, 144, 306], 30, 198, 265, with_wheels=True), 30, 10, 0.45)
+    truck = group(ladder_truck(380, 74, [79, 144, 306], 30, 198, 265, with_wheels=True), 30, 10, 0.45)
     plane = group(propeller_plane(440, 200), 30, 14, 0.42)
     write(out, p + "hint_car.png", bubble(truck))
     write(out, p + "hint_plane.png", bubble(plane))

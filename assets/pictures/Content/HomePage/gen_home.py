@@ -30,7 +30,7 @@ def background():
     b += poly([(232, 256), (270, 214), (308, 256)], RED_DARK)
     b += circle(270, 292, 16, YELLOW)
     # a happy truck parked at the right, below the middle
-    b += group(ladder_truck(380, 200, [79, 144, 306], 30, 198, 265, with_wheels=True), 620, 420)
+    b += group(ladder_truck(380, 74, [79, 144, 306], 30, 198, 265, with_wheels=True), 620, 420)
     # road
     b += f'<rect y="640" width="{W}" height="70" fill="{ASPHALT}" {stroke()}/>'
     for x in range(16, W, 128):
