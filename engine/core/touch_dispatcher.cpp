@@ -1,0 +1,132 @@
+#include "engine/core/touch_dispatcher.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+TouchDispatcher::TouchDispatcher() = default;
+
+TouchDispatcher::~TouchDispatcher() = default;
+
+void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swallows) {
+    if (!handler) {
+        reportMisuse("TouchDispatcher::addHandler: null handler");
+        return;
+    }
+    if (hasHandler(handler)) {
+        reportMisuse("TouchDispatcher::addHandler: handler %p is already registered", static_cast<void*>(handler));
+        return;
+    }
+    auto entry = std::make_shared<Entry>(Entry{handler, priority, swallows, nextOrder_++});
+    // Asking order: priority ascending, then newest first. Dispatches walk a
+    // copy of this list, so inserting here never disturbs one in progress.
+    auto at = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const std::shared_ptr<Entry>& e) { return e->priority >= priority; });
+    entries_.insert(at, std::move(entry));
+}
+
+void TouchDispatcher::removeHandler(TouchHandler* handler) {
+    std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
+        if (e->handler != handler) return false;
+        e->alive = false;  // seen by every snapshot and claim list that holds it
+        return true;
+    });
+}
+
+void TouchDispatcher::removeAllHandlers() {
+    for (auto& e : entries_) e->alive = false;
+    entries_.clear();
+}
+
+bool TouchDispatcher::hasHandler(TouchHandler* handler) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const std::shared_ptr<Entry>& e) { return e->handler == handler; });
+}
+
+size_t TouchDispatcher::handlerCount() const { return entries_.size(); }
+
+void TouchDispatcher::touchDown(int id, Vec2 location) {
+    if (touches_.count(id)) {
+        log("TouchDispatcher: touch %d went down again without going up; cancelling the old one", id);
+        touchCancel(id);
+    }
+    // Held here as well: a handler may cancel this id from inside touchBegan.
+    std::shared_ptr<Touch> held = std::make_shared<Touch>(id, location);
+    touches_[id].touch = held;
+    Touch* touch = held.get();
+
+    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
+    std::vector<std::shared_ptr<Entry>> claimers;
+    for (auto& e : snapshot) {
+        if (!e->alive) continue;
+        if (!e->handler->touchBegan(touch)) continue;
+        // The handler may have removed itself while claiming; then it gets
+        // nothing more, the claim included.
+        if (!e->alive) continue;
+        claimers.push_back(e);
+        if (e->swallows) break;
+    }
+    // A handler may have cancelled or restarted this id from its callback.
+    auto it = touches_.find(id);
+    if (it == touches_.end() || it->second.touch.get() != touch) return;
+    if (claimers.empty()) {
+        touches_.erase(it);  // nobody wants it: forget it at once
+        return;
+    }
+    it->second.claimers = std::move(claimers);
+}
+
+void TouchDispatcher::touchMove(int id, Vec2 location) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    it->second.touch->moveTo(location);
+    deliver(id, Phase::Moved);
+}
+
+void TouchDispatcher::touchUp(int id, Vec2 location) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    Vec2 last = it->second.touch->location();
+    if (last.x != location.x || last.y != location.y) it->second.touch->moveTo(location);
+    deliver(id, Phase::Ended);
+}
+
+void TouchDispatcher::touchCancel(int id) {
+    if (!touches_.count(id)) return;
+    deliver(id, Phase::Cancelled);
+}
+
+void TouchDispatcher::cancelAllTouches() {
+    std::vector<int> ids;
+    for (auto& [id, active] : touches_) ids.push_back(id);
+    for (int id : ids) touchCancel(id);
+}
+
+void TouchDispatcher::deliver(int id, Phase phase) {
+    auto it = touches_.find(id);
+    // The touch must outlive the callbacks even if a handler starts a new
+    // touch with the same id, and an ending touch leaves the map first so
+    // that it is gone by the time handlers hear of its end.
+    std::shared_ptr<Touch> held = it->second.touch;
+    Touch* touch = held.get();
+    std::vector<std::shared_ptr<Entry>> claimers = it->second.claimers;
+    if (phase != Phase::Moved) touches_.erase(it);
+    for (auto& e : claimers) {
+        if (!e->alive) continue;
+        switch (phase) {
+            case Phase::Moved: e->handler->touchMoved(touch); break;
+            case Phase::Ended: e->handler->touchEnded(touch); break;
+            case Phase::Cancelled: e->handler->touchCancelled(touch); break;
+        }
+        // A move handler may end or cancel this touch from inside; the rest
+        // of the claimers then have heard its end already.
+        if (phase == Phase::Moved) {
+            auto again = touches_.find(id);
+            if (again == touches_.end() || again->second.touch.get() != touch) break;
+        }
+    }
+}
+
+}  // namespace engine

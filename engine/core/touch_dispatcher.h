@@ -1,0 +1,70 @@
+// Hands each finger to the handlers that want it, in priority order.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/touch.h"
+
+namespace engine {
+
+// Rules:
+// - A new touch is offered to handlers by priority, lower first; among equal
+//   priorities the most recently added handler is asked first.
+// - A handler claims by returning true from touchBegan. A claiming handler
+//   that swallows stops the touch there; one that does not lets the lower
+//   handlers be asked too.
+// - Moves, the end and a cancel go only to the handlers that claimed that
+//   touch id, in the order they claimed it.
+// - Handlers may be added and removed at any time, also from inside a
+//   callback: a removed handler gets nothing more (not even for a touch it
+//   holds), an added one is first asked about the next new touch.
+// Main thread only. Handlers are not owned.
+class TouchDispatcher {
+public:
+    TouchDispatcher();
+    ~TouchDispatcher();
+    TouchDispatcher(const TouchDispatcher&) = delete;
+    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+    // Adding a handler that is already registered is a misuse (ignored).
+    void addHandler(TouchHandler* handler, int priority, bool swallows);
+    void removeHandler(TouchHandler* handler);
+    void removeAllHandlers();
+    bool hasHandler(TouchHandler* handler) const;
+    size_t handlerCount() const;
+
+    // Input, world points. A down for an id that is already down cancels the
+    // old touch first; moves and ups of unknown ids are ignored.
+    void touchDown(int id, Vec2 location);
+    void touchMove(int id, Vec2 location);
+    void touchUp(int id, Vec2 location);
+    void touchCancel(int id);
+    // Cancels every finger (the app lost focus).
+    void cancelAllTouches();
+
+    size_t activeTouchCount() const { return touches_.size(); }
+
+private:
+    struct Entry {
+        TouchHandler* handler;
+        int priority;
+        bool swallows;
+        uint64_t order;  // higher = added later
+        bool alive = true;
+    };
+    struct Active {
+        std::shared_ptr<Touch> touch;
+        std::vector<std::shared_ptr<Entry>> claimers;
+    };
+    enum class Phase { Moved, Ended, Cancelled };
+
+    void deliver(int id, Phase phase);
+    std::vector<std::shared_ptr<Entry>> entries_;  // sorted, asking order
+    std::map<int, Active> touches_;
+    uint64_t nextOrder_ = 1;
+};
+
+}  // namespace engine
