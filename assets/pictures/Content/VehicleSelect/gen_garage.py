@@ -11,7 +11,7 @@ FLOOR = 768 - 330        # SVG y of the back wall's foot; vehicles stand on y 18
 # Each vehicle picture, its size and its wheel centres and radii in its own
 # space (y up). The wheels are separate pictures that turn about their centre.
 CAR = dict(size=(480, 260), wheels=[(100, 75), (180, 75), (379, 75)], r=38)
-TRUCK2 = dict(size=(500, 300), wheels=[(118, 82), (382, 82)], r=46)
+TRUCK2 = dict(size=(500, 250), wheels=[(118, 82), (382, 82)], r=46)
 ZDJ = dict(size=(460, 210), wheels=[(154, 17), (321, 22)], r=[17, 19])
 PLANE = dict(size=(440, 240), wheels=[(162, 64), (302, 73)], r=[20, 33])
 
@@ -58,7 +58,7 @@ def car_close():
 
 def truck2_frame(phase):
     w, h = TRUCK2["size"]
-    return svg(w, h, tank_truck(w, 40, 216, phase=phase))
+    return svg(w, h, tank_truck(w, 20, 166, phase=phase))
 
 
 def zdj_close():
