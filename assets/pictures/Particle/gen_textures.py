@@ -1,0 +1,34 @@
+"""Particle textures: soft white shapes that the particle colours tint."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from ui_kit import svg, write, star_path  # noqa: E402
+
+
+def soft(size, stops, shape):
+    grad = ('<defs><radialGradient id="g" cx="50%" cy="50%" r="50%">'
+            + "".join(f'<stop offset="{o}" stop-color="#ffffff" stop-opacity="{a}"/>' for o, a in stops)
+            + "</radialGradient></defs>")
+    return svg(size, size, grad + shape)
+
+
+def main(out):
+    write(out, "Particle/dot.png", soft(32, [(0, 1), (0.5, 0.6), (1, 0)],
+                                        '<circle cx="16" cy="16" r="16" fill="url(#g)"/>'))
+    write(out, "Particle/smoke.png", soft(64, [(0, 0.9), (0.6, 0.45), (1, 0)],
+                                          '<circle cx="32" cy="32" r="32" fill="url(#g)"/>'))
+    # Taller than wide and brightest low down, like the body of a flame.
+    write(out, "Particle/flame.png", soft(64, [(0, 1), (0.45, 0.75), (1, 0)],
+                                          '<ellipse cx="32" cy="36" rx="24" ry="28" fill="url(#g)"/>'))
+    write(out, "Particle/star.png", svg(32, 32,
+          f'<path d="{star_path(16, 17, 15, 6.5)}" fill="#ffffff" stroke="#ffffff" '
+          f'stroke-width="2" stroke-linejoin="round"/>'
+          '<circle cx="16" cy="16" r="4" fill="#ffffff"/>'))
+    write(out, "Particle/drop.png", svg(16, 24,
+          '<path d="M8,1 C12,8 15,12 15,16 A7,7 0 0 1 1,16 C1,12 4,8 8,1 Z" fill="#ffffff" '
+          'fill-opacity="0.9"/><ellipse cx="5.5" cy="16" rx="1.6" ry="3" fill="#ffffff"/>'))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,132 @@
+"""Buttons, boards and overlays shared by every scene (UI/)."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from ui_kit import (svg, write, rrect, circle, path, ellipse, stroke, flame, round_button,  # noqa: E402
+                    pill_button, icon_home, icon_grid, icon_reset, icon_camera, icon_arrow,
+                    icon_tick, icon_cross, happy_face, star_path, FONT, OUTLINE, RED, RED_DARK,
+                    SKY, SKY_LIGHT, SKY_DARK, YELLOW, ORANGE, GREEN, GREEN_DARK, WHITE, CREAM,
+                    GREY, GREY_DARK, NAVY, SKIN, SKIN_DARK, PURPLE, BROWN)
+
+BAR = 90   # the button bar's buttons sit 100 points apart
+
+
+def dialog_bg():
+    # A nine-slice source: the corners and the border stay inside the 50-point
+    # caps, the middle is flat so it stretches without smearing.
+    return svg(150, 150, rrect(4, 4, 142, 142, 36, NAVY)
+               + f'<rect x="14" y="14" width="122" height="122" rx="26" fill="none" '
+                 f'stroke="{SKY}" stroke-width="4"/>')
+
+
+def word(text, w, h, fill, size):
+    t = (f'<text x="{w / 2}" y="{h * 0.72}" text-anchor="middle" font-size="{size}" {FONT} '
+         f'letter-spacing="2">{text}</text>')
+    return svg(w, h,
+               t.replace("<text", f'<text fill="{OUTLINE}" stroke="{OUTLINE}" stroke-width="18" '
+                                  f'stroke-linejoin="round"')
+               + t.replace("<text", f'<text fill="{fill}" stroke="{WHITE}" stroke-width="5" '
+                                    f'stroke-linejoin="round" paint-order="stroke"'))
+
+
+def hand(frame):
+    """A pointing hand; frame 2 presses down a little, with a tap ring."""
+    w, h = 100, 120
+    dy = 8 if frame == 2 else 0
+    g = f'<g transform="translate(0 {dy})">'
+    finger = rrect(38, 8, 22, 60, 11, SKIN)
+    palm = rrect(22, 48, 58, 54, 20, SKIN)
+    knuckles = "".join(rrect(58 + 0 * i, 52 + i * 14, 20, 16, 8, SKIN) for i in range(3))
+    thumb = rrect(12, 58, 26, 18, 9, SKIN)
+    cuff = rrect(24, 94, 54, 16, 6, RED)
+    nail = rrect(42, 12, 14, 12, 6, WHITE, outline=False, extra='opacity="0.6"')
+    body = palm + knuckles + thumb + finger + nail + cuff
+    ring = ""
+    if frame == 2:
+        ring = (f'<circle cx="49" cy="12" r="11" fill="none" stroke="{YELLOW}" stroke-width="4"/>'
+                f'<circle cx="49" cy="12" r="4" fill="{YELLOW}"/>')
+    return svg(w, h, ring + g + body + "</g>")
+
+
+def tilt_hint():
+    """A tablet held in two hands, with curved arrows: tilt to steer."""
+    w, h = 360, 240
+    tab = rrect(80, 60, 200, 130, 18, GREY_DARK) + rrect(96, 74, 168, 102, 8, SKY_LIGHT)
+    road = rrect(96, 140, 168, 36, 0, GREY, outline=False)
+    truck = rrect(150, 118, 60, 30, 6, RED) + circle(162, 150, 7, OUTLINE) + circle(198, 150, 7, OUTLINE)
+    hands = rrect(56, 100, 40, 60, 18, SKIN) + rrect(264, 100, 40, 60, 18, SKIN)
+    arrows = ""
+    for side in (-1, 1):
+        x0 = 180 + side * 40
+        x1 = 180 + side * 150
+        d = f"M{x0},40 Q{180 + side * 120},20 {x1},70"
+        arrows += (f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="16" stroke-linecap="round"/>'
+                   f'<path d="{d}" fill="none" stroke="{YELLOW}" stroke-width="8" stroke-linecap="round"/>')
+        arrows += path(f"M{x1 - side * 4},{58} L{x1 + side * 16},{92} L{x1 - side * 26},{84} Z", YELLOW)
+    return svg(w, h, arrows + tab + road + truck + hands)
+
+
+def gameover_bg():
+    """The board of a lost round: a grumpy fire gets away. The two buttons
+    sit at (179, 95) and (381, 95) of this picture."""
+    w, h = 560, 420
+    board = rrect(6, 6, w - 12, h - 12, 40, CREAM) + rrect(22, 22, w - 44, h - 44, 28, "none", outline=False,
+                                                           extra=f'stroke="{RED}" stroke-width="6"')
+    fire = flame(280, 250, 150, 190, RED, YELLOW)
+    face = (circle(255, 200, 8, OUTLINE, outline=False) + circle(305, 200, 8, OUTLINE, outline=False)
+            + f'<path d="M255,232 Q280,218 305,232" fill="none" {stroke(5)}/>')
+    clock = circle(440, 110, 42, WHITE) + f'<path d="M440,110 L440,82 M440,110 L462,120" {stroke(6)}/>'
+    # Button wells, so the buttons look set into the board.
+    wells = "".join(circle(x, h - 95, 66, "#f3e3c0", outline=False) for x in (179, 381))
+    return svg(w, h, board + wells + fire + face + clock)
+
+
+def loading_bg():
+    """The splash: a fire station in the middle of a sunny town."""
+    w, h = 1024, 768
+    sky = f'<rect width="{w}" height="{h}" fill="{SKY}"/>'
+    sun = circle(860, 120, 60, YELLOW)
+    clouds = "".join(ellipse(x, y, 90, 32, WHITE, extra='stroke-width="3"') for x, y in ((180, 130), (560, 90), (980, 200), (40, 260)))
+    hills = (ellipse(200, 640, 420, 160, GREEN) + ellipse(850, 650, 460, 170, GREEN)
+             + f'<rect y="600" width="{w}" height="168" fill="{GREEN}"/>')
+    road = f'<rect y="640" width="{w}" height="90" fill="{GREY_DARK}"/>' + "".join(
+        rrect(x, 680, 60, 10, 5, WHITE, outline=False) for x in range(20, w, 120))
+    station = (rrect(312, 300, 400, 340, 10, RED) + path("M292,310 L512,190 L732,310 Z", RED_DARK)
+               + rrect(352, 440, 320, 200, 12, CREAM) + "".join(
+                   f'<line x1="352" y1="{y}" x2="672" y2="{y}" stroke="{GREY}" stroke-width="4"/>'
+                   for y in range(470, 640, 30))
+               + circle(512, 250, 28, WHITE) + path(
+                   "M512,232 C498,250 502,262 512,268 C522,262 526,250 512,232 Z", RED, width=3)
+               + rrect(340, 330, 70, 70, 8, SKY_LIGHT) + rrect(614, 330, 70, 70, 8, SKY_LIGHT))
+    truck = (rrect(420, 520, 200, 90, 14, RED) + rrect(560, 490, 70, 60, 10, RED)
+             + rrect(572, 500, 46, 30, 6, SKY_LIGHT) + rrect(430, 500, 110, 12, 5, GREY)
+             + circle(460, 615, 24, OUTLINE) + circle(590, 615, 24, OUTLINE)
+             + circle(460, 615, 9, GREY, outline=False) + circle(590, 615, 9, GREY, outline=False)
+             + circle(600, 484, 10, SKY, extra='stroke-width="3"') + happy_face(500, 560, 34))
+    return svg(w, h, sky + sun + clouds + hills + road + station + truck)
+
+
+def main(out):
+    write(out, "UI/dialog_bg.png", dialog_bg())
+    # The dialog writes its own word (yes, no, OK, cancel) on these.
+    write(out, "UI/dialog_btn_pos.png", pill_button(190, 84, GREEN, GREEN_DARK))
+    write(out, "UI/dialog_btn_neg.png", pill_button(190, 84, RED, RED_DARK))
+    write(out, "UI/home.png", round_button(BAR, SKY, SKY_DARK, icon_home))
+    write(out, "UI/MG.png", round_button(BAR, ORANGE, RED_DARK, icon_grid))
+    write(out, "UI/reset.png", round_button(BAR, YELLOW, ORANGE, icon_reset))
+    write(out, "UI/photo.png", round_button(BAR, PURPLE, NAVY, icon_camera))
+    write(out, "UI/right.png", round_button(BAR, GREEN, GREEN_DARK, icon_arrow))
+    write(out, "UI/yes.png", round_button(120, GREEN, GREEN_DARK, icon_tick))
+    write(out, "UI/no.png", round_button(120, RED, RED_DARK, icon_cross))
+    write(out, "UI/hand_1.png", hand(1))
+    write(out, "UI/hand_2.png", hand(2))
+    write(out, "UI/hint.png", tilt_hint())
+    write(out, "UI/ready.png", word("READY", 460, 160, YELLOW, 112))
+    write(out, "UI/go.png", word("GO!", 300, 160, GREEN, 130))
+    write(out, "UI/gameover_bg.png", gameover_bg())
+    write(out, "UI/loadingbg.png", loading_bg())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
