@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -162,22 +161,30 @@ void UserDefaults::load() {
     corrupt_ = false;
     values_.clear();
     const std::string path = filePath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string contents;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno != ENOENT) {
             log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(), std::strerror(errno));
             corrupt_ = true;
         }
         return;
     }
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (in.bad()) {
-        log("UserDefaults: cannot read %s; using defaults", path.c_str());
-        corrupt_ = true;
-        return;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(), std::strerror(errno));
+            corrupt_ = true;
+            ::close(fd);
+            return;
+        }
+        if (n == 0) break;
+        contents.append(buffer, static_cast<size_t>(n));
     }
-    std::istringstream lines(whole.str());
+    ::close(fd);
+    std::istringstream lines(contents);
     std::string line;
     int number = 0;
     std::map<std::string, Value> parsed;

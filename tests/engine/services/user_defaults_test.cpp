@@ -1,0 +1,226 @@
+#include "engine/core/user_defaults.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/firecrew-defaults-XXXXXX";
+        root = mkdtemp(pattern);
+        dir = root / "config";
+        defaults.setDirectory(dir.string());
+        setLogToStderr(false);
+        listener = addLogListener([this](const std::string& line) { logs.push_back(line); });
+    }
+    void TearDown() override {
+        removeLogListener(listener);
+        setLogToStderr(true);
+        defaults.setTemporaryPathForTesting("");
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        if (fs::exists(dir)) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+        defaults.setDirectory("/nonexistent-firecrew-test-dir");
+    }
+    // Forgets memory and reads the file again, as a new launch would.
+    void relaunch() { defaults.setDirectory(dir.string()); }
+    bool logged(const std::string& text) const {
+        for (auto& l : logs)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    fs::path settings() const { return dir / "settings.txt"; }
+
+    UserDefaults& defaults = UserDefaults::shared();
+    fs::path root, dir;
+    std::vector<std::string> logs;
+    int listener = 0;
+};
+
+TEST_F(UserDefaultsTest, AbsentKeysGiveTheFallback) {
+    EXPECT_TRUE(defaults.boolForKey("sound", true));
+    EXPECT_EQ(defaults.intForKey("n", 7), 7);
+    EXPECT_EQ(defaults.floatForKey("f", 0.5f), 0.5f);
+    EXPECT_EQ(defaults.stringForKey("s", "x"), "x");
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+    EXPECT_TRUE(logs.empty()) << "a missing file is the normal first launch";
+}
+
+TEST_F(UserDefaultsTest, EveryTypeSurvivesARelaunch) {
+    defaults.setBool("sound", false);
+    defaults.setInt("best", -2147483647 - 1);
+    defaults.setFloat("volume", 0.1f);
+    defaults.setString("name", "line1\nline2\\ tab\t= end\r");
+    defaults.setString("odd=key\\\n", "v");
+    defaults.setString("empty", "");
+    ASSERT_TRUE(defaults.flush());
+    relaunch();
+    EXPECT_FALSE(defaults.boolForKey("sound", true));
+    EXPECT_EQ(defaults.intForKey("best"), -2147483647 - 1);
+    EXPECT_EQ(defaults.floatForKey("volume"), 0.1f);
+    EXPECT_EQ(defaults.stringForKey("name"), "line1\nline2\\ tab\t= end\r");
+    EXPECT_EQ(defaults.stringForKey("odd=key\\\n"), "v");
+    EXPECT_TRUE(defaults.hasKey("empty"));
+    EXPECT_EQ(defaults.stringForKey("empty", "fallback"), "");
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+}
+
+TEST_F(UserDefaultsTest, OtherTypeGivesTheFallbackButIntsReadAsFloats) {
+    defaults.setString("sound", "yes");
+    defaults.setInt("count", 3);
+    EXPECT_TRUE(defaults.boolForKey("sound", true));
+    EXPECT_EQ(defaults.floatForKey("count"), 3.0f);
+    EXPECT_EQ(defaults.stringForKey("count", "none"), "none");
+}
+
+TEST_F(UserDefaultsTest, FlushCreatesMissingDirectoriesAndLeavesNoTemporaryFile) {
+    dir = root / "a" / "b" / "c";
+    defaults.setDirectory(dir.string());
+    defaults.setBool("sound", true);
+    ASSERT_TRUE(defaults.flush());
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.txt"}));
+    EXPECT_EQ(readFile(settings()), "# firecrew settings 1\nsound=b:1\n");
+}
+
+TEST_F(UserDefaultsTest, FlushWithoutChangesWritesNothing) {
+    EXPECT_TRUE(defaults.flush());
+    EXPECT_FALSE(fs::exists(dir));
+    defaults.setBool("sound", true);
+    ASSERT_TRUE(defaults.flush());
+    relaunch();
+    defaults.setBool("sound", true);  // same value: not a change
+    fs::remove(settings());
+    EXPECT_TRUE(defaults.flush());
+    EXPECT_FALSE(fs::exists(settings())) << "an unchanged store must not be rewritten";
+}
+
+TEST_F(UserDefaultsTest, DirectoryThatCannotBeMadeFailsTheFlushAndKeepsTheChanges) {
+    writeFile(root / "plainfile", "not a directory");
+    dir = root / "plainfile" / "config";
+    defaults.setDirectory(dir.string());
+    defaults.setBool("sound", false);
+    EXPECT_FALSE(defaults.flush());
+    EXPECT_TRUE(logged(dir.string())) << "the log names the directory";
+    EXPECT_FALSE(defaults.boolForKey("sound", true)) << "the change stays in memory";
+}
+
+TEST_F(UserDefaultsTest, ReadOnlyDirectoryFailsTheFlush) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    defaults.setInt("n", 1);
+    EXPECT_FALSE(defaults.flush());
+    EXPECT_TRUE(logged("settings not saved"));
+}
+
+TEST_F(UserDefaultsTest, FullDiskFailsTheFlushAndKeepsTheOldFile) {
+    defaults.setBool("sound", true);
+    ASSERT_TRUE(defaults.flush());
+    const std::string before = readFile(settings());
+
+    defaults.setTemporaryPathForTesting("/dev/full");
+    defaults.setBool("sound", false);
+    EXPECT_FALSE(defaults.flush());
+    EXPECT_TRUE(logged("settings not saved"));
+    EXPECT_EQ(readFile(settings()), before);
+    ASSERT_TRUE(fs::exists("/dev/full")) << "the seam must never delete what it was given";
+
+    // Once there is room again the pending change goes out.
+    defaults.setTemporaryPathForTesting("");
+    EXPECT_TRUE(defaults.flush());
+    relaunch();
+    EXPECT_FALSE(defaults.boolForKey("sound", true));
+}
+
+TEST_F(UserDefaultsTest, CorruptFileGivesDefaultsAndIsKeptUntilARealChangeIsFlushed) {
+    const std::string cases[] = {
+        "garbage without equals\n",
+        "sound=x:1\n",           // unknown type
+        "sound=b:2\n",           // a bool is 0 or 1
+        "best=i:12abc\n",        // not a number
+        "best=i:99999999999\n",  // out of range
+        "volume=f:nan\n",
+        "name=s:bad\\q escape\n",
+        "sound=b1\n",  // no colon
+        "=s:no key\n",
+        "sound=b:1\nname=s:trailing\\",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        logs.clear();
+        writeFile(settings(), text);
+        relaunch();
+        EXPECT_TRUE(defaults.boolForKey("sound", true));
+        EXPECT_TRUE(defaults.loadedCorruptFile());
+        EXPECT_TRUE(logged(settings().string()));
+        EXPECT_TRUE(defaults.flush());
+        EXPECT_EQ(readFile(settings()), text) << "no change, so the file stays as found";
+
+        defaults.setBool("sound", false);
+        EXPECT_TRUE(defaults.flush());
+        relaunch();
+        EXPECT_FALSE(defaults.loadedCorruptFile());
+        EXPECT_FALSE(defaults.boolForKey("sound", true));
+    }
+}
+
+TEST_F(UserDefaultsTest, CommentsAndBlankLinesAreFine) {
+    writeFile(settings(), "# hand-edited\n\nsound=b:0\n# more\nbest=i:5\n");
+    relaunch();
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+    EXPECT_FALSE(defaults.boolForKey("sound", true));
+    EXPECT_EQ(defaults.intForKey("best"), 5);
+}
+
+TEST_F(UserDefaultsTest, UnreadableFileCountsAsCorrupt) {
+    fs::create_directories(settings());  // a directory where the file should be
+    relaunch();
+    EXPECT_TRUE(defaults.boolForKey("sound", true));
+    EXPECT_TRUE(defaults.loadedCorruptFile());
+    EXPECT_TRUE(logged(settings().string()));
+    defaults.setBool("sound", false);
+    EXPECT_FALSE(defaults.flush()) << "cannot replace a directory; must say so";
+}
+
+TEST_F(UserDefaultsTest, RemovedKeyIsGoneAfterARelaunch) {
+    defaults.setInt("a", 1);
+    defaults.setInt("b", 2);
+    ASSERT_TRUE(defaults.flush());
+    defaults.removeKey("a");
+    ASSERT_TRUE(defaults.flush());
+    relaunch();
+    EXPECT_FALSE(defaults.hasKey("a"));
+    EXPECT_EQ(defaults.intForKey("b"), 2);
+}
+
+}  // namespace
+}  // namespace engine
