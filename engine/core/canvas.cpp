@@ -1,0 +1,82 @@
+#include "engine/core/canvas.h"
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Size Texture::size() const {
+    float s = contentScale() > 0 ? contentScale() : 1.0f;
+    return {static_cast<float>(pixelWidth()) / s, static_cast<float>(pixelHeight()) / s};
+}
+
+namespace {
+constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+void quadCorners(const DrawContext& ctx, Rect rect, Vertex (&v)[4]) {
+    Vec2 p[4] = {{rect.minX(), rect.minY()}, {rect.maxX(), rect.minY()},
+                 {rect.minX(), rect.maxY()}, {rect.maxX(), rect.maxY()}};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 w = ctx.transform.apply(p[i]);
+        v[i].x = w.x;
+        v[i].y = w.y;
+    }
+}
+}  // namespace
+
+void fillRect(const DrawContext& ctx, Rect rect, Color4 color, BlendMode blend) {
+    Vertex v[4];
+    quadCorners(ctx, rect, v);
+    auto alpha = static_cast<uint8_t>(color.a * ctx.opacity / 255);
+    for (Vertex& q : v) {
+        q.r = color.r;
+        q.g = color.g;
+        q.b = color.b;
+        q.a = alpha;
+    }
+    ctx.canvas.drawTriangles(nullptr, blend, v, 4, kQuadIndices, 6);
+}
+
+void drawTexturedRect(const DrawContext& ctx, const Texture* texture, Rect rect, Rect uv,
+                      BlendMode blend) {
+    Vertex v[4];
+    quadCorners(ctx, rect, v);
+    // Texture v grows downwards, world y upwards.
+    float us[4] = {uv.minX(), uv.maxX(), uv.minX(), uv.maxX()};
+    float vs[4] = {uv.maxY(), uv.maxY(), uv.minY(), uv.minY()};
+    for (int i = 0; i < 4; ++i) {
+        v[i].u = us[i];
+        v[i].v = vs[i];
+        v[i].r = ctx.color.r;
+        v[i].g = ctx.color.g;
+        v[i].b = ctx.color.b;
+        v[i].a = ctx.opacity;
+    }
+    ctx.canvas.drawTriangles(texture, blend, v, 4, kQuadIndices, 6);
+}
+
+void RecordingCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Vertex* vertices,
+                                    int vertexCount, const uint16_t* indices, int indexCount) {
+    if (vertexCount < 0 || indexCount < 0 || (vertexCount > 0 && !vertices) ||
+        (indexCount > 0 && !indices)) {
+        log("RecordingCanvas: refusing a draw with %d vertices and %d indices", vertexCount, indexCount);
+        return;
+    }
+    Call call{texture, blend, std::vector<Vertex>(vertices, vertices + vertexCount),
+              std::vector<uint16_t>(indices, indices + indexCount), depth_};
+    calls_.push_back(std::move(call));
+}
+
+void RecordingCanvas::pushClip(Rect world) {
+    clips_.push_back(world);
+    ++depth_;
+}
+
+void RecordingCanvas::popClip() {
+    if (depth_ == 0) {
+        log("RecordingCanvas: popClip without pushClip");
+        return;
+    }
+    --depth_;
+}
+
+}  // namespace engine

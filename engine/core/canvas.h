@@ -1,0 +1,93 @@
+// The drawing seam between the scene graph and a renderer. Nodes describe
+// what to draw as triangles in world points; the SDL media layer draws them,
+// tests record them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+// x, y in world points; u, v in 0..1 of the texture; colour multiplies the
+// texel (or is the colour itself when untextured).
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+enum class BlendMode { Alpha, Additive, None };
+
+// A picture a renderer can draw. Its size in points is its pixel size divided
+// by its content scale.
+class Texture : public Ref {
+public:
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+    virtual float contentScale() const { return 1.0f; }
+    // The file it came from; empty for pictures made at run time.
+    virtual std::string path() const { return {}; }
+    Size size() const;
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    // texture null = plain colour. Indices refer to the vertices given; bad
+    // counts or indices are the renderer's to refuse with a log line.
+    virtual void drawTriangles(const Texture* texture, BlendMode blend, const Vertex* vertices,
+                               int vertexCount, const uint16_t* indices, int indexCount) = 0;
+    // Clips are nested; each one intersects the one around it.
+    virtual void pushClip(Rect world) = 0;
+    virtual void popClip() = 0;
+};
+
+// What a node's draw() gets: the canvas, its world transform and its
+// displayed opacity and colour (parents' cascade applied).
+struct DrawContext {
+    Canvas& canvas;
+    Affine transform;
+    uint8_t opacity = 255;
+    Color3 color{};
+};
+
+// Two triangles covering `rect` (in the context's node space) in one colour;
+// the colour's alpha is multiplied by the context's opacity.
+void fillRect(const DrawContext& ctx, Rect rect, Color4 color, BlendMode blend = BlendMode::Alpha);
+
+// A quad of a texture region (u, v in 0..1) over `rect` in node space, tinted
+// by the context's colour and opacity.
+void drawTexturedRect(const DrawContext& ctx, const Texture* texture, Rect rect, Rect uv,
+                      BlendMode blend = BlendMode::Alpha);
+
+// Keeps every call, for tests and the runner's frame dumps.
+class RecordingCanvas : public Canvas {
+public:
+    struct Call {
+        const Texture* texture;
+        BlendMode blend;
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        int clipDepth;
+    };
+
+    void drawTriangles(const Texture* texture, BlendMode blend, const Vertex* vertices,
+                       int vertexCount, const uint16_t* indices, int indexCount) override;
+    void pushClip(Rect world) override;
+    void popClip() override;
+
+    const std::vector<Call>& calls() const { return calls_; }
+    const std::vector<Rect>& clips() const { return clips_; }
+    void clear() { calls_.clear(); clips_.clear(); }
+
+private:
+    std::vector<Call> calls_;
+    std::vector<Rect> clips_;
+    int depth_ = 0;
+};
+
+}  // namespace engine

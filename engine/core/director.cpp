@@ -1,0 +1,219 @@
+#include "engine/core/director.h"
+
+#include <climits>
+#include <cmath>
+
+#include "engine/actions/action_manager.h"
+#include "engine/core/accelerometer.h"
+#include "engine/core/event_stream.h"
+#include "engine/core/input_queue.h"
+#include "engine/core/keypad_dispatcher.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/touch_dispatcher.h"
+#include "engine/nodes/fade_transition.h"
+#include "engine/nodes/layer.h"
+
+namespace engine {
+
+struct Director::Services {
+    RefPtr<Scheduler> scheduler;
+    RefPtr<ActionManager> actionManager;
+    TouchDispatcher touches;
+    KeypadDispatcher keypad;
+    Accelerometer accelerometer;
+    InputQueue input;
+};
+
+Director& Director::shared() {
+    static Director director;
+    return director;
+}
+
+Director::Director() { setUp(); }
+
+Director::~Director() = default;
+
+void Director::setUp() {
+    services_ = std::make_unique<Services>();
+    services_->scheduler = Scheduler::create();
+    services_->actionManager = ActionManager::create();
+    ActionManager* actions = services_->actionManager.get();
+    // Actions step before any game update of the same frame.
+    services_->scheduler->scheduleUpdate(actions, INT_MIN, false, [actions](float dt) { actions->tick(dt); });
+}
+
+Scheduler* Director::scheduler() const { return services_->scheduler.get(); }
+ActionManager* Director::actionManager() const { return services_->actionManager.get(); }
+TouchDispatcher* Director::touchDispatcher() const { return &services_->touches; }
+KeypadDispatcher* Director::keypadDispatcher() const { return &services_->keypad; }
+Accelerometer* Director::accelerometer() const { return &services_->accelerometer; }
+InputQueue* Director::inputQueue() const { return &services_->input; }
+
+Scene* Director::runningScene() const { return running_; }
+
+Scene* Director::outgoingScene() const { return fade_ ? fade_->outgoing() : nullptr; }
+
+bool Director::isFading() const { return fade_ != nullptr; }
+
+void Director::announce(Scene* scene) {
+    const auto& children = scene->children();
+    const char* name = children.empty() ? scene->className() : children[0]->className();
+    EventStream::shared().emit("scene", {{"name", name}});
+}
+
+void Director::enterScene(Scene* scene) {
+    announce(scene);
+    scene->enter();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        reportMisuse("Director::runWithScene: null scene");
+        return;
+    }
+    if (running_) {
+        log("Director::runWithScene: a scene is already running; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    running_ = scene;
+    enterScene(scene);
+    if (running_ == scene && scene->isOnStage()) scene->enterTransitionFinished();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        reportMisuse("Director::replaceScene: null scene");
+        return;
+    }
+    if (fade_) finishFade();
+    if (scene == running_) {
+        reportMisuse("Director::replaceScene: the scene is already running");
+        return;
+    }
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    Scene* old = running_;
+    scene->retain();
+    running_ = scene;
+    old->exitTransitionStarted();
+    old->exit();
+    old->cleanup();
+    enterScene(scene);
+    if (running_ == scene && scene->isOnStage()) scene->enterTransitionFinished();
+    // Released last, so nothing above ran on a deleted scene.
+    old->release();
+}
+
+void Director::replaceScene(Scene* scene, float fadeSeconds, Color3 through) {
+    if (!scene) {
+        reportMisuse("Director::replaceScene: null scene");
+        return;
+    }
+    if (!std::isfinite(fadeSeconds) || fadeSeconds <= 0) {
+        replaceScene(scene);
+        return;
+    }
+    if (fade_) finishFade();
+    if (scene == running_) {
+        reportMisuse("Director::replaceScene: the scene is already running");
+        return;
+    }
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    Scene* old = running_;
+    fade_ = std::make_unique<FadeTransition>(old, scene, fadeSeconds, through);
+    scene->retain();
+    running_ = scene;
+    old->release();  // the fade holds it now
+    old->exitTransitionStarted();
+    // The incoming scene enters now, so its layers are the newest to register
+    // for keys and touches during the fade.
+    enterScene(scene);
+}
+
+void Director::finishFade() {
+    if (!fade_) return;
+    // Taken out first: a scene change from inside the callbacks below sees no
+    // fade pending and does not finish this one twice.
+    std::unique_ptr<FadeTransition> fade = std::move(fade_);
+    Scene* out = fade->outgoing();
+    Scene* in = fade->incoming();
+    if (out->isOnStage()) out->exit();
+    out->cleanup();
+    if (in == running_ && in->isOnStage()) in->enterTransitionFinished();
+}
+
+void Director::pause() { paused_ = true; }
+
+void Director::resume() { paused_ = false; }
+
+void Director::end() {
+    tearDown();
+    ended_ = true;
+}
+
+void Director::step(float dt) {
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    ++frames_;
+    Services& s = *services_;
+    s.input.deliver(s.touches, s.keypad, s.accelerometer);
+    if (!paused_) {
+        time_ += dt;
+        s.scheduler->tick(dt);
+        if (fade_ && fade_->advance(dt)) finishFade();
+    }
+    AutoreleasePool::shared().drain();
+}
+
+void Director::drawFrame(Canvas& canvas) {
+    if (fade_) {
+        fade_->draw(canvas, screen_.visibleRect());
+    } else if (running_) {
+        running_->visit(canvas, Affine::identity());
+    }
+}
+
+void Director::tearDown() {
+    if (fade_) {
+        std::unique_ptr<FadeTransition> fade = std::move(fade_);
+        Scene* out = fade->outgoing();
+        if (out->isOnStage()) out->exit();
+        out->cleanup();
+    }
+    if (Scene* scene = running_) {
+        running_ = nullptr;
+        if (scene->isOnStage()) {
+            scene->exitTransitionStarted();
+            scene->exit();
+        }
+        scene->cleanup();
+        scene->release();
+    }
+    AutoreleasePool::shared().drain();
+}
+
+void Director::reset() {
+    tearDown();
+    if (services_) {
+        services_->actionManager->removeAllActions();
+        services_->scheduler->unscheduleAll();
+    }
+    AutoreleasePool::shared().drain();
+    services_.reset();
+    screen_ = Screen{};
+    paused_ = false;
+    looping_ = true;
+    ended_ = false;
+    time_ = 0;
+    frames_ = 0;
+    setUp();
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// Runs the show: the scene on stage, scene changes (direct or through a
+// colour fade), the main clock, and the frame: input, time, drawing, and the
+// autorelease pool.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+#include "engine/core/screen.h"
+
+namespace engine {
+
+class ActionManager;
+class Accelerometer;
+class Canvas;
+class FadeTransition;
+class InputQueue;
+class KeypadDispatcher;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+class Director {
+public:
+    static Director& shared();
+
+    // The first scene; enters it and finishes its entrance at once. With a
+    // scene already running it behaves like replaceScene.
+    void runWithScene(Scene* scene);
+    // Swaps scenes at once: the old one exits and is released, the new one
+    // enters. A fade in progress is finished first.
+    void replaceScene(Scene* scene);
+    // Fades through a colour: the incoming scene enters at the start (both are
+    // on stage during the fade), the outgoing one exits at the end. Replacing
+    // again during a fade finishes the pending one first. fadeSeconds <= 0
+    // swaps at once.
+    void replaceScene(Scene* scene, float fadeSeconds, Color3 through);
+    // The newest scene: during a fade, the incoming one.
+    Scene* runningScene() const;
+    // The scene leaving during a fade, else nullptr.
+    Scene* outgoingScene() const;
+    bool isFading() const;
+
+    // Time stops (scheduler, actions, fades); input still arrives.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+
+    // Whether the platform should call step() and drawFrame() at all.
+    void stopLoop() { looping_ = false; }
+    void startLoop() { looping_ = true; }
+    bool isLooping() const { return looping_; }
+
+    // Leaves the stage: every scene exits and is released; hasEnded() tells
+    // the platform to quit.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    // One frame of dt seconds: deliver queued input, tick the main scheduler
+    // (which ticks the action manager), advance a fade, drain the autorelease
+    // pool. Negative or non-finite dt counts as 0.
+    void step(float dt);
+    // The running scene (both during a fade) and the fade's colour overlay.
+    void drawFrame(Canvas& canvas);
+
+    Scheduler* scheduler() const;
+    ActionManager* actionManager() const;
+    TouchDispatcher* touchDispatcher() const;
+    KeypadDispatcher* keypadDispatcher() const;
+    Accelerometer* accelerometer() const;
+    InputQueue* inputQueue() const;
+    Screen& screen() { return screen_; }
+    Size visibleSize() const { return screen_.visibleSize(); }
+    Vec2 visibleOrigin() const { return screen_.visibleOrigin(); }
+    // Total stepped time while not paused, in seconds.
+    double time() const { return time_; }
+    long frameCount() const { return frames_; }
+
+    // Tears everything down to a fresh director (scenes, clock, dispatchers,
+    // pool, screen). For tests.
+    void reset();
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+private:
+    Director();
+    ~Director();
+    void setUp();
+    void tearDown();
+    void finishFade();
+    void enterScene(Scene* scene);
+    void announce(Scene* scene);
+
+    struct Services;
+    std::unique_ptr<Services> services_;
+    Screen screen_;
+    Scene* running_ = nullptr;  // retained
+    std::unique_ptr<FadeTransition> fade_;
+    bool paused_ = false;
+    bool looping_ = true;
+    bool ended_ = false;
+    double time_ = 0;
+    long frames_ = 0;
+};
+
+}  // namespace engine

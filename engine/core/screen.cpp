@@ -1,0 +1,73 @@
+#include "engine/core/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+bool usable(Size s) {
+    return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0;
+}
+}  // namespace
+
+void Screen::setFrameSize(Size pixels) {
+    if (!usable(pixels)) {
+        log("Screen: ignoring frame size %g x %g", pixels.width, pixels.height);
+        return;
+    }
+    frame_ = pixels;
+    // Until a design resolution is set, one point is one pixel.
+    if (!hasDesign_) design_ = pixels;
+    update();
+}
+
+void Screen::setDesignResolution(Size points, ResolutionPolicy policy) {
+    if (!usable(points)) {
+        log("Screen: ignoring design resolution %g x %g", points.width, points.height);
+        return;
+    }
+    design_ = points;
+    policy_ = policy;
+    hasDesign_ = true;
+    update();
+}
+
+void Screen::update() {
+    float sx = frame_.width / design_.width;
+    float sy = frame_.height / design_.height;
+    switch (policy_) {
+        case ResolutionPolicy::NoBorder: scaleX_ = scaleY_ = std::max(sx, sy); break;
+        case ResolutionPolicy::ShowAll: scaleX_ = scaleY_ = std::min(sx, sy); break;
+        case ResolutionPolicy::ExactFit: scaleX_ = sx; scaleY_ = sy; break;
+    }
+}
+
+Size Screen::visibleSize() const {
+    if (policy_ == ResolutionPolicy::NoBorder) return {frame_.width / scaleX_, frame_.height / scaleY_};
+    return design_;
+}
+
+Vec2 Screen::visibleOrigin() const {
+    Size v = visibleSize();
+    return {(design_.width - v.width) * 0.5f, (design_.height - v.height) * 0.5f};
+}
+
+Rect Screen::viewport() const {
+    float w = design_.width * scaleX_;
+    float h = design_.height * scaleY_;
+    return {(frame_.width - w) * 0.5f, (frame_.height - h) * 0.5f, w, h};
+}
+
+Vec2 Screen::frameToWorld(Vec2 pixel) const {
+    Rect vp = viewport();
+    return {(pixel.x - vp.origin.x) / scaleX_, (frame_.height - pixel.y - vp.origin.y) / scaleY_};
+}
+
+Vec2 Screen::worldToFrame(Vec2 world) const {
+    Rect vp = viewport();
+    return {world.x * scaleX_ + vp.origin.x, frame_.height - (world.y * scaleY_ + vp.origin.y)};
+}
+
+}  // namespace engine

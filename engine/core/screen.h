@@ -1,0 +1,55 @@
+// Maps the window's pixels onto the world the game lays out in: a design
+// resolution in points, scaled to the frame by a resolution policy.
+#pragma once
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+
+enum class ResolutionPolicy {
+    NoBorder,  // scale by the larger axis ratio: fills the frame, crops one axis
+    ShowAll,   // scale by the smaller ratio: all of the design shows, bars on one axis
+    ExactFit,  // scale each axis on its own: fills the frame, stretches
+};
+
+class Screen {
+public:
+    // Pixels. A zero, negative or non-finite size is logged and ignored.
+    void setFrameSize(Size pixels);
+    Size frameSize() const { return frame_; }
+
+    // Points. A zero, negative or non-finite size is logged and ignored.
+    void setDesignResolution(Size points, ResolutionPolicy policy);
+    Size designResolution() const { return design_; }
+    ResolutionPolicy policy() const { return policy_; }
+
+    // The part of the world that shows on the frame, in points.
+    Size visibleSize() const;
+    Vec2 visibleOrigin() const;
+    Rect visibleRect() const { return {visibleOrigin(), visibleSize()}; }
+
+    // Pixels per point.
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+
+    // Where the design rectangle lands on the frame, in pixels with y up;
+    // negative offsets when it is cropped.
+    Rect viewport() const;
+
+    // A frame pixel (y down, origin top left) to world points (y up).
+    Vec2 frameToWorld(Vec2 pixel) const;
+    // World points to a frame pixel (y down).
+    Vec2 worldToFrame(Vec2 world) const;
+
+private:
+    void update();
+
+    Size frame_{1024, 768};
+    Size design_{1024, 768};
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    bool hasDesign_ = false;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+};
+
+}  // namespace engine

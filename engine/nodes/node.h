@@ -1,0 +1,223 @@
+// The scene graph's element: a transform, children in z order, a stage life,
+// actions and timers. Everything on screen is a Node.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/canvas.h"
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+#include "engine/core/scheduler.h"
+
+namespace engine {
+
+class Action;
+class ActionManager;
+struct AnimationFrame;
+
+constexpr int kNoTag = -1;
+
+class Node : public Ref {
+public:
+    static Node* create();
+    Node();
+    ~Node() override;
+    virtual bool init() { return true; }
+
+    // ---- Children ----------------------------------------------------------
+    // A null child, a child that already has a parent, or the node itself is
+    // reported as misuse and ignored.
+    virtual void addChild(Node* child, int z = 0, int tag = kNoTag);
+    // cleanup stops the child's (and its subtree's) actions and timers.
+    // Removing a node that is not a child is reported as misuse.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
+    // A reordered child goes after the children already at that z.
+    void reorderChild(Node* child, int z);
+    // The first child with the tag, in visit order; nullptr when none.
+    Node* childByTag(int tag) const;
+    // In visit order: z, then order of arrival.
+    const RefVector<Node>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Node* parent() const { return parent_; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    int zOrder() const { return z_; }
+
+    // ---- Geometry ----------------------------------------------------------
+    Vec2 position() const { return position_; }
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
+    // 0..1 of the content size; default (0, 0) for a Node.
+    Vec2 anchor() const { return anchor_; }
+    void setAnchor(Vec2 a);
+    Vec2 anchorInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Size contentSize() const { return contentSize_; }
+    virtual void setContentSize(Size s);
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    // The uniform scale; scaleX when the two differ.
+    float scale() const { return scaleX_; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy);
+    void setScaleX(float sx) { setScale(sx, scaleY_); }
+    void setScaleY(float sy) { setScale(scaleX_, sy); }
+    // Degrees; positive turns clockwise on screen.
+    float rotation() const { return rotation_; }
+    void setRotation(float degrees);
+    bool visible() const { return visible_; }
+    virtual void setVisible(bool v) { visible_ = v; }
+
+    // 0..255. With cascading on, a node passes its displayed opacity (and
+    // colour) on to its children.
+    uint8_t opacity() const { return opacity_; }
+    virtual void setOpacity(uint8_t o);
+    uint8_t displayedOpacity() const { return displayedOpacity_; }
+    bool cascadesOpacity() const { return cascadesOpacity_; }
+    void setCascadesOpacity(bool on);
+    Color3 color() const { return color_; }
+    virtual void setColor(Color3 c);
+    Color3 displayedColor() const { return displayedColor_; }
+    bool cascadesColor() const { return cascadesColor_; }
+    void setCascadesColor(bool on);
+
+    void* userData() const { return userData_; }
+    void setUserData(void* data) { userData_ = data; }
+
+    // When on, position places the node's lower-left corner rather than its
+    // anchor (rotation and scale still turn about the anchor).
+    bool anchorIgnoredForPosition() const { return anchorIgnored_; }
+    void setAnchorIgnoredForPosition(bool ignored);
+
+    // The content rectangle in the parent's space (axis-aligned box).
+    Rect boundingBox() const;
+    // Node space to parent space.
+    const Affine& parentTransform() const;
+    // Node space to world space (through every ancestor).
+    Affine worldTransform() const;
+    Vec2 toWorldSpace(Vec2 nodePoint) const;
+    Vec2 toNodeSpace(Vec2 worldPoint) const;
+    // The same, with node points measured from the anchor.
+    Vec2 toWorldSpaceAnchored(Vec2 nodePoint) const;
+    Vec2 toNodeSpaceAnchored(Vec2 worldPoint) const;
+
+    // ---- Stage life --------------------------------------------------------
+    // Overrides call the base first: the base enters the children, so code
+    // after the call runs once the subtree is on stage. The engine calls
+    // these; game code does not.
+    virtual void enter();
+    virtual void enterTransitionFinished();
+    virtual void exitTransitionStarted();
+    virtual void exit();
+    virtual void cleanup();
+    bool isOnStage() const { return onStage_; }
+
+    // ---- Actions -----------------------------------------------------------
+    // A null action is reported as misuse. Returns the action.
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActions();
+    Action* actionByTag(int tag) const;
+    int runningActionCount() const;
+    // The manager that steps this node's actions (the director's by default).
+    // Changing it moves nothing: running actions stay where they are.
+    void setActionManager(ActionManager* manager);
+    ActionManager* actionManager() const { return actionManager_.get(); }
+
+    // ---- Timers ------------------------------------------------------------
+    // Calls the virtual update(dt) every tick, lower priority first.
+    void scheduleUpdate(int priority = 0);
+    void unscheduleUpdate();
+    virtual void update(float /*dt*/) {}
+
+    template <class T>
+    void schedule(void (T::*method)(float), float interval = 0, unsigned repeat = kRepeatForever,
+                  float delay = 0) {
+        T* self = static_cast<T*>(this);
+        scheduleTimer(TimerKey::of(method), [self, method](float dt) { (self->*method)(dt); },
+                      interval, repeat, delay);
+    }
+    template <class T>
+    void scheduleOnce(void (T::*method)(float), float delay) {
+        schedule(method, 0, 0, delay);
+    }
+    template <class T>
+    void unschedule(void (T::*method)(float)) {
+        unscheduleTimer(TimerKey::of(method));
+    }
+    template <class T>
+    bool isScheduled(void (T::*method)(float)) const {
+        return scheduler_ && scheduler_->isScheduled(this, TimerKey::of(method));
+    }
+    // Any callable under a key of the caller's choosing.
+    void scheduleTimer(TimerKey key, TimerCallback fn, float interval, unsigned repeat, float delay);
+    void unscheduleTimer(TimerKey key);
+    // Updates and timers of this node (not its children).
+    void unscheduleAll();
+    // The clock that drives this node's update and timers (the director's by
+    // default). Changing it moves the node's existing timers and update over.
+    void setScheduler(Scheduler* scheduler);
+    Scheduler* scheduler() const { return scheduler_.get(); }
+    // This node only, not its children.
+    void pauseTimersAndActions();
+    void resumeTimersAndActions();
+
+    // ---- Drawing -----------------------------------------------------------
+    // Draws the subtree: children with z < 0, then draw(), then the rest. An
+    // invisible node skips its subtree.
+    virtual void visit(Canvas& canvas, const Affine& parentWorld);
+    virtual void draw(DrawContext& /*ctx*/) {}
+
+    // Frame animation hands each frame here; sprites show it.
+    virtual void showFrame(const AnimationFrame& /*frame*/) {}
+
+    // ---- Introspection (the runner's tree dumps) ---------------------------
+    virtual const char* className() const { return "Node"; }
+    virtual std::string imageFile() const { return {}; }
+    virtual std::string text() const { return {}; }
+
+protected:
+    void markTransformDirty() { transformDirty_ = true; }
+    void updateDisplayedOpacity(uint8_t parentOpacity);
+    void updateDisplayedColor(Color3 parentColor);
+
+private:
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, bool cleanup);
+    uint8_t opacityForChildren() const { return cascadesOpacity_ ? displayedOpacity_ : 255; }
+    Color3 colorForChildren() const { return cascadesColor_ ? displayedColor_ : Color3{}; }
+
+    Node* parent_ = nullptr;
+    RefVector<Node> children_;
+    int tag_ = kNoTag;
+    int z_ = 0;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float rotation_ = 0;
+    bool visible_ = true;
+    bool anchorIgnored_ = false;
+    mutable bool transformDirty_ = true;
+    mutable Affine transform_;
+
+    uint8_t opacity_ = 255;
+    uint8_t displayedOpacity_ = 255;
+    bool cascadesOpacity_ = false;
+    bool cascadesColor_ = false;
+    Color3 color_{};
+    Color3 displayedColor_{};
+    void* userData_ = nullptr;
+
+    bool onStage_ = false;
+    RefPtr<Scheduler> scheduler_;
+    RefPtr<ActionManager> actionManager_;
+};
+
+}  // namespace engine
