@@ -1,0 +1,95 @@
+#include "engine/actions/move.h"
+
+#include <cmath>
+
+#include "engine/actions/action_detail.h"
+#include "engine/core/log.h"
+#include "engine/nodes/node.h"
+
+namespace engine {
+
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
+
+MoveBy::MoveBy(float duration, Vec2 delta) : delta_(delta) { setDuration(duration, "MoveBy"); }
+
+void MoveBy::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    start_ = previous_ = target->position();
+}
+
+void MoveBy::update(float t) {
+    if (!target_) return;
+    // Whatever moved the node since our last step is kept: shift our line.
+    Vec2 now = target_->position();
+    start_.x += now.x - previous_.x;
+    start_.y += now.y - previous_.y;
+    Vec2 p{start_.x + delta_.x * t, start_.y + delta_.y * t};
+    target_->setPosition(p);
+    previous_ = p;
+}
+
+MoveTo* MoveTo::create(float duration, Vec2 to) { return autoreleased(new MoveTo(duration, to)); }
+
+MoveTo::MoveTo(float duration, Vec2 to) : to_(to) { setDuration(duration, "MoveTo"); }
+
+void MoveTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    start_ = target->position();
+}
+
+void MoveTo::update(float t) {
+    if (!target_) return;
+    target_->setPosition(Vec2{std::lerp(start_.x, to_.x, t), std::lerp(start_.y, to_.y, t)});
+}
+
+JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
+    return autoreleased(new JumpBy(duration, delta, height, jumps));
+}
+
+JumpBy::JumpBy(float duration, Vec2 delta, float height, int jumps)
+    : delta_(delta), height_(height), jumps_(jumps) {
+    setDuration(duration, "JumpBy");
+    if (jumps_ < 0) {
+        reportMisuse("JumpBy: negative jump count %d, using 0", jumps_);
+        jumps_ = 0;
+    }
+}
+
+Vec2 JumpBy::offsetAt(float t, Vec2 delta, float height, int jumps) {
+    double hops = static_cast<double>(t) * jumps;
+    double f = hops - std::floor(hops);
+    double y = height * 4.0 * f * (1.0 - f) + static_cast<double>(delta.y) * t;
+    return Vec2{delta.x * t, static_cast<float>(y)};
+}
+
+void JumpBy::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    start_ = previous_ = target->position();
+}
+
+void JumpBy::update(float t) {
+    if (!target_) return;
+    Vec2 now = target_->position();
+    start_.x += now.x - previous_.x;
+    start_.y += now.y - previous_.y;
+    Vec2 off = offsetAt(t, delta_, height_, jumps_);
+    Vec2 p{start_.x + off.x, start_.y + off.y};
+    target_->setPosition(p);
+    previous_ = p;
+}
+
+JumpTo* JumpTo::create(float duration, Vec2 to, float height, int jumps) {
+    return autoreleased(new JumpTo(duration, to, height, jumps));
+}
+
+JumpTo::JumpTo(float duration, Vec2 to, float height, int jumps)
+    : JumpBy(duration, Vec2{0, 0}, height, jumps), to_(to) {}
+
+void JumpTo::startWithTarget(Node* target) {
+    JumpBy::startWithTarget(target);
+    delta_ = Vec2{to_.x - start_.x, to_.y - start_.y};
+}
+
+}  // namespace engine
