@@ -174,6 +174,9 @@ public:
 
     // Frame animation hands each frame here; sprites show it.
     virtual void showFrame(const AnimationFrame& /*frame*/) {}
+    // The frame shown now, for an animation that puts it back at its end; a
+    // plain node has none (defined with the animations).
+    virtual AnimationFrame currentFrame() const;
 
     // ---- Introspection (the runner's tree dumps) ---------------------------
     virtual const char* className() const { return "Node"; }
