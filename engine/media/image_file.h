@@ -1,0 +1,30 @@
+// Reading and writing picture files. Saves go through a temporary file in the
+// destination folder and a rename, so a failed save never leaves a half file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+enum class ImageFormat { Png, Jpeg };
+
+// ".jpg" / ".jpeg" (any case) is JPEG, anything else PNG.
+ImageFormat imageFormatForPath(const std::string& path);
+
+// Decodes a PNG or JPEG into a new 32-bit RGBA surface the caller frees.
+// A missing or undecodable file logs a line naming it and yields nullptr.
+SDL_Surface* loadImageSurface(const std::string& path);
+
+// Encodes `surface` (JPEG as RGB, quality 1-100) and writes it to `path`.
+// Returns false, with a log line, when encoding or any write step fails.
+bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat format,
+                      int jpegQuality = 90);
+
+// Writes bytes to `path` through "<path>.tmp-<pid>" and a rename; checks every
+// write, the flush and the close. On failure nothing is left behind.
+bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// The Canvas on an SDL renderer. Consecutive triangles with the same texture
+// and blend mode are gathered and sent in one SDL_RenderGeometry call; a
+// change of texture, blend mode or clip, or finish(), sends the batch.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/core/canvas.h"
+#include "engine/core/geometry.h"
+
+namespace engine {
+
+class Screen;
+
+class SdlCanvas : public Canvas {
+public:
+    // `worldToPixel` maps world points (y up) to the target's pixels (y down).
+    SdlCanvas(SDL_Renderer* renderer, const Affine& worldToPixel);
+    ~SdlCanvas() override;
+
+    // The mapping the screen uses for a frame.
+    static Affine screenMapping(const Screen& screen);
+    // A picture of `pixelHeight` pixels drawn at `scale` pixels per point,
+    // world (0, 0) at its bottom left.
+    static Affine imageMapping(float scale, int pixelHeight);
+
+    void drawTriangles(const Texture* texture, BlendMode blend, const Vertex* vertices,
+                       int vertexCount, const uint16_t* indices, int indexCount) override;
+    // The clip is converted to whole pixels and intersected with the outer one.
+    void pushClip(Rect world) override;
+    // Popping with no clip pushed is a misuse (ignored).
+    void popClip() override;
+
+    // Sends the pending batch and drops any clips left pushed.
+    void finish();
+
+    // SDL_RenderGeometry calls made so far, and triangles sent.
+    int geometryCalls() const { return geometryCalls_; }
+    int triangles() const { return triangles_; }
+
+private:
+    void flush();
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    Affine toPixel_;
+    const Texture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Alpha;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<SDL_Rect> clips_;
+    int geometryCalls_ = 0;
+    int triangles_ = 0;
+    bool warnedForeignTexture_ = false;
+};
+
+SDL_BlendMode toSdlBlend(BlendMode blend);
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/media/texture_cache.h"
+
+#include "engine/media/resources.h"
+
+namespace engine {
+
+TextureCache& TextureCache::shared() {
+    static TextureCache cache;
+    return cache;
+}
+
+ImageTexture* TextureCache::add(const std::string& file) {
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second.get();
+    ImageTexture* t = ImageTexture::createFromFile(resourcePath(file), file, contentScaleFactor());
+    if (t) textures_.emplace(file, t);
+    return t;
+}
+
+ImageTexture* TextureCache::find(const std::string& file) const {
+    auto it = textures_.find(file);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::remove(const std::string& file) { textures_.erase(file); }
+
+void TextureCache::remove(Texture* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.get() == texture) {
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeUnused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1) it = textures_.erase(it);
+        else ++it;
+    }
+}
+
+void TextureCache::purge() { textures_.clear(); }
+
+}  // namespace engine

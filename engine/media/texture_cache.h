@@ -1,0 +1,35 @@
+// Pictures loaded once and shared by name ("Content/Home/bg.png", relative to
+// the resource root), at the content scale factor.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/core/ref.h"
+#include "engine/media/image_texture.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache& shared();
+
+    // The picture for `file`, loading it on first use. Null, with a log line
+    // naming the file, when it is missing or cannot be decoded; a failed
+    // name is tried again on the next call.
+    ImageTexture* add(const std::string& file);
+    // Null when `file` is not in the cache.
+    ImageTexture* find(const std::string& file) const;
+    void remove(const std::string& file);
+    void remove(Texture* texture);
+    // Drops the pictures nothing else holds.
+    void removeUnused();
+    // Drops every picture (those still in use live on with their users).
+    void purge();
+    size_t count() const { return textures_.size(); }
+
+private:
+    std::map<std::string, RefPtr<ImageTexture>> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// The platform without a display: no window and no SDL video. Input comes
+// from the harness or a script; a picture is drawn only when one is asked for.
+#pragma once
+
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(Size frameSize);
+
+    bool headless() const override { return true; }
+    Size frameSize() const override { return frame_; }
+    std::vector<AppEvent> pollEvents(InputQueue&, const Screen&) override { return {}; }
+    void present(Director&) override {}
+    void waitForNextFrame() override {}
+    bool screenshot(Director& director, const std::string& path) override;
+    double now() const override;
+    int lastFrameDrawCalls() const override { return lastCalls_; }
+
+private:
+    Size frame_;
+    int lastCalls_ = 0;
+};
+
+}  // namespace engine

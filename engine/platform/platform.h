@@ -1,0 +1,70 @@
+// The seam between the engine and the machine it runs on: a window with a
+// renderer, or a headless stand-in that draws only when a picture is asked
+// for. The runner owns one and drives it once a frame:
+//   pollEvents -> director.step -> present -> waitForNextFrame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+
+class Director;
+class InputQueue;
+class Screen;
+
+enum class AppEvent {
+    Quit,        // the window was closed
+    Background,  // the app lost the screen (focus); also queued as input
+    Foreground,  // the app came back; also queued as input
+};
+
+struct WindowOptions {
+    Size frameSize{1024, 768};  // pixels; ignored when fullscreen
+    bool fullscreen = false;
+    std::string title = "Fire Crew";
+    bool vsync = true;  // false: the platform paces itself to 60 frames a second
+};
+
+class Platform {
+public:
+    // No display, no SDL video: input comes only from the harness or a
+    // script, and nothing is drawn until screenshot() asks for a picture.
+    // Sizes below 1 pixel fall back to 1024 x 768 with a log line.
+    static std::unique_ptr<Platform> createHeadless(Size frameSize);
+    // An SDL window with an accelerated renderer when there is one, else a
+    // software renderer. Null, with a log line, when no window can be made.
+    static std::unique_ptr<Platform> createWindow(const WindowOptions& options);
+
+    virtual ~Platform() = default;
+
+    virtual bool headless() const = 0;
+    // The drawable size in pixels (the screen's frame size).
+    virtual Size frameSize() const = 0;
+
+    // Moves pending OS events into `input`, world points through `screen`;
+    // returns the app events among them, oldest first.
+    virtual std::vector<AppEvent> pollEvents(InputQueue& input, const Screen& screen) = 0;
+
+    // Draws the director's frame and shows it. Headless: draws nothing.
+    virtual void present(Director& director) = 0;
+
+    // Waits until the next frame is due (vsync, or 60 a second). Headless:
+    // returns at once, so simulated time runs as fast as it can.
+    virtual void waitForNextFrame() = 0;
+
+    // Draws the director's current frame into a PNG or JPEG (by extension).
+    // False, with a log line, when the picture cannot be made or written.
+    virtual bool screenshot(Director& director, const std::string& path) = 0;
+
+    // Seconds on a monotonic clock, for the window's real-time loop.
+    virtual double now() const = 0;
+
+    // Geometry submissions of the last drawn frame (0 before any).
+    virtual int lastFrameDrawCalls() const = 0;
+};
+
+}  // namespace engine

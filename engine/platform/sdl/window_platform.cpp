@@ -1,0 +1,134 @@
+#include "engine/platform/sdl/window_platform.h"
+
+#include "engine/core/director.h"
+#include "engine/core/input_queue.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/media/image_texture.h"
+#include "engine/media/render_image.h"
+#include "engine/media/sdl_canvas.h"
+
+namespace engine {
+
+std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("window: SDL video could not start: %s", SDL_GetError());
+        return nullptr;
+    }
+    // Several subsystems are optional: a desktop has no sensor, maybe no pad.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_InitSubSystem(SDL_INIT_SENSOR);
+    // Without this, choosing a driver turns SDL's batching off.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    int w = options.frameSize.width >= 1 ? static_cast<int>(options.frameSize.width) : 1024;
+    int h = options.frameSize.height >= 1 ? static_cast<int>(options.frameSize.height) : 768;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    std::unique_ptr<WindowPlatform> p(new WindowPlatform());
+    p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  w, h, flags);
+    if (!p->window_) {
+        log("window: could not open a %d x %d window: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    p->renderer_ = SDL_CreateRenderer(p->window_, -1, rflags);
+    if (!p->renderer_) {
+        log("window: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!p->renderer_) {
+        log("window: no renderer at all: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(p->renderer_, &info) == 0) {
+        p->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        log("window: %d x %d, renderer %s%s", w, h, info.name, p->vsync_ ? ", vsync" : "");
+    }
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(p->window_, &ww, &wh);
+    SDL_GetRendererOutputSize(p->renderer_, &pw, &ph);
+    if (ww > 0) p->input_.setPixelRatio(static_cast<float>(pw) / static_cast<float>(ww));
+    if (!p->input_.openSensor() && SDL_NumJoysticks() > 0) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_IsGameController(i)) {
+                SDL_Event e{};
+                e.type = SDL_CONTROLLERDEVICEADDED;
+                e.cdevice.which = i;
+                InputQueue ignored;
+                Screen screen;
+                p->input_.handle(e, ignored, screen);
+                break;
+            }
+        }
+    }
+    return p;
+}
+
+WindowPlatform::~WindowPlatform() {
+    if (renderer_) {
+        ImageTexture::forgetRenderer(renderer_);
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+const char* WindowPlatform::rendererName() const {
+    static SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+}
+
+Size WindowPlatform::frameSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::vector<AppEvent> WindowPlatform::pollEvents(InputQueue& input, const Screen& screen) {
+    std::vector<AppEvent> out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (auto app = input_.handle(e, input, screen)) out.push_back(*app);
+    }
+    input_.endFrame(input, now());
+    return out;
+}
+
+void WindowPlatform::present(Director& director) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SdlCanvas canvas(renderer_, SdlCanvas::screenMapping(director.screen()));
+    director.drawFrame(canvas);
+    canvas.finish();
+    lastCalls_ = canvas.geometryCalls();
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowPlatform::waitForNextFrame() {
+    if (vsync_) return;  // SDL_RenderPresent already waited
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 period = freq / 60;
+    Uint64 t = SDL_GetPerformanceCounter();
+    if (nextFrame_ == 0 || t > nextFrame_ + period) nextFrame_ = t;  // first frame, or far behind
+    nextFrame_ += period;
+    if (nextFrame_ > t) {
+        Uint64 ms = (nextFrame_ - t) * 1000 / freq;
+        if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    }
+}
+
+bool WindowPlatform::screenshot(Director& director, const std::string& path) {
+    return saveScreenshot(director, path);
+}
+
+double WindowPlatform::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace engine

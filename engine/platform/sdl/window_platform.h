@@ -1,0 +1,45 @@
+// The platform on an SDL window: an accelerated renderer when the machine
+// has one (OpenGL under Xvfb), else SDL's software renderer; paced by vsync
+// or by sleeping to 60 frames a second so it does not spin a core.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_input.h"
+
+namespace engine {
+
+class WindowPlatform : public Platform {
+public:
+    // Null, with a log line, when SDL video or the window cannot start.
+    static std::unique_ptr<WindowPlatform> open(const WindowOptions& options);
+    ~WindowPlatform() override;
+
+    bool headless() const override { return false; }
+    Size frameSize() const override;
+    std::vector<AppEvent> pollEvents(InputQueue& input, const Screen& screen) override;
+    void present(Director& director) override;
+    void waitForNextFrame() override;
+    bool screenshot(Director& director, const std::string& path) override;
+    double now() const override;
+    int lastFrameDrawCalls() const override { return lastCalls_; }
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The renderer's name ("opengl", "software", ...).
+    const char* rendererName() const;
+
+private:
+    WindowPlatform() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    Uint64 nextFrame_ = 0;
+    int lastCalls_ = 0;
+    SdlInput input_;
+};
+
+}  // namespace engine
