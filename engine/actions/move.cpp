@@ -92,4 +92,11 @@ void JumpTo::startWithTarget(Node* target) {
     delta_ = Vec2{to_.x - start_.x, to_.y - start_.y};
 }
 
+void JumpTo::update(float t) {
+    if (!target_) return;
+    // Along the straight line by interpolation, so the end is `to` exactly.
+    float arc = offsetAt(t, Vec2{0, 0}, height_, jumps_).y;
+    target_->setPosition(Vec2{std::lerp(start_.x, to_.x, t), std::lerp(start_.y, to_.y, t) + arc});
+}
+
 }  // namespace engine

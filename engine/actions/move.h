@@ -62,12 +62,13 @@ protected:
     Vec2 previous_;
 };
 
-// Jumps to the absolute point `to`; the delta is taken when it starts.
+// Jumps from where the node is at the start to the absolute point `to`.
 class JumpTo : public JumpBy {
 public:
     static JumpTo* create(float duration, Vec2 to, float height, int jumps);
 
     void startWithTarget(Node* target) override;
+    void update(float t) override;
 
 private:
     JumpTo(float duration, Vec2 to, float height, int jumps);
