@@ -27,11 +27,14 @@ protected:
         listener_ = engine::addLogListener([this](const std::string& l) { lines.push_back(l); });
         manager = engine::ActionManager::create();
         manager->retain();
-        node = engine::Node::create();
+        node = makeNode();
         node->retain();
     }
 
     void TearDown() override {
+        // What the nodes' cleanup does when a scene goes: nodes hold their
+        // manager, the manager holds nodes with running actions.
+        manager->removeAllActions();
         node->release();
         manager->release();
         engine::AutoreleasePool::shared().drain();
@@ -41,6 +44,13 @@ protected:
         // Everything the test made is gone again: no action, node or manager
         // is leaked or kept alive by another.
         EXPECT_EQ(engine::Ref::liveCount(), liveAtStart_);
+    }
+
+    // An autoreleased node whose own action calls go to this manager.
+    engine::Node* makeNode() {
+        engine::Node* n = engine::Node::create();
+        n->setActionManager(manager);
+        return n;
     }
 
     // Starts `action` on `target` (the fixture's node by default), unpaused.
