@@ -1,0 +1,22 @@
+#include "Classes/app/AdvertiseAdapter.h"
+
+#include "engine/core/log.h"
+#include "host/host_services.h"
+
+void AdvertiseAdapter::showBannerAd() {
+    host::hostServices().requestAds();
+    host::hostServices().setAdsVisibility(true);
+}
+
+void AdvertiseAdapter::hideBannerAd() { host::hostServices().setAdsVisibility(false); }
+
+void AdvertiseAdapter::showInterstitial(int type) {
+    host::hostServices().requestInterstitialAds(type);
+}
+
+void AdvertiseAdapter::showMore() {
+    engine::log("AdvertiseAdapter::showMore");
+    host::hostServices().showMoreGame();
+}
+
+void AdvertiseAdapter::showNewsBlast() { host::hostServices().newsBlast(); }

@@ -1,0 +1,37 @@
+#include "Classes/app/GameManager.h"
+
+#include "Classes/app/SoundUtil.h"
+#include "engine/core/log.h"
+#include "engine/core/notification_center.h"
+
+GameManager* GameManager::getInstance() {
+    static GameManager* instance = new GameManager();
+    return instance;
+}
+
+GameManager::GameManager() {
+    auto& center = engine::NotificationCenter::shared();
+    center.addObserver(this, "Notify_Pause", [this](engine::Ref* o) { onPauseGameNotify(o); });
+    center.addObserver(this, "Notify_Resume", [this](engine::Ref* o) { onResumeGameNotify(o); });
+}
+
+void GameManager::reset() {
+    m_iPauseCount = 0;
+    m_bDialogShowing = false;
+}
+
+void GameManager::onPauseGameNotify(engine::Ref*) {
+    ++m_iPauseCount;
+    engine::NotificationCenter::shared().post("PauseGame");
+    engine::log("onPauseGameNotify ===>  %d", m_iPauseCount);
+    SoundUtil::getInstance()->onPause();
+}
+
+void GameManager::onResumeGameNotify(engine::Ref*) {
+    --m_iPauseCount;
+    engine::log("onResumeGameNotify  ===> %d", m_iPauseCount);
+    if (m_iPauseCount == 0) {
+        engine::NotificationCenter::shared().post("ResumeGame");
+        SoundUtil::getInstance()->onResume();
+    }
+}

@@ -1,0 +1,9 @@
+#include "Classes/app/PrivacyPolicyAdapter.h"
+
+#include "Classes/app/STSystemFunction.h"
+#include "engine/core/log.h"
+
+void PrivacyPolicyAdapter::showPrivacyPolicy() {
+    engine::log("PrivacyPolicyAdapter::showPrivacyPolicy");
+    STSystemFunction().goToPrivacy();
+}

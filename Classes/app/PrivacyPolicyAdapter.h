@@ -1,0 +1,7 @@
+// Opens the host's privacy page.
+#pragma once
+
+class PrivacyPolicyAdapter {
+public:
+    static void showPrivacyPolicy();
+};

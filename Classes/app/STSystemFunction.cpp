@@ -1,0 +1,13 @@
+#include "Classes/app/STSystemFunction.h"
+
+#include "host/host_services.h"
+
+void STSystemFunction::endSession() { host::hostServices().endSession(); }
+
+std::string STSystemFunction::getSdCardPath() { return host::hostServices().getSdCardPath(); }
+
+void STSystemFunction::refreshDCIM(const std::string& path) {
+    host::hostServices().refreshDCIM(path);
+}
+
+void STSystemFunction::goToPrivacy() {}

@@ -1,0 +1,15 @@
+// Process-wide single instance, created on first use and kept until exit.
+#pragma once
+
+template <class T>
+class SingleTon {
+public:
+    static T* getInstance() {
+        static T* instance = new T();
+        return instance;
+    }
+
+protected:
+    SingleTon() = default;
+    virtual ~SingleTon() = default;
+};

@@ -1,0 +1,76 @@
+#include "host/desktop/desktop_host.h"
+
+#include <cstdlib>
+
+#include "engine/core/director.h"
+#include "engine/core/event_stream.h"
+#include "engine/core/log.h"
+
+namespace host {
+namespace {
+
+void hostEvent(const char* call) {
+    engine::log("host: %s", call);
+    engine::EventStream::shared().emit("host", {{"call", std::string(call)}});
+}
+
+void hostEvent(const char* call, const char* key, engine::EventValue value) {
+    engine::log("host: %s", call);
+    engine::EventStream::shared().emit("host", {{"call", std::string(call)}, {key, value}});
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(DesktopHostOptions options)
+    : storageDir_(resolveStorageDir(options.storageDir)) {}
+
+std::string DesktopHost::resolveStorageDir(const std::string& option) {
+    if (!option.empty()) return option;
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) {
+        return pictures;
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/Pictures";
+    }
+    return ".";
+}
+
+void DesktopHost::requestAds() { hostEvent("requestAds"); }
+void DesktopHost::setAdsVisibility(bool visible) {
+    hostEvent("setAdsVisibility", "visible", visible);
+}
+void DesktopHost::requestInterstitialAds(int type) {
+    hostEvent("requestInterstitialAds", "type", static_cast<double>(type));
+}
+void DesktopHost::showMoreGame() { hostEvent("showMoreGame"); }
+void DesktopHost::newsBlast() { hostEvent("newsBlast"); }
+
+void DesktopHost::endSession() {
+    hostEvent("endSession");
+    engine::Director::shared().end();
+}
+
+std::string DesktopHost::getSdCardPath() { return storageDir_; }
+
+void DesktopHost::refreshDCIM(const std::string& path) {
+    hostEvent("refreshDCIM", "path", path);
+}
+
+// The desktop plays loops through the engine, so these only note the call.
+void DesktopHost::preloadLoopSound(const std::string& path) {
+    hostEvent("preloadLoopSound", "path", path);
+}
+void DesktopHost::unloadLoopSound(const std::string& path) {
+    hostEvent("unloadLoopSound", "path", path);
+}
+void DesktopHost::playLoopSound(const std::string& path, bool) {
+    hostEvent("playLoopSound", "path", path);
+}
+void DesktopHost::pauseLoopSound(const std::string& path) {
+    hostEvent("pauseLoopSound", "path", path);
+}
+void DesktopHost::stopLoopSound(const std::string& path) {
+    hostEvent("stopLoopSound", "path", path);
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// What the game asks of the app that hosts it: ads, the system's pages and
+// gallery, storage, and a looping-sound player. The desktop build and the
+// phone build each provide one; exactly one is installed at launch.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+
+    // Ad object.
+    virtual void requestAds() = 0;
+    virtual void setAdsVisibility(bool visible) = 0;
+    virtual void requestInterstitialAds(int type) = 0;
+
+    // System object.
+    virtual void showMoreGame() = 0;
+    virtual void newsBlast() = 0;
+    virtual void endSession() = 0;
+    virtual std::string getSdCardPath() = 0;  // empty when the host has no answer
+    virtual void refreshDCIM(const std::string& path) = 0;
+
+    // Looping-sound player (used only when the target platform is the phone).
+    virtual void preloadLoopSound(const std::string& path) = 0;
+    virtual void unloadLoopSound(const std::string& path) = 0;
+    virtual void playLoopSound(const std::string& path, bool loop) = 0;
+    virtual void pauseLoopSound(const std::string& path) = 0;
+    virtual void stopLoopSound(const std::string& path) = 0;
+};
+
+// The installed host. Before one is installed this returns a host that only
+// logs, so no call can crash.
+HostServices& hostServices();
+
+// Installs the host for the rest of the run (the runner does this once).
+void setHostServices(std::unique_ptr<HostServices> services);
+
+}  // namespace host
