@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/event_stream.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -85,7 +86,13 @@ TEST_F(NotificationCenterTest, RemovingOneNameKeepsTheObserversOtherNames) {
 
 TEST_F(NotificationCenterTest, SecondRegistrationForTheSameNameIsIgnored) {
     center.addObserver(&a, "N", [&](Ref*) { calls.push_back("first"); });
+    std::vector<std::string> logs;
+    setLogToStderr(false);
+    int id = addLogListener([&](const std::string& line) { logs.push_back(line); });
     center.addObserver(&a, "N", [&](Ref*) { calls.push_back("second"); });
+    removeLogListener(id);
+    setLogToStderr(true);
+    EXPECT_EQ(logs.size(), 1u) << "a duplicate is worth a line in the log";
     center.post("N");
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
     EXPECT_EQ(center.observerCount(), 1u);
