@@ -92,7 +92,7 @@ void Scheduler::scheduleOnce(const void* target, TimerKey key, TimerCallback fn,
 void Scheduler::unschedule(const void* target, TimerKey key) {
     if (Timer* t = findTimer(target, key)) {
         t->dead = true;
-        retired_.push_back({target, key});
+        retire(target, key);
         needsCompact_ = true;
         if (tickDepth_ == 0) compact();
         return;
@@ -104,6 +104,12 @@ void Scheduler::unschedule(const void* target, TimerKey key) {
 
 bool Scheduler::isScheduled(const void* target, TimerKey key) const {
     return findTimer(target, key) != nullptr;
+}
+
+void Scheduler::retire(const void* target, TimerKey key) {
+    for (const Retired& r : retired_)
+        if (r.target == target && r.key == key) return;
+    retired_.push_back({target, key});
 }
 
 void Scheduler::forgetRetired(const void* target) {
@@ -194,7 +200,7 @@ void Scheduler::fire(Timer& t) {
         // Marked before the call so the callback sees it unscheduled and may
         // schedule the same key afresh.
         t.dead = true;
-        retired_.push_back({t.target, t.key});
+        retire(t.target, t.key);
         needsCompact_ = true;
     }
     // Entries live until compact(), after the tick, so the callback may

@@ -130,6 +130,7 @@ private:
     Timer* findTimer(const void* target, TimerKey key) const;
     void fire(Timer& t);
     void compact();
+    void retire(const void* target, TimerKey key);
     void forgetRetired(const void* target);
 
     float timeScale_ = 1.0f;

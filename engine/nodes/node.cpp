@@ -300,11 +300,14 @@ void Node::enter() {
 }
 
 void Node::enterTransitionFinished() {
+    entranceFinished_ = true;
     if (children_.empty()) return;
     ChildWalk walk(children_);
     for (std::size_t i = 0; i < walk.size(); ++i) {
         Node* child = walk[i];
-        if (child->parent_ == this && child->onStage_) child->enterTransitionFinished();
+        // A child added on stage has finished its entrance already.
+        if (child->parent_ == this && child->onStage_ && !child->entranceFinished_)
+            child->enterTransitionFinished();
     }
 }
 
@@ -320,6 +323,7 @@ void Node::exitTransitionStarted() {
 void Node::exit() {
     pauseTimersAndActions();
     onStage_ = false;
+    entranceFinished_ = false;
     if (children_.empty()) return;
     ChildWalk walk(children_);
     for (std::size_t i = 0; i < walk.size(); ++i) {

@@ -219,6 +219,7 @@ private:
     void* userData_ = nullptr;
 
     bool onStage_ = false;
+    bool entranceFinished_ = false;
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;
 };
