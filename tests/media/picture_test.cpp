@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+
+#include "engine/media/render_image.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+#include "media_fixture.h"
+
+using namespace engine;
+using namespace mediatest;
+
+namespace {
+
+class PictureTest : public MediaTest {};
+
+TEST_F(PictureTest, SizesAreInPointsAtTheContentScale) {
+    writePicture(dir / "wide.png", 64, 32, [](int, int) { return kWhite; });
+    Texture* t = TextureCache::shared().add("wide.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->pixelWidth(), 64);
+    EXPECT_EQ(t->size(), (Size{32, 16}));
+    EXPECT_EQ(t->path(), "wide.png");
+    setContentScaleFactor(1.0f);
+    TextureCache::shared().purge();
+    EXPECT_EQ(Sprite::create("wide.png")->contentSize(), (Size{64, 32}));
+}
+
+TEST_F(PictureTest, ReadsJpegToo) {
+    writePicture(dir / "photo.jpg", 16, 16, [](int, int) { return kBlue; });
+    Sprite* s = Sprite::create("photo.jpg");
+    ASSERT_NE(s, nullptr);
+    const SDL_Surface* px = static_cast<ImageTexture*>(s->texture())->surface();
+    const auto* p = static_cast<const uint8_t*>(px->pixels) + 8 * px->pitch + 8 * 4;
+    EXPECT_TRUE(near(Color4{p[0], p[1], p[2], p[3]}, kBlue, 8));
+}
+
+TEST_F(PictureTest, UnusablePicturesGiveNullAndNameTheFile) {
+    std::ofstream(dir / "broken.png") << "not a picture at all";
+    std::ofstream(dir / "empty.png");
+    for (const char* name : {"missing.png", "broken.png", "empty.png"}) {
+        SCOPED_TRACE(name);
+        LogRecorder log;
+        EXPECT_EQ(Sprite::create(name), nullptr);
+        EXPECT_TRUE(log.contains(name));
+        EXPECT_EQ(TextureCache::shared().find(name), nullptr);
+    }
+}
+
+TEST_F(PictureTest, CacheLoadsOnceAndDropsOnlyUnusedPictures) {
+    writePicture(dir / "a.png", 4, 4, [](int, int) { return kRed; });
+    writePicture(dir / "b.png", 4, 4, [](int, int) { return kGreen; });
+    TextureCache& cache = TextureCache::shared();
+    ImageTexture* a = cache.add("a.png");
+    EXPECT_EQ(cache.add("a.png"), a);
+    EXPECT_EQ(cache.find("a.png"), a);
+    RefPtr<Sprite> user = Sprite::create("b.png");
+    AutoreleasePool::shared().drain();
+    EXPECT_EQ(cache.count(), 2u);
+    cache.removeUnused();
+    EXPECT_EQ(cache.find("a.png"), nullptr);
+    EXPECT_NE(cache.find("b.png"), nullptr);
+    cache.purge();
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(user->imageFile(), "b.png");  // the sprite keeps its picture alive
+}
+
+TEST_F(PictureTest, ResourceRootResolvesRelativeNamesOnly) {
+    setResourceRoot("/games/res/");
+    EXPECT_EQ(resourcePath("Content/Home/bg.png"), "/games/res/Content/Home/bg.png");
+    EXPECT_EQ(resourcePath("/abs/x.png"), "/abs/x.png");
+    setResourceRoot("");
+    EXPECT_EQ(resourcePath("x.png"), "x.png");
+}
+
+class RenderImageTest : public MediaTest {
+protected:
+    // A 20 x 10-point scene: left half red, right half green.
+    Node* halves() {
+        Node* root = Node::create();
+        root->addChild(ColorLayer::create({255, 0, 0, 255}, 10, 10));
+        ColorLayer* right = ColorLayer::create({0, 255, 0, 255}, 10, 10);
+        right->setPosition(10, 0);
+        root->addChild(right);
+        return root;
+    }
+};
+
+TEST_F(RenderImageTest, SavedPicturesReadBackUpright) {
+    Node* root = halves();
+    ColorLayer* top = ColorLayer::create({0, 0, 255, 255}, 20, 2);
+    top->setPosition(0, 8);
+    root->addChild(top);
+    RenderImage* img = RenderImage::create({20, 10}, 2.0f);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->pixelWidth(), 40);
+    img->draw(root);
+    for (const char* name : {"shot.png", "shot.jpg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(img->save((dir / name).string()));
+        SDL_Surface* back = loadImageSurface((dir / name).string());
+        ASSERT_NE(back, nullptr);
+        auto px = [&](int x, int y) {
+            const auto* p = static_cast<const uint8_t*>(back->pixels) + y * back->pitch + x * 4;
+            return Color4{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_TRUE(near(px(5, 1), kBlue, 12));    // top row is the top of the scene
+        EXPECT_TRUE(near(px(5, 15), kRed, 12));
+        EXPECT_TRUE(near(px(35, 15), kGreen, 12));
+        SDL_FreeSurface(back);
+    }
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(RenderImageTest, FailedSavesReportFalseAndLeaveNoFile) {
+    RenderImage* img = RenderImage::create({20, 10}, 1.0f);
+    std::ofstream(dir / "plainfile") << "x";
+    for (std::string path : {(dir / "no/such/folder/x.png").string(), (dir / "plainfile/x.jpg").string()}) {
+        SCOPED_TRACE(path);
+        LogRecorder log;
+        EXPECT_FALSE(img->save(path));
+        EXPECT_TRUE(log.contains(path));
+    }
+}
+
+TEST_F(RenderImageTest, AFullDiskIsAFailureAndLeavesNothingBehind) {
+    // A file-size limit makes write() fail part way, as a full disk does.
+    RenderImage* img = RenderImage::create({256, 256}, 1.0f);
+    SDL_Surface* s = img->surface();
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int i = 0; i < s->h * s->pitch; ++i) px[i] = static_cast<uint8_t>(i * 7919 % 251);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved = img->save((dir / "big.png").string());
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(RenderImageTest, UnusableSizesGiveNull) {
+    LogRecorder log;
+    EXPECT_EQ(RenderImage::create({0, 10}, 1.0f), nullptr);
+    EXPECT_EQ(RenderImage::create({10, 10}, 0.0f), nullptr);
+    EXPECT_EQ(RenderImage::create({1e9f, 10}, 1.0f), nullptr);
+    EXPECT_EQ(RenderImage::create({0.4f, 10}, 2.0f), nullptr);
+    EXPECT_EQ(log.lines.size(), 4u);
+}
+
+TEST_F(RenderImageTest, DrawsANodeWhereItIsOnScreen) {
+    // The game's photo moves nodes before drawing; the picture follows
+    // their world positions, not their local ones.
+    Node* parent = Node::create();
+    parent->setPosition(10, 0);
+    Node* root = halves();
+    parent->addChild(root);
+    RenderImage* img = RenderImage::create({30, 10}, 1.0f);
+    img->draw(root);
+    EXPECT_EQ(img->pixelAt(5, 5).a, 0);  // nothing left of 10
+    EXPECT_EQ(img->pixelAt(15, 5), kRed);
+    EXPECT_EQ(img->pixelAt(25, 5), kGreen);
+}
+
+}  // namespace
