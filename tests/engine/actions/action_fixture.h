@@ -71,6 +71,10 @@ protected:
         }
     }
 
+    // What the director does after every frame: from here on only real owners
+    // (parents, the manager) keep things alive.
+    void drainPool() { engine::AutoreleasePool::shared().drain(); }
+
     bool logged(const std::string& part) const {
         for (const auto& l : lines) {
             if (l.find(part) != std::string::npos) return true;

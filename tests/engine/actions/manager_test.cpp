@@ -140,6 +140,7 @@ TEST_F(ActionTest, CallbackStoppingItsOwnSequenceEndsItThere) {
                               node->stopAllActions();
                           }),
                           CallFunction::create([&] { order += 'c'; }), MoveBy::create(1, {10, 0})}));
+    drainPool();
     advance(2);
     EXPECT_EQ(order, "ab");
     EXPECT_EQ(node->position().x, 0);
@@ -155,6 +156,7 @@ TEST_F(ActionTest, CallbackStoppingOtherActionsOfItsNode) {
                           })}));
     auto* after = run(MoveBy::create(1, {100, 0}));
     after->setTag(9);
+    drainPool();
     advance(0.5);
     // `after` was stopped before its step in that frame: it stays where the
     // previous frame left it.
@@ -178,6 +180,7 @@ TEST_F(ActionTest, NodeRemovedAndFreedByItsOwnSequence) {
                           CallFunction::create([&] { ++after; })}),
         child);
     run(RepeatForever::create(RotateBy::create(1, 10)), child);
+    drainPool();
     advance(0.5);
     EXPECT_EQ(parent->childCount(), 0);
     EXPECT_EQ(after, 0);
@@ -198,6 +201,7 @@ TEST_F(ActionTest, CallbackReleasingAnotherNodeWithRunningActions) {
         parent->removeAllChildren(true);
         parent->release();
     }));
+    drainPool();
     advance(0.1);
     EXPECT_EQ(manager->runningActionCount(), 0u);
 }
@@ -227,6 +231,7 @@ TEST_F(ActionTest, CallbackRunningNewActionsOnTheStoppedNode) {
         node->stopAllActions();
         run(MoveBy::create(1, {10, 0}));
     }));
+    drainPool();
     manager->tick(0.1f);
     EXPECT_EQ(manager->runningActionCount(node), 1u);
     manager->tick(0.5f);
@@ -246,9 +251,9 @@ TEST_F(ActionTest, ManagerReleasedByACallbackFinishesItsTick) {
                                      }),
                                      CallFunction::create([&] { ++calls; })}),
                    n, false);
+    drainPool();
     own->tick(0.1f);
     EXPECT_EQ(calls, 2);
-    engine::AutoreleasePool::shared().drain();
 }
 
 TEST_F(ActionTest, TickFromInsideATickIsRefused) {
