@@ -114,6 +114,4 @@ def flame_pair(cx, base, w, h, frame, colour):
     out = flame(cx - w * 0.3, base, w * 0.45, h * (0.5 if f == 0 else 0.42), 1 + f, outer, inner, mid)
     out += flame(cx + w * 0.3, base, w * 0.45, h * (0.42 if f == 0 else 0.52), 2 - f, outer, inner, mid)
     out += flame(cx, base, w * 0.72, h * (0.98 if f == 0 else 0.9), f, outer, inner, mid)
-    # a friendly glowing log the fire sits on
-    out += rrect(cx - w * 0.38, base - 16, w * 0.76, 16, 8, WOOD_DARK)
     return out
