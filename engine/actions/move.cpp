@@ -48,11 +48,11 @@ JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
     return autoreleased(new JumpBy(duration, delta, height, jumps));
 }
 
-JumpBy::JumpBy(float duration, Vec2 delta, float height, int jumps)
+JumpBy::JumpBy(float duration, Vec2 delta, float height, int jumps, const char* who)
     : delta_(delta), height_(height), jumps_(jumps) {
-    setDuration(duration, "JumpBy");
+    setDuration(duration, who);
     if (jumps_ < 0) {
-        reportMisuse("JumpBy: negative jump count %d, using 0", jumps_);
+        reportMisuse("%s: negative jump count %d, using 0", who, jumps_);
         jumps_ = 0;
     }
 }
@@ -85,7 +85,7 @@ JumpTo* JumpTo::create(float duration, Vec2 to, float height, int jumps) {
 }
 
 JumpTo::JumpTo(float duration, Vec2 to, float height, int jumps)
-    : JumpBy(duration, Vec2{0, 0}, height, jumps), to_(to) {}
+    : JumpBy(duration, Vec2{0, 0}, height, jumps, "JumpTo"), to_(to) {}
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);

@@ -53,7 +53,7 @@ public:
     static Vec2 offsetAt(float t, Vec2 delta, float height, int jumps);
 
 protected:
-    JumpBy(float duration, Vec2 delta, float height, int jumps);
+    JumpBy(float duration, Vec2 delta, float height, int jumps, const char* who = "JumpBy");
 
     Vec2 delta_;
     float height_;

@@ -48,15 +48,16 @@ void RotateTo::update(float t) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float scale) {
-    return autoreleased(new ScaleTo(duration, scale, scale));
+    return autoreleased(new ScaleTo(duration, scale, scale, "ScaleTo"));
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    return autoreleased(new ScaleTo(duration, scaleX, scaleY));
+    return autoreleased(new ScaleTo(duration, scaleX, scaleY, "ScaleTo"));
 }
 
-ScaleTo::ScaleTo(float duration, float scaleX, float scaleY) : endX_(scaleX), endY_(scaleY) {
-    setDuration(duration, "ScaleTo");
+ScaleTo::ScaleTo(float duration, float scaleX, float scaleY, const char* who)
+    : endX_(scaleX), endY_(scaleY) {
+    setDuration(duration, who);
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -79,7 +80,7 @@ ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
 }
 
 ScaleBy::ScaleBy(float duration, float factorX, float factorY)
-    : ScaleTo(duration, factorX, factorY), factorX_(factorX), factorY_(factorY) {}
+    : ScaleTo(duration, factorX, factorY, "ScaleBy"), factorX_(factorX), factorY_(factorY) {}
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);

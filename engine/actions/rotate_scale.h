@@ -46,7 +46,7 @@ public:
     void update(float t) override;
 
 protected:
-    ScaleTo(float duration, float scaleX, float scaleY);
+    ScaleTo(float duration, float scaleX, float scaleY, const char* who);
 
     float endX_;
     float endY_;

@@ -272,3 +272,29 @@ TEST_F(ActionTest, NullInnerActionsAreRefused) {
 
 }  // namespace
 }  // namespace actions_test
+
+namespace actions_test {
+namespace {
+
+using namespace engine;
+
+// Each bad argument is named in the log and replaced by a harmless value.
+TEST_F(ActionTest, BadCountsAndDelaysFallBackToNothing) {
+    node->setPosition(0, 0);
+    node->setVisible(true);
+    run(Blink::create(1, -3));
+    EXPECT_TRUE(logged("Blink: negative blink count -3"));
+    run(JumpTo::create(1, {10, 0}, 50, -1));
+    EXPECT_TRUE(logged("JumpTo: negative jump count -1"));
+    Animation* a = Animation::create();
+    a->setDelayPerFrame(-0.2f);
+    EXPECT_TRUE(logged("negative delay"));
+    EXPECT_EQ(a->delayPerFrame(), 0.0f);
+    advance(0.5);
+    EXPECT_TRUE(node->visible());
+    EXPECT_FLOAT_EQ(node->position().y, 0);  // no hops: a straight line
+    EXPECT_FLOAT_EQ(node->position().x, 5);
+}
+
+}  // namespace
+}  // namespace actions_test
