@@ -1,0 +1,133 @@
+#include "app/runner/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace firecrew {
+namespace {
+
+bool parseLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(out) && out >= 0;
+}
+
+}  // namespace
+
+std::optional<engine::Size> parseFrameSize(const std::string& text) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    long w, h;
+    if (!parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) return std::nullopt;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
+    return engine::Size{static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::string usageText() {
+    return "usage: firecrew [options]\n"
+           "  --headless            no window: offscreen drawing, silent audio, virtual clock\n"
+           "  --frame-size WxH      frame in pixels (headless 1024x768, window 1280x720)\n"
+           "  --fullscreen          fill the screen (window mode)\n"
+           "  --seed N              seed the random generator with N instead of the clock\n"
+           "  --resources DIR       where the game's pictures, sounds and font are\n"
+           "  --config-dir DIR      where the settings file is kept\n"
+           "  --storage DIR         where saved photos go\n"
+           "  --script FILE         run the commands in FILE (- for standard input)\n"
+           "  --events FILE         write events as JSON lines to FILE (- for standard output)\n"
+           "  --max-seconds S       quit after S seconds of game time\n"
+           "  --help                show this text\n"
+           "Exit status: 0 done, 1 an expectation failed, 2 bad command line or script,\n"
+           "3 the game could not start. Script commands: see docs/runner.md.\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    RunnerOptions& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        // Both "--seed 3" and "--seed=3".
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto flag = [&]() {
+            if (inlineValue) result.error = arg + " takes no value";
+            return inlineValue;
+        };
+        auto needValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) {
+                result.error = arg + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+
+        if (arg == "--help" || arg == "-h") {
+            if (flag()) return result;
+            o.help = true;
+        } else if (arg == "--headless") {
+            if (flag()) return result;
+            o.headless = true;
+        } else if (arg == "--fullscreen") {
+            if (flag()) return result;
+            o.fullscreen = true;
+        } else if (arg == "--frame-size") {
+            if (!needValue()) return result;
+            o.frameSize = parseFrameSize(value);
+            if (!o.frameSize) {
+                result.error = "--frame-size wants WIDTHxHEIGHT in pixels, e.g. 1024x768, not \"" + value + "\"";
+                return result;
+            }
+        } else if (arg == "--seed") {
+            if (!needValue()) return result;
+            long seed;
+            if (!parseLong(value, seed)) {
+                result.error = "--seed wants a whole number, not \"" + value + "\"";
+                return result;
+            }
+            o.seed = seed;
+        } else if (arg == "--max-seconds") {
+            if (!needValue()) return result;
+            double s;
+            if (!parseSeconds(value, s)) {
+                result.error = "--max-seconds wants a number of seconds >= 0, not \"" + value + "\"";
+                return result;
+            }
+            o.maxSeconds = s;
+        } else if (arg == "--resources" || arg == "--config-dir" || arg == "--storage" || arg == "--script" ||
+                   arg == "--events") {
+            if (!needValue()) return result;
+            if (value.empty()) {
+                result.error = arg + " needs a non-empty value";
+                return result;
+            }
+            std::string* target = arg == "--resources"    ? &o.resources
+                                  : arg == "--config-dir" ? &o.configDir
+                                  : arg == "--storage"    ? &o.storage
+                                  : arg == "--script"     ? &o.script
+                                                          : &o.events;
+            *target = value;
+        } else {
+            result.error = "unknown option \"" + args[i] + "\"";
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace firecrew

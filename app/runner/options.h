@@ -1,0 +1,44 @@
+// The firecrew command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+
+namespace firecrew {
+
+struct RunnerOptions {
+    bool headless = false;
+    std::optional<engine::Size> frameSize;  // pixels; default by mode
+    bool fullscreen = false;
+    std::optional<long> seed;
+    std::string resources;  // empty: the build's folder, else "resources" beside the program
+    std::string configDir;  // empty: the user-defaults store's own default
+    std::string storage;    // photos; empty: the host's default
+    std::string script;     // a file, "-" for standard input, empty for none
+    std::string events;     // a file, "-" for standard output, empty for none
+    std::optional<double> maxSeconds;
+    bool help = false;
+
+    engine::Size effectiveFrameSize() const {
+        return frameSize ? *frameSize : (headless ? engine::Size{1024, 768} : engine::Size{1280, 720});
+    }
+};
+
+struct ParsedOptions {
+    RunnerOptions options;
+    std::string error;  // empty when the command line was fine
+};
+
+// args excludes the program name.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+// The --help text.
+std::string usageText();
+
+// "1024x768" -> size; null for anything else (zero, negative, junk).
+std::optional<engine::Size> parseFrameSize(const std::string& text);
+
+}  // namespace firecrew

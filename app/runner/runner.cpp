@@ -1,0 +1,363 @@
+#include "app/runner/runner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/event_stream.h"
+#include "engine/core/input_queue.h"
+#include "engine/core/log.h"
+#include "engine/core/notification_center.h"
+#include "engine/core/user_defaults.h"
+#include "engine/harness/node_query.h"
+#include "engine/media/audio_engine.h"
+#include "engine/media/audio_sdl_device.h"
+#include "engine/media/resources.h"
+#include "engine/nodes/layer.h"
+#include "engine/platform/platform.h"
+
+#ifdef FIRECREW_WITH_HOST
+#include "host/desktop/desktop_host.h"
+#include "host/host_services.h"
+#endif
+
+#ifndef FIRECREW_RESOURCE_DIR
+#define FIRECREW_RESOURCE_DIR ""
+#endif
+
+namespace firecrew {
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+long framesFor(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<long>(std::ceil(seconds / kStep - 1e-9));
+}
+
+std::string joined(const std::vector<std::string>& items, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < items.size() && i < limit; ++i) {
+        if (i) out += ", ";
+        out += items[i];
+    }
+    if (items.size() > limit) out += ", ... (" + std::to_string(items.size() - limit) + " more)";
+    return out.empty() ? "nothing" : out;
+}
+
+}  // namespace
+
+std::string defaultResourceDir() {
+    std::string built = FIRECREW_RESOURCE_DIR;
+    if (isDirectory(built)) return built;
+    char exe[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string path(exe, static_cast<size_t>(n));
+        return path.substr(0, path.find_last_of('/') + 1) + "resources";
+    }
+    return "resources";
+}
+
+Runner::Runner(RunnerOptions options, ApplicationFactory factory, RunnerStreams streams)
+    : options_(std::move(options)),
+      factory_(std::move(factory)),
+      in_(streams.in ? *streams.in : std::cin),
+      out_(streams.out ? *streams.out : std::cout),
+      err_(streams.err ? *streams.err : std::cerr) {}
+
+Runner::~Runner() { tearDown(); }
+
+int Runner::run() {
+    if (options_.help) {
+        out_ << usageText();
+        return kExitOk;
+    }
+    if (int status = setUp(); status != kExitOk) {
+        tearDown();
+        return status;
+    }
+    int status = kExitOk;
+    for (const Command& command : script_.commands) {
+        if (stopped_) break;
+        status = execute(command);
+        if (status != kExitOk || command.op == Op::Quit) break;
+    }
+    // Without a script the game runs until time is up or it ends by itself.
+    if (status == kExitOk && options_.script.empty()) {
+        while (stepFrame()) {
+        }
+    }
+    tearDown();
+    return status;
+}
+
+int Runner::setUp() {
+    if (!options_.script.empty()) {
+        std::string text;
+        if (options_.script == "-") {
+            std::ostringstream all;
+            all << in_.rdbuf();
+            text = all.str();
+        } else {
+            std::ifstream file(options_.script, std::ios::binary);
+            if (!file) {
+                err_ << "firecrew: cannot read the script " << options_.script << "\n";
+                return kExitScriptError;
+            }
+            std::ostringstream all;
+            all << file.rdbuf();
+            text = all.str();
+        }
+        script_ = parseScript(text);
+        if (script_.error) {
+            err_ << options_.script << ":" << script_.error->line << ": " << script_.error->message << "\n";
+            return kExitScriptError;
+        }
+    }
+    if (options_.headless && options_.script.empty() && !options_.maxSeconds) {
+        err_ << "firecrew: --headless needs --script FILE or --max-seconds S (it would run forever)\n";
+        return kExitScriptError;
+    }
+    if (options_.events == "-") {
+        events_ = &out_;
+    } else if (!options_.events.empty()) {
+        eventsFile_.open(options_.events, std::ios::binary | std::ios::trunc);
+        if (!eventsFile_) {
+            err_ << "firecrew: cannot write the events file " << options_.events << "\n";
+            return kExitScriptError;
+        }
+        events_ = &eventsFile_;
+    }
+    if (events_) {
+        logListener_ = engine::addLogListener([this](const std::string& line) {
+            writeEvent(engine::eventToJson(engine::Event{"log", {{"line", line}}}, {{"t", time_}}));
+        });
+        eventListener_ = engine::EventStream::shared().addListener(
+            [this](const engine::Event& e) { writeEvent(engine::eventToJson(e, {{"t", time_}})); });
+    }
+
+    // The game seeds from the clock at launch unless the override is set.
+    engine::Application::setSeedOverride(options_.seed);
+    srand48(options_.seed ? *options_.seed : static_cast<long>(std::time(nullptr)));
+
+    std::string resources = options_.resources.empty() ? defaultResourceDir() : options_.resources;
+    if (!isDirectory(resources)) engine::log("firecrew: resource folder %s is missing", resources.c_str());
+    engine::setResourceRoot(resources);
+    if (!options_.configDir.empty()) engine::UserDefaults::shared().setDirectory(options_.configDir);
+#ifdef FIRECREW_WITH_HOST
+    host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{options_.storage}));
+#endif
+
+    engine::Size frame = options_.effectiveFrameSize();
+    if (options_.headless) {
+        engine::AudioEngine::shared().setDevice(nullptr);
+        platform_ = engine::Platform::createHeadless(frame);
+    } else {
+        engine::WindowOptions window;
+        window.frameSize = frame;
+        window.fullscreen = options_.fullscreen;
+        platform_ = engine::Platform::createWindow(window);
+        if (platform_) engine::AudioEngine::shared().setDevice(engine::makeSdlAudioDevice());
+    }
+    if (!platform_) {
+        err_ << "firecrew: cannot open a window (is there a display?); try --headless --script FILE\n";
+        return kExitCannotStart;
+    }
+
+    engine::Director& director = engine::Director::shared();
+    director.reset();
+    director.screen().setFrameSize(platform_->frameSize());
+    app_ = factory_ ? factory_() : nullptr;
+    if (!app_ || !app_->didFinishLaunching()) {
+        err_ << "firecrew: the game did not start (see the log)\n";
+        return kExitCannotStart;
+    }
+    return kExitOk;
+}
+
+void Runner::tearDown() {
+    if (logListener_) engine::removeLogListener(logListener_);
+    if (eventListener_) engine::EventStream::shared().removeListener(eventListener_);
+    logListener_ = eventListener_ = 0;
+    if (!platform_ && !app_) return;
+    engine::Director::shared().reset();
+    app_.reset();
+    engine::NotificationCenter::shared().removeEverything();
+    engine::AudioEngine::shared().reset();
+    engine::Application::setSeedOverride(std::nullopt);
+#ifdef FIRECREW_WITH_HOST
+    host::setHostServices(nullptr);
+#endif
+    platform_.reset();
+    if (events_) events_->flush();
+}
+
+void Runner::writeEvent(const std::string& json) {
+    if (!events_) return;
+    *events_ << json << '\n';
+    events_->flush();  // readers follow the file while the game runs
+}
+
+bool Runner::stepFrame() {
+    if (stopped_) return false;
+    if (options_.maxSeconds && time_ + 1e-9 >= *options_.maxSeconds) {
+        stopped_ = true;
+        return false;
+    }
+    engine::Director& director = engine::Director::shared();
+    for (engine::AppEvent e : platform_->pollEvents(*director.inputQueue(), director.screen())) {
+        if (e == engine::AppEvent::Quit) stopped_ = true;
+    }
+    if (stopped_) return false;
+    director.step(static_cast<float>(kStep));
+    ++frames_;
+    time_ = static_cast<double>(frames_) * kStep;
+    platform_->present(director);
+    platform_->waitForNextFrame();
+    if (director.hasEnded()) stopped_ = true;
+    return !stopped_;
+}
+
+bool Runner::stepFrames(long n) {
+    for (long i = 0; i < n; ++i) {
+        if (!stepFrame()) return false;
+    }
+    return true;
+}
+
+int Runner::failure(const Command& command, const std::string& what) {
+    err_ << "line " << command.line << ": " << command.text << ": " << what << "\n";
+    return kExitExpectationFailed;
+}
+
+int Runner::execute(const Command& c) {
+    engine::Director& director = engine::Director::shared();
+    engine::InputQueue& input = *director.inputQueue();
+    auto point = [&](size_t i) { return engine::Vec2{static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1])}; };
+    switch (c.op) {
+        case Op::Wait: stepFrames(framesFor(c.numbers[0])); break;
+        case Op::Frames: stepFrames(static_cast<long>(c.numbers[0])); break;
+        case Op::Tap:
+            input.touchDown(0, point(0));
+            stepFrame();
+            input.touchUp(0, point(0));
+            stepFrame();
+            break;
+        case Op::Down:
+            input.touchDown(0, point(0));
+            stepFrame();
+            break;
+        case Op::Move:
+            input.touchMove(0, point(0));
+            stepFrame();
+            break;
+        case Op::Up:
+            input.touchUp(0, point(0));
+            stepFrame();
+            break;
+        case Op::Drag: {
+            engine::Vec2 from = point(0), to = point(2);
+            input.touchDown(0, from);
+            stepFrame();
+            long steps = std::max(1L, framesFor(c.numbers[4]));
+            for (long i = 1; i <= steps; ++i) {
+                float f = static_cast<float>(i) / static_cast<float>(steps);
+                input.touchMove(0, from + (to - from) * f);
+                stepFrame();
+            }
+            input.touchUp(0, to);
+            stepFrame();
+            break;
+        }
+        case Op::TapNode: {
+            engine::Node* node = engine::findNode(c.selector);
+            if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+            engine::Rect box = engine::worldBoundingBox(node);
+            engine::Vec2 centre{box.midX(), box.midY()};
+            input.touchDown(0, centre);
+            stepFrame();
+            input.touchUp(0, centre);
+            stepFrame();
+            break;
+        }
+        case Op::Tilt:
+            input.acceleration({c.numbers[0], c.numbers[1], 0, time_});
+            stepFrame();
+            break;
+        case Op::Back:
+            input.backKey();
+            stepFrame();
+            break;
+        case Op::Background:
+            input.enterBackground();
+            stepFrame();
+            break;
+        case Op::Foreground:
+            input.enterForeground();
+            stepFrame();
+            break;
+        case Op::Screenshot:
+            if (!platform_->screenshot(director, c.argument)) return failure(c, "could not write the picture (see the log)");
+            break;
+        case Op::Dump: {
+            std::string json = engine::dumpStageJson(time_);
+            if (c.argument == "-") {
+                out_ << json;
+                out_.flush();
+                break;
+            }
+            std::ofstream file(c.argument, std::ios::binary | std::ios::trunc);
+            file << json;
+            file.close();
+            if (!file) return failure(c, "could not write " + c.argument);
+            break;
+        }
+        case Op::Expect:
+            if (!engine::findNode(c.selector))
+                return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+            break;
+        case Op::ExpectNot: {
+            std::vector<engine::Node*> found = engine::findNodes(c.selector);
+            if (!found.empty()) {
+                std::vector<std::string> names;
+                for (engine::Node* n : found) names.push_back(engine::describeNode(n));
+                return failure(c, "found " + joined(names, 10));
+            }
+            break;
+        }
+        case Op::ExpectScene: {
+            std::string name = engine::sceneName(director.runningScene());
+            if (name != c.argument) return failure(c, "the scene is " + (name.empty() ? std::string("(none)") : name));
+            break;
+        }
+        case Op::Quit: break;
+    }
+    return kExitOk;
+}
+
+int runMain(int argc, char** argv, ApplicationFactory factory) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParsedOptions parsed = parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "firecrew: " << parsed.error << "\n" << usageText();
+        return kExitScriptError;
+    }
+    Runner runner(parsed.options, std::move(factory));
+    return runner.run();
+}
+
+}  // namespace firecrew

@@ -1,0 +1,89 @@
+// The firecrew runner: starts the game in a window or headless, plays a
+// script against it, writes what happens as JSON lines, and exits with a
+// status a test or CI job can read.
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runner/options.h"
+#include "app/runner/script.h"
+
+namespace engine {
+class Application;
+class Platform;
+}  // namespace engine
+
+namespace firecrew {
+
+using ApplicationFactory = std::function<std::unique_ptr<engine::Application>()>;
+
+enum ExitStatus {
+    kExitOk = 0,                 // the script ended, quit ran, time ran out, the game ended
+    kExitExpectationFailed = 1,  // expect..., tap-node or a screenshot/dump that failed
+    kExitScriptError = 2,        // bad command line or script
+    kExitCannotStart = 3,        // no window, or the game refused to launch
+};
+
+struct RunnerStreams {
+    std::istream* in = nullptr;   // the script when --script -; null: std::cin
+    std::ostream* out = nullptr;  // --events - and --help; null: std::cout
+    std::ostream* err = nullptr;  // failures; null: std::cerr
+};
+
+class Runner {
+public:
+    Runner(RunnerOptions options, ApplicationFactory factory, RunnerStreams streams = {});
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Runs to the end and returns an ExitStatus. Tears the stage down before
+    // returning, so runs can follow each other in one process.
+    int run();
+
+    // Game time stepped so far, in seconds (the events' "t").
+    double time() const { return time_; }
+
+    // One frame of 1/60 s: platform events, the director's step, drawing.
+    // False once the run should stop (time is up, the game ended, the window
+    // was closed).
+    bool stepFrame();
+
+private:
+    int setUp();
+    void tearDown();
+    int execute(const Command& command);
+    bool stepFrames(long n);
+    int failure(const Command& command, const std::string& what);
+    void writeEvent(const std::string& json);
+
+    RunnerOptions options_;
+    ApplicationFactory factory_;
+    std::istream& in_;
+    std::ostream& out_;
+    std::ostream& err_;
+    Script script_;
+    std::unique_ptr<engine::Platform> platform_;
+    std::unique_ptr<engine::Application> app_;
+    std::ofstream eventsFile_;
+    std::ostream* events_ = nullptr;
+    int logListener_ = 0;
+    int eventListener_ = 0;
+    double time_ = 0;
+    long frames_ = 0;
+    bool stopped_ = false;
+};
+
+// main(): parses the command line, runs, returns the exit status.
+int runMain(int argc, char** argv, ApplicationFactory factory);
+
+// The resource folder when --resources is not given: the build's own, if it
+// exists, else "resources" beside the program.
+std::string defaultResourceDir();
+
+}  // namespace firecrew
