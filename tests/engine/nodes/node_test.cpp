@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/actions/actions.h"
 #include "engine/core/canvas.h"
 #include "engine/core/scheduler.h"
 #include "tests/engine/nodes/node_fixture.h"
@@ -288,6 +289,62 @@ TEST_F(NodeTest, ANodeCanRunOnANestedClock) {
     EXPECT_EQ(ending(journal, ".tick"), (Journal{"root.tick"}));
     root->unscheduleAll();
     engine::Director::shared().scheduler()->unscheduleUpdate(raw);
+}
+
+TEST_F(NodeTest, RemovingWithCleanupStopsActionsOfTheWholeSubtree) {
+    auto* a = ProbeNode::make(&journal, "a");
+    auto* a1 = ProbeNode::make(&journal, "a1");
+    a->addChild(a1);
+    root->addChild(a);
+    putOnStage();
+    a->runAction(engine::MoveBy::create(1, {10, 0}));
+    a1->runAction(engine::RotateBy::create(1, 90));
+    EXPECT_EQ(a1->runningActionCount(), 1);
+    a->retain();
+    root->removeChild(a);
+    EXPECT_EQ(a->runningActionCount(), 0);
+    EXPECT_EQ(a1->runningActionCount(), 0);
+    a->release();
+}
+
+TEST_F(NodeTest, ActionsWaitForTheStageAndPauseWhenItIsLeft) {
+    auto* a = ProbeNode::make(&journal, "a");
+    a->runAction(engine::MoveBy::create(1, {10, 0}));
+    root->addChild(a);
+    engine::Director::shared().step(0.5f);
+    EXPECT_EQ(a->position().x, 0.0f) << "off stage";
+    putOnStage();
+    engine::Director::shared().step(0.5f);
+    EXPECT_NEAR(a->position().x, 5.0f, 1e-4f);
+    root->exit();
+    engine::Director::shared().step(0.25f);
+    EXPECT_NEAR(a->position().x, 5.0f, 1e-4f);
+}
+
+TEST_F(NodeTest, ANestedClockDrivesItsOwnActionManager) {
+    // A world on its own clock: its time scale speeds up its actions only.
+    RefPtr<engine::Scheduler> clock(engine::Scheduler::create());
+    RefPtr<engine::ActionManager> actions(engine::ActionManager::create());
+    engine::Scheduler* rawClock = clock.get();
+    engine::ActionManager* rawActions = actions.get();
+    engine::Director::shared().scheduler()->scheduleUpdate(rawClock, 0, false,
+                                                           [rawClock](float dt) { rawClock->tick(dt); });
+    rawClock->scheduleUpdate(rawActions, 0, false, [rawActions](float dt) { rawActions->tick(dt); });
+    clock->setTimeScale(2);
+    putOnStage();
+    auto* fast = ProbeNode::make(&journal, "fast");
+    fast->setActionManager(rawActions);
+    auto* normal = ProbeNode::make(&journal, "normal");
+    root->addChild(fast);
+    root->addChild(normal);
+    fast->runAction(engine::MoveBy::create(1, {10, 0}));
+    normal->runAction(engine::MoveBy::create(1, {10, 0}));
+    engine::Director::shared().step(0.25f);
+    EXPECT_NEAR(fast->position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(normal->position().x, 2.5f, 1e-4f);
+    root->removeAllChildren();
+    engine::Director::shared().scheduler()->unscheduleUpdate(rawClock);
+    rawClock->unscheduleAll();
 }
 
 // ---- Changes during a walk ----------------------------------------------------
