@@ -223,9 +223,11 @@ bool Runner::stepFrame() {
         if (e == engine::AppEvent::Quit) stopped_ = true;
     }
     if (stopped_) return false;
-    director.step(static_cast<float>(kStep));
+    // Events during the frame carry the time the frame reaches, as the
+    // director's timers do.
     ++frames_;
     time_ = static_cast<double>(frames_) * kStep;
+    director.step(static_cast<float>(kStep));
     platform_->present(director);
     platform_->waitForNextFrame();
     if (director.hasEnded()) stopped_ = true;

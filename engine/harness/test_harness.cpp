@@ -76,9 +76,10 @@ TestHarness::~TestHarness() {
 Director& TestHarness::director() { return Director::shared(); }
 
 void TestHarness::stepFrame() {
-    Director::shared().step(static_cast<float>(options_.step));
+    // Events during the frame carry the time the frame reaches.
     ++frames_;
     time_ = static_cast<double>(frames_) * options_.step;
+    Director::shared().step(static_cast<float>(options_.step));
 }
 
 void TestHarness::run(Scene* scene) {
