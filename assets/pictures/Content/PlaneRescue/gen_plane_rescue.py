@@ -130,10 +130,14 @@ def water_bag(colour, frame):
         out += ellipse(45, 27, 31, 6, SKY_LIGHT)
         out += smile(45, 44, 20, 3)
     else:
-        out += path("M10,30 L70,18 L72,56 Q52,68 30,66 Z", colour)
-        out += path("M40,62 Q46,70 44,70 L52,70 Q50,66 56,60 Z", SKY)
-        for x, y in ((34, 66), (58, 64)):
-            out += circle(x, y, 3, SKY, outline=False)
+        # tipped over: the open top turns down and the water pours out below
+        out += (f'<g transform="rotate(150 45 36)">'
+                + path("M14,26 L76,26 L66,56 Q45,62 24,56 Z", colour) + '</g>')
+        out += path("M32,50 Q45,46 58,50 L64,70 L26,70 Z", SKY, outline=False, extra='opacity="0.9"')
+        out += path("M40,54 Q42,62 38,70 M50,54 Q52,62 50,70", "none",
+                    extra=f'stroke="{WHITE}" stroke-width="3" stroke-linecap="round"')
+        for x, y in ((22, 62), (68, 60), (16, 50)):
+            out += circle(x, y, 4, SKY)
     return svg(W, H, out)
 
 
