@@ -9,8 +9,11 @@ GameManager* GameManager::getInstance() {
     return instance;
 }
 
-GameManager::GameManager() {
+GameManager::GameManager() { observe(); }
+
+void GameManager::observe() {
     auto& center = engine::NotificationCenter::shared();
+    center.removeAllObservers(this);
     center.addObserver(this, "Notify_Pause", [this](engine::Ref* o) { onPauseGameNotify(o); });
     center.addObserver(this, "Notify_Resume", [this](engine::Ref* o) { onResumeGameNotify(o); });
 }
@@ -18,6 +21,7 @@ GameManager::GameManager() {
 void GameManager::reset() {
     m_iPauseCount = 0;
     m_bDialogShowing = false;
+    observe();
 }
 
 void GameManager::onPauseGameNotify(engine::Ref*) {

@@ -12,11 +12,13 @@ public:
     bool getDialogIsShowing() const { return m_bDialogShowing; }
     int getPauseCount() const { return m_iPauseCount; }
 
-    // Back to the state of a fresh launch (tests start each case from here).
+    // Back to the state of a fresh launch, observers included (tests start
+    // each case from here, after the notification centre was emptied).
     void reset();
 
 private:
     GameManager();
+    void observe();
     void onPauseGameNotify(engine::Ref* object);
     void onResumeGameNotify(engine::Ref* object);
 

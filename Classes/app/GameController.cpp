@@ -1,0 +1,71 @@
+#include "Classes/app/GameController.h"
+
+#include "Classes/menus/GameSelectLayer.h"
+#include "Classes/menus/HomeScene.h"
+#include "Classes/menus/LoadingScene.h"
+#include "Classes/menus/VehicleSelectLayer.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/nodes/layer.h"
+
+namespace {
+
+constexpr float kFadeToSplash = 0.25f;
+constexpr float kFadeShort = 0.75f;  // home, alarm, dress-up
+constexpr float kFadeLong = 1.75f;   // garage, drives, rescues
+
+}  // namespace
+
+void GameController::reset() {
+    m_iCurGameIndex = 102;
+    m_iCurVehicleIndex = 200;
+}
+
+void GameController::_show(engine::Scene* scene, float fadeSeconds, const char* name) {
+    if (!scene) {
+        // A scene that cannot be built (a missing picture) must not leave the
+        // child on a dead screen: the current scene stays and says why.
+        engine::log("GameController: %s could not be built", name);
+        return;
+    }
+    auto& director = engine::Director::shared();
+    if (!director.runningScene()) {
+        director.runWithScene(scene);
+    } else {
+        director.replaceScene(scene, fadeSeconds, engine::Color3{0, 0, 0});
+    }
+}
+
+void GameController::enterLoadingScene() {
+    _show(LoadingScene::create(), kFadeToSplash, "LoadingScene");
+}
+
+void GameController::enterHomeScene() { _show(HomeScene::scene(), kFadeShort, "HomeScene"); }
+
+void GameController::enterGameSelectScene() {
+    _show(GameSelectLayer::scene(), kFadeShort, "GameSelectLayer");
+}
+
+void GameController::enterVehicleSelectScene() {
+    _show(VehicleSelectLayer::scene(), kFadeLong, "VehicleSelectLayer");
+}
+
+void GameController::enterCarDriveScene() {
+    engine::log("GameController::enterCarDriveScene: the truck drive is not built yet");
+}
+
+void GameController::enterPlaneDriveScene() {
+    engine::log("GameController::enterPlaneDriveScene: the plane flight is not built yet");
+}
+
+void GameController::enterCarRescueScene() {
+    engine::log("GameController::enterCarRescueScene: the car rescue is not built yet");
+}
+
+void GameController::enterPlaneRescueScene() {
+    engine::log("GameController::enterPlaneRescueScene: the plane rescue is not built yet");
+}
+
+void GameController::enterDressScene() {
+    engine::log("GameController::enterDressScene: the dress-up is not built yet");
+}

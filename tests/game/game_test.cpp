@@ -1,0 +1,55 @@
+#include "tests/game/game_test.h"
+
+#include "Classes/app/GameApplication.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/GameManager.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/core/director.h"
+#include "engine/media/audio_engine.h"
+#include "engine/media/resources.h"
+#include "host/desktop/desktop_host.h"
+#include "host/host_services.h"
+
+namespace gametest {
+
+void resetGame() {
+    GameController::getInstance()->reset();
+    GameManager::getInstance()->reset();
+    SoundUtil::destroyInstance();
+    engine::setTargetPlatform(engine::kTargetPlatformDesktop);
+    host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{}));
+}
+
+GameStage::GameStage(engine::Size frame, std::string configDir) {
+    engine::HarnessOptions options;
+    options.frameSize = frame;
+    options.resourceDir = FIRECREW_RESOURCE_DIR;
+    options.configDir = std::move(configDir);
+    harness_ = std::make_unique<engine::TestHarness>(options);
+    auto device = std::make_unique<engine::RecordingAudioDevice>();
+    audio_ = device.get();
+    engine::AudioEngine::shared().reset();
+    engine::AudioEngine::shared().setDevice(std::move(device));
+    resetGame();
+}
+
+GameStage::~GameStage() {
+    harness_.reset();
+    SoundUtil::destroyInstance();
+    engine::AudioEngine::shared().reset();
+}
+
+void GameStage::setUpLayout() {
+    auto& screen = engine::Director::shared().screen();
+    namespaceST::STVisibleRect::setupVisibleRect(screen.frameSize(), {1024, 768});
+    screen.setDesignResolution(namespaceST::STVisibleRect::getRealDesignSize(),
+                               engine::ResolutionPolicy::NoBorder);
+}
+
+bool GameStage::launch() {
+    app_ = std::make_unique<GameApplication>();
+    return harness_->launch(*app_);
+}
+
+}  // namespace gametest

@@ -1,0 +1,41 @@
+// The fixture game tests share: a headless stage at a chosen frame size with
+// the built resources, a recording audio device, and every game singleton
+// back to the state of a fresh launch.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/harness/test_harness.h"
+#include "engine/media/audio_device.h"
+
+namespace gametest {
+
+struct GameStage {
+    explicit GameStage(engine::Size frame = {1024, 768}, std::string configDir = {});
+    ~GameStage();
+
+    // Runs the whole launch of the game's application object.
+    bool launch();
+
+    engine::TestHarness& harness() { return *harness_; }
+    engine::RecordingAudioDevice& audio() { return *audio_; }
+
+    // Sets up the layout helper and the design resolution for the frame size
+    // without launching (for tests of single layers).
+    void setUpLayout();
+
+private:
+    std::unique_ptr<engine::TestHarness> harness_;
+    engine::RecordingAudioDevice* audio_ = nullptr;  // owned by the audio engine
+    std::unique_ptr<class GameApplication> app_;
+};
+
+// Resets GameController, GameManager, SoundUtil, the target platform and the
+// host to a fresh launch. GameStage calls it; tests that restart the app call
+// it between the two runs.
+void resetGame();
+
+}  // namespace gametest
