@@ -20,8 +20,8 @@ SDL_BlendMode toSdlBlend(BlendMode blend) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const Affine& worldToPixel)
     : renderer_(renderer), toPixel_(worldToPixel) {
-    vertices_.reserve(4096);
-    indices_.reserve(6144);
+    vertices_.resize(4096);
+    indices_.resize(6144);
 }
 
 SdlCanvas::~SdlCanvas() { finish(); }
@@ -50,27 +50,33 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
             return;
         }
     }
-    if (!vertices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+    if (usedVertices_ > 0 && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;
 
-    const int base = static_cast<int>(vertices_.size());
+    // The buffers only grow; usedVertices_ / usedIndices_ mark the batch, so
+    // a frame does not pay for clearing and re-initialising them.
+    const size_t base = usedVertices_, ibase = usedIndices_;
+    if (vertices_.size() < base + static_cast<size_t>(vertexCount)) vertices_.resize((base + vertexCount) * 2);
+    if (indices_.size() < ibase + static_cast<size_t>(indexCount)) indices_.resize((ibase + indexCount) * 2);
+    usedVertices_ += static_cast<size_t>(vertexCount);
+    usedIndices_ += static_cast<size_t>(indexCount);
     const Affine& m = toPixel_;
+    SDL_Vertex* out = vertices_.data() + base;
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
-        SDL_Vertex out;
-        out.position.x = m.a * v.x + m.c * v.y + m.tx;
-        out.position.y = m.b * v.x + m.d * v.y + m.ty;
-        out.color = SDL_Color{v.r, v.g, v.b, v.a};
-        out.tex_coord.x = v.u;
-        out.tex_coord.y = v.v;
-        vertices_.push_back(out);
+        out[i].position.x = m.a * v.x + m.c * v.y + m.tx;
+        out[i].position.y = m.b * v.x + m.d * v.y + m.ty;
+        out[i].color = SDL_Color{v.r, v.g, v.b, v.a};
+        out[i].tex_coord.x = v.u;
+        out[i].tex_coord.y = v.v;
     }
-    for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+    int* idx = indices_.data() + ibase;
+    for (int i = 0; i < indexCount; ++i) idx[i] = static_cast<int>(base) + indices[i];
 }
 
 void SdlCanvas::flush() {
-    if (vertices_.empty()) return;
+    if (usedVertices_ == 0) return;
     SDL_Texture* tex = nullptr;
     if (batchTexture_) {
         auto* image = dynamic_cast<const ImageTexture*>(batchTexture_);
@@ -81,22 +87,20 @@ void SdlCanvas::flush() {
             log("canvas: a texture this renderer cannot draw; drawing it as plain colour");
         }
         if (image && !tex) {  // the renderer refused the picture; already logged
-            vertices_.clear();
-            indices_.clear();
+            usedVertices_ = usedIndices_ = 0;
             return;
         }
     }
     SDL_BlendMode mode = toSdlBlend(batchBlend_);
     if (tex) SDL_SetTextureBlendMode(tex, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);  // plain colour uses the draw mode
-    if (SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size())) != 0) {
+    if (SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(usedVertices_),
+                           indices_.data(), static_cast<int>(usedIndices_)) != 0) {
         log("canvas: drawing failed: %s", SDL_GetError());
     }
     ++geometryCalls_;
-    triangles_ += static_cast<int>(indices_.size() / 3);
-    vertices_.clear();
-    indices_.clear();
+    triangles_ += static_cast<int>(usedIndices_ / 3);
+    usedVertices_ = usedIndices_ = 0;
 }
 
 void SdlCanvas::applyClip() {

@@ -50,6 +50,8 @@ private:
     BlendMode batchBlend_ = BlendMode::Alpha;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    size_t usedVertices_ = 0;
+    size_t usedIndices_ = 0;
     std::vector<SDL_Rect> clips_;
     int geometryCalls_ = 0;
     int triangles_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/media/sprite.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/media/texture_cache.h"
 
@@ -78,10 +80,24 @@ void Sprite::draw(DrawContext& ctx) {
     if (!frame_) return;
     Size size = contentSize();
     Rect uv = frame_->uvRect();
-    // A negative extent runs the coordinates backwards: a mirrored picture.
-    if (flipX_) uv = Rect{uv.maxX(), uv.minY(), -uv.size.width, uv.size.height};
-    if (flipY_) uv = Rect{uv.minX(), uv.maxY(), uv.size.width, -uv.size.height};
-    drawTexturedRect(ctx, frame_->texture(), Rect{{0, 0}, size}, uv, blend_);
+    float u0 = uv.minX(), u1 = uv.maxX(), v0 = uv.minY(), v1 = uv.maxY();
+    if (flipX_) std::swap(u0, u1);
+    if (flipY_) std::swap(v0, v1);
+    // The four corners straight from the transform's columns: this runs for
+    // every sprite every frame.
+    const Affine& m = ctx.transform;
+    const float ax = m.a * size.width, bx = m.b * size.width;
+    const float cy = m.c * size.height, dy = m.d * size.height;
+    const uint8_t r = ctx.color.r, g = ctx.color.g, b = ctx.color.b, a = ctx.opacity;
+    // Texture v grows downwards, world y upwards.
+    const Vertex v[4] = {
+        {m.tx, m.ty, u0, v1, r, g, b, a},
+        {m.tx + ax, m.ty + bx, u1, v1, r, g, b, a},
+        {m.tx + cy, m.ty + dy, u0, v0, r, g, b, a},
+        {m.tx + ax + cy, m.ty + bx + dy, u1, v0, r, g, b, a},
+    };
+    static constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
+    ctx.canvas.drawTriangles(frame_->texture(), blend_, v, 4, kQuad, 6);
 }
 
 }  // namespace engine

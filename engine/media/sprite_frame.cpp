@@ -30,15 +30,11 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, Rect rect) {
     auto* f = new SpriteFrame();
     f->texture_ = texture;
     f->rect_ = Rect{x0, y0, x1 - x0, y1 - y0};
+    if (full.width > 0 && full.height > 0) {
+        f->uv_ = Rect{x0 / full.width, y0 / full.height, (x1 - x0) / full.width, (y1 - y0) / full.height};
+    }
     f->autorelease();
     return f;
-}
-
-Rect SpriteFrame::uvRect() const {
-    Size full = texture_->size();
-    if (full.width <= 0 || full.height <= 0) return {};
-    return Rect{rect_.minX() / full.width, rect_.minY() / full.height, rect_.size.width / full.width,
-                rect_.size.height / full.height};
 }
 
 }  // namespace engine

@@ -23,13 +23,15 @@ public:
     Texture* texture() const { return texture_.get(); }
     // Points, origin top left of the picture, y down.
     Rect rect() const { return rect_; }
-    // The rectangle as 0..1 texture coordinates.
-    Rect uvRect() const;
+    // The rectangle as 0..1 texture coordinates (worked out once: sprites
+    // ask for it every frame).
+    Rect uvRect() const { return uv_; }
 
 private:
     SpriteFrame() = default;
     RefPtr<Texture> texture_;
     Rect rect_;
+    Rect uv_;
 };
 
 }  // namespace engine
