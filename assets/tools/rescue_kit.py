@@ -46,9 +46,9 @@ def inner_shadow(x, y, w, h, r, clip_id):
     return (f'<clipPath id="{clip_id}"><rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}"/></clipPath>'
             f'<g clip-path="url(#{clip_id})">'
             f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="none" '
-            f'stroke="{INTERIOR}" stroke-width="22" opacity="0.55"/>'
+            f'stroke="{INTERIOR}" stroke-width="14" opacity="0.5"/>'
             f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="none" '
-            f'stroke="{INTERIOR}" stroke-width="10" opacity="0.6"/></g>')
+            f'stroke="{INTERIOR}" stroke-width="6" opacity="0.6"/></g>')
 
 
 def ladder_rails(x0, y0, x1, y1, width, rungs, rail=GREY, rung=WHITE, thick=7):

@@ -36,7 +36,7 @@ def window_hole(cx, cy):
 
 
 def jumper_hole(cx, cy):
-    return cx - 65, cy - 70, 130, 145
+    return cx - 65, cy - 70, 130, 155
 
 
 # --- the house ------------------------------------------------------------------
