@@ -1,0 +1,206 @@
+#include "Classes/menus/HomeScene.h"
+
+#include "Classes/Component/STActionManager.h"
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/PrivacyPolicyAdapter.h"
+#include "Classes/app/STSystemFunction.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/frame/Dialog.h"
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+#include "engine/widgets/menu.h"
+
+using namespace engine;
+using namespace namespaceST;
+
+namespace {
+
+enum HomeButtonTag { kTagPlay = 10, kTagSound = 11, kTagMoreGames = 12, kTagPrivacy = 15 };
+
+const char* soundImage(bool on) {
+    return on ? "Content/HomePage/sound_on.png" : "Content/HomePage/sound_off.png";
+}
+
+}  // namespace
+
+Scene* HomeScene::scene() {
+    HomeScene* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+HomeScene* HomeScene::create() {
+    auto* layer = new HomeScene();
+    if (!layer->init()) {
+        log("HomeScene::create: the home scene could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool HomeScene::init() {
+    if (!initWithBgFileName("Content/HomePage/startpage.jpg")) return false;
+
+    m_pSoundBtn = NodeHelper::menuItemSprite(soundImage(SoundUtil::getInstance()->m_bSoundOn));
+    m_pMoreGamesBtn = NodeHelper::menuItemSprite("Content/HomePage/moregames.png");
+    m_pPlayBtn = NodeHelper::menuItemSprite("Content/HomePage/play.png");
+    m_pPrivacyBtn = NodeHelper::menuItemSprite("Content/HomePage/privacy.png");
+    if (!m_pSoundBtn || !m_pMoreGamesBtn || !m_pPlayBtn || !m_pPrivacyBtn) {
+        log("HomeScene::init: a button picture is missing");
+        return false;
+    }
+
+    // All three start in the middle; the small ones move out from there.
+    MenuItemImage* items[] = {m_pPlayBtn, m_pSoundBtn, m_pMoreGamesBtn};
+    int tags[] = {kTagPlay, kTagSound, kTagMoreGames};
+    for (int i = 0; i < 3; ++i) {
+        items[i]->setCallback(this, &HomeScene::onBtnClicked);
+        items[i]->setTag(tags[i]);
+        STVisibleRect::setPosition(items[i], 512, 384, false, false, true);
+    }
+    m_pSoundBtn->setVisible(false);
+    m_pMoreGamesBtn->setVisible(false);
+    m_pPlayBtn->setScale(30, 0);
+
+    m_pMainMenu = Menu::create();
+    m_pMainMenu->addChild(m_pPlayBtn, 100);
+    m_pMainMenu->addChild(m_pSoundBtn);
+    m_pMainMenu->addChild(m_pMoreGamesBtn);
+    m_pMainMenu->setEnabled(false);
+    STVisibleRect::setPosition(m_pMainMenu, 0, 0, false, true, false);
+    addChild(m_pMainMenu);
+
+    m_pPrivacyBtn->setCallback(this, &HomeScene::onBtnClicked);
+    m_pPrivacyBtn->setTag(kTagPrivacy);
+    STVisibleRect::setPosition(m_pPrivacyBtn, STVisibleRect::getRealDesignSize().width - 150, 740,
+                               false, false, true);
+    Menu* privacyMenu = Menu::create({m_pPrivacyBtn});
+    privacyMenu->setPosition(0, 0);
+    addChild(privacyMenu);
+    m_pPrivacyBtn->setVisible(false);
+
+    m_iAnimationCount = 0;
+    m_bPlayPressed = false;
+    return true;
+}
+
+void HomeScene::enter() {
+    GameLayerBase::enter();
+    AdvertiseAdapter::hideBannerAd();
+}
+
+void HomeScene::exit() { GameLayerBase::exit(); }
+
+void HomeScene::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    _startPlayAnimation();
+}
+
+void HomeScene::_startPlayAnimation() {
+    // Play pops at 0.2 s, wobbles and ends at 0.83 s, when the small buttons
+    // appear; more games lands last, at 2.0 s, and only then can anything be
+    // pressed.
+    m_pPlayBtn->runAction(Sequence::create({
+        Delay::create(0.2f),
+        ScaleTo::create(0.05f, 1.0f),
+        STActionManager::getJellyAction(),
+        CallFunction::create(this, &HomeScene::AnimationCallback),
+    }));
+
+    const Vec2 offset = STVisibleRect::getDesignOffset();
+    m_pSoundBtn->runAction(Sequence::create({Delay::create(0.4f), STActionManager::getJellyAction()}));
+    m_pSoundBtn->runAction(Sequence::create({
+        Delay::create(0.8f),
+        EaseBounceOut::create(MoveBy::create(1.5f, Vec2{159 - 512 - offset.x, 100 - 384})),
+    }));
+
+    m_pMoreGamesBtn->runAction(
+        Sequence::create({Delay::create(0.6f), STActionManager::getJellyAction()}));
+    m_pMoreGamesBtn->runAction(Sequence::create({
+        Delay::create(0.8f),
+        EaseBounceOut::create(MoveBy::create(1.2f, Vec2{offset.x + 865 - 512, 100 - 384})),
+        CallFunction::create(this, &HomeScene::AnimationCallback),
+    }));
+}
+
+void HomeScene::AnimationCallback(Node* /*node*/) {
+    if (m_iAnimationCount == 0) {
+        m_pSoundBtn->setVisible(true);
+        m_pMoreGamesBtn->setVisible(true);
+        m_iAnimationCount = 1;
+    } else if (!m_bPlayPressed) {
+        m_pMainMenu->setEnabled(true);
+    }
+}
+
+void HomeScene::onBtnClicked(Ref* sender) {
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    if (!item) return;
+    SoundUtil::getInstance()->playEffect(kMusicButton);
+    item->runAction(STActionManager::getJellyAction());
+
+    switch (item->tag()) {
+        case kTagPlay:
+            // The home scene stays on stage during the fade; further presses
+            // would queue a second alarm scene.
+            m_bPlayPressed = true;
+            m_pMainMenu->setEnabled(false);
+            AdvertiseAdapter::showInterstitial(1);
+            GameController::getInstance()->enterGameSelectScene();
+            break;
+        case kTagSound:
+            switchSoundOn();
+            break;
+        case kTagMoreGames:
+            AdvertiseAdapter::showMore();
+            break;
+        case kTagPrivacy:
+            PrivacyPolicyAdapter::showPrivacyPolicy();
+            break;
+        default:
+            break;
+    }
+}
+
+void HomeScene::switchSoundOn() {
+    const bool on = SoundUtil::getInstance()->changeMusic();
+    const char* file = soundImage(on);
+    Sprite* normal = Sprite::create(file);
+    Sprite* pressed = Sprite::create(file);
+    if (!normal || !pressed) return;  // Sprite::create logged the file
+    pressed->setColor(Color3{166, 166, 166});
+    m_pSoundBtn->setNormalImage(normal);
+    m_pSoundBtn->setSelectedImage(pressed);
+    // The disabled look would otherwise keep showing the old state.
+    if (Sprite* disabled = Sprite::create(file)) {
+        disabled->setColor(Color3{166, 166, 166});
+        m_pSoundBtn->setDisabledImage(disabled);
+    }
+}
+
+void HomeScene::keyBackClicked() {
+    Dialog* dialog = Dialog::create(Size{650, 400}, nullptr, 2);
+    if (!dialog) return;
+    dialog->setContentText("Are you sure you want to quit the game?");
+    dialog->setPositiveBtnText("Yes");
+    dialog->setNegativeBtnText("Cancel");
+    dialog->setCallback(this);
+    addChild(dialog, 9999);
+}
+
+void HomeScene::onPositiveClick(void* /*data*/) {
+    STSystemFunction().endSession();
+    Director::shared().end();
+}
+
+void HomeScene::onNegativeClick(void* /*data*/) {}

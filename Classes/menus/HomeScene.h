@@ -1,0 +1,49 @@
+// The title screen: a big play button pops up in the middle, the sound switch
+// and more games bounce into the bottom corners. Play starts the alarm; the
+// back key asks whether to quit.
+#pragma once
+
+#include "Classes/frame/GameLayerBase.h"
+
+namespace engine {
+class Menu;
+class MenuItemImage;
+class Node;
+class Ref;
+class Scene;
+}  // namespace engine
+
+class HomeScene : public GameLayerBase {
+public:
+    static engine::Scene* scene();
+    static HomeScene* create();
+
+    bool init() override;
+    void enter() override;
+    void enterTransitionFinished() override;
+    void exit() override;
+
+    // Asks whether to quit instead of starting over.
+    void keyBackClicked() override;
+    void onNegativeClick(void* data) override;
+    void onPositiveClick(void* data) override;
+
+    void switchSoundOn();
+    void onBtnClicked(engine::Ref* sender);
+
+    const char* className() const override { return "HomeScene"; }
+
+private:
+    void _startPlayAnimation();
+    void AnimationCallback(engine::Node* node);
+
+    engine::MenuItemImage* m_pSoundBtn = nullptr;
+    engine::MenuItemImage* m_pMoreGamesBtn = nullptr;
+    engine::MenuItemImage* m_pPrivacyBtn = nullptr;
+    engine::MenuItemImage* m_pPlayBtn = nullptr;
+    engine::Menu* m_pMainMenu = nullptr;
+    int m_iAnimationCount = 0;
+    // Play changes the scene once; the fade takes 0.75 s and a child taps
+    // again meanwhile.
+    bool m_bPlayPressed = false;
+};

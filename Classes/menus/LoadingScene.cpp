@@ -1,0 +1,43 @@
+#include "Classes/menus/LoadingScene.h"
+
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+
+using namespace engine;
+using namespace namespaceST;
+
+Scene* LoadingScene::create() {
+    auto* layer = new LoadingScene();
+    if (!layer->init()) {
+        log("LoadingScene::create: the splash could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool LoadingScene::init() {
+    if (!initWithBgFileName("UI/loadingbg.png")) return false;
+    // Starts as a dot and zooms in once the scene is on screen.
+    if (m_pBg) m_pBg->setScale(0);
+    return true;
+}
+
+void LoadingScene::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    if (m_pBg) m_pBg->runAction(ScaleTo::create(0.35f, STVisibleRect::getRealDesignScale()));
+    scheduleOnce(&LoadingScene::loadingCallBack, 3.0f);
+}
+
+void LoadingScene::loadingCallBack(float /*dt*/) {
+    GameController::getInstance()->enterHomeScene();
+    AdvertiseAdapter::showNewsBlast();
+}
