@@ -15,9 +15,10 @@
 #include "engine/nodes/layer.h"
 #include "engine/nodes/node.h"
 
-#if __has_include("engine/media/resources.h")
+#if __has_include("engine/media/resources.h") && __has_include("engine/media/audio_engine.h")
+#include "engine/media/audio_engine.h"
 #include "engine/media/resources.h"
-#define FIRECREW_HARNESS_HAS_RESOURCES 1
+#define FIRECREW_HARNESS_HAS_MEDIA 1
 #endif
 
 namespace engine {
@@ -48,8 +49,9 @@ void TestHarness::setUp() {
         }
     }
     UserDefaults::shared().setDirectory(config);
-#ifdef FIRECREW_HARNESS_HAS_RESOURCES
+#ifdef FIRECREW_HARNESS_HAS_MEDIA
     if (!options_.resourceDir.empty()) setResourceRoot(options_.resourceDir);
+    AudioEngine::shared().reset();  // silent, nothing playing
 #endif
 
     Director& d = Director::shared();
@@ -61,6 +63,9 @@ void TestHarness::setUp() {
 TestHarness::~TestHarness() {
     Director::shared().reset();
     NotificationCenter::shared().removeEverything();
+#ifdef FIRECREW_HARNESS_HAS_MEDIA
+    AudioEngine::shared().reset();
+#endif
     Application::setSeedOverride(std::nullopt);
     removeLogListener(logListener_);
     EventStream::shared().removeListener(eventListener_);
