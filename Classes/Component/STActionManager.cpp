@@ -1,0 +1,129 @@
+#include "Classes/Component/STActionManager.h"
+
+#include "Classes/app/MusicDefine.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/NodeHelper.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/media/particle_system.h"
+#include "engine/nodes/node.h"
+
+using namespace engine;
+
+namespace {
+
+// One left-right cycle: out by `distance`, across by twice that, back.
+FiniteTimeAction* horizontalCycle(float amount) {
+    return Sequence::create({MoveBy::create(0.03f * amount, {-10 * amount, 0}),
+                             MoveBy::create(0.06f * amount, {20 * amount, 0}),
+                             MoveBy::create(0.03f * amount, {-10 * amount, 0})});
+}
+
+FiniteTimeAction* verticalCycle(float amount) {
+    return Sequence::create({MoveBy::create(0.04f * amount, {0, 10 * amount}),
+                             MoveBy::create(0.08f * amount, {0, -20 * amount}),
+                             MoveBy::create(0.04f * amount, {0, 10 * amount})});
+}
+
+unsigned timesOrZero(int times) { return times > 0 ? static_cast<unsigned>(times) : 0u; }
+
+}  // namespace
+
+FiniteTimeAction* STActionManager::getJellyAction() {
+    return Sequence::create({ScaleTo::create(0.13f, 1.0f, 0.9f), ScaleTo::create(0.11f, 0.92f, 1.0f),
+                             ScaleTo::create(0.10f, 1.0f, 0.96f), ScaleTo::create(0.09f, 0.98f, 1.0f),
+                             ScaleTo::create(0.08f, 1.0f, 0.99f), ScaleTo::create(0.07f, 0.99f, 1.0f)});
+}
+
+void STActionManager::shakeNode(Node* node, float amount, int times) {
+    if (!node || times <= 0) return;
+    node->runAction(Repeat::create(horizontalCycle(amount), timesOrZero(times)));
+}
+
+void STActionManager::RotateNode(Node* node, float duration, int times) {
+    if (!node || times <= 0) return;
+    auto* wobble = Sequence::create({RotateBy::create(duration, -10), RotateBy::create(duration, 10)});
+    node->runAction(Repeat::create(wobble, timesOrZero(times)));
+}
+
+void STActionManager::shakeScreen(Node* node, float amount) {
+    if (!node) return;
+    node->runAction(Repeat::create(horizontalCycle(amount), 2));
+    node->runAction(Repeat::create(verticalCycle(amount), 2));
+}
+
+ParticleSystem* STActionManager::fireAnimationWithCall(Node* node, FiniteTimeAction* call,
+                                                       int zOrder, bool removeAtEnd) {
+    if (!node) return nullptr;
+    ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
+    if (!fire) {
+        // Without its fire the scene must still move on.
+        engine::log("STActionManager::fireAnimation: no fire, calling on at once");
+        if (call) node->runAction(call);
+        return nullptr;
+    }
+    Size size = node->contentSize();
+    fire->setPosition(size.width * 0.5f, -size.height * 0.5f);
+    node->addChild(fire, zOrder);
+
+    FiniteTimeAction* rise = MoveBy::create(3.0f, {0, size.height * 0.5f});
+    FiniteTimeAction* remove = removeAtEnd ? RemoveSelf::create(true) : nullptr;
+    FiniteTimeAction* path = rise;
+    if (call && remove) {
+        path = Sequence::create({rise, call, remove});
+    } else if (call || remove) {
+        path = Sequence::create({rise, call ? call : remove});
+    }
+    fire->runAction(path);
+    return fire;
+}
+
+ParticleSystem* STActionManager::showParticle(Node* node) {
+    if (!node) return nullptr;
+    ParticleSystem* stars = ParticleSystem::create("Particle/starBlink.plist");
+    if (stars) {
+        Size size = node->contentSize();
+        stars->setPositionVariance({size.width * 0.4f, size.height * 0.5f});
+        stars->setPosition(NodeHelper::getNodeCenterLocal(node));
+        stars->setAutoRemoveOnFinish(true);
+        node->addChild(stars);
+    }
+    SoundUtil::getInstance()->playEffect(kMusicStarBlink);
+    return stars;
+}
+
+Animate* STActionManager::getFrameAnimation(const std::string& prefix, int count, int loops) {
+    Animation* animation = Animation::create();
+    for (int i = 1; i <= count; ++i) animation->addFrameWithFile(prefix + std::to_string(i) + ".png");
+    animation->setDelayPerFrame(0.2f);
+    animation->setLoops(timesOrZero(loops));
+    return Animate::create(animation);
+}
+
+void STActionManager::StoneAction(Node* node, int type) {
+    if (!node || type < 1 || type > 3) return;
+    float d = type == 2 ? 800.0f : 500.0f;
+    float half = Director::shared().visibleSize().height * 0.5f;
+    // Only strictly above the middle counts as the upper half.
+    float dy = node->position().y > half ? -d : d;
+
+    FiniteTimeAction* path = nullptr;
+    switch (type) {
+    case 1:
+        path = Sequence::create({MoveBy::create(2.0f, {-500, 50}), MoveBy::create(4.0f, {-900, dy}),
+                                 MoveBy::create(0.1f, {0, dy}), RemoveSelf::create(true)});
+        break;
+    case 2:
+        path = Sequence::create({MoveBy::create(2.0f, {-200, 200}), MoveBy::create(2.0f, {-200, -200}),
+                                 MoveBy::create(4.0f, {-1000, dy}), MoveBy::create(0.1f, {0, dy}),
+                                 RemoveSelf::create(true)});
+        break;
+    default:
+        path = Sequence::create(
+            {Spawn::create({Blink::create(4.0f, 4), MoveBy::create(4.0f, {-1400, dy})}),
+             MoveBy::create(0.1f, {0, dy}), RemoveSelf::create(true)});
+        break;
+    }
+    node->runAction(path);
+}

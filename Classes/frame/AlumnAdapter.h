@@ -1,0 +1,14 @@
+// Saves a captured picture of the screen as a JPEG in the photo folder,
+// tells the host's gallery and shows the result in a dialog.
+#pragma once
+
+namespace engine {
+class RenderImage;
+}
+
+class AlumnAdapter {
+public:
+    // The caller keeps ownership of `image`. A failed save (no image, an
+    // unwritable folder, a full disk) shows the "unable to be saved" dialog.
+    static void saveToAlumn(engine::RenderImage* image);
+};

@@ -1,0 +1,127 @@
+#include "Classes/frame/ButtonsLayer.h"
+
+#include "Classes/Component/STActionManager.h"
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/frame/Dialog.h"
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/widgets/menu.h"
+#include "engine/widgets/menu_item.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+namespace {
+
+constexpr float kBarY = 706;
+
+}  // namespace
+
+ButtonsLayer* ButtonsLayer::create() {
+    auto* bar = new ButtonsLayer();
+    if (!bar->init()) {
+        bar->release();
+        return nullptr;
+    }
+    bar->autorelease();
+    return bar;
+}
+
+bool ButtonsLayer::init() {
+    if (!Layer::init()) return false;
+    m_bNextPressed = false;
+
+    auto button = [this](const char* file, int tag, float x) {
+        MenuItemImage* item = NodeHelper::menuItemSprite(file);
+        if (!item) return item;  // logged; the bar goes on without it
+        item->setCallback(this, &ButtonsLayer::_onBtnClicked);
+        item->setTag(tag);
+        STVisibleRect::setPosition(item, x, kBarY, false, false, true);
+        return item;
+    };
+    const float homeX = 62;
+    m_pHomeItem = button("UI/home.png", kHomeTag, homeX);
+    m_pMoreGamesItem = button("UI/MG.png", kMoreGamesTag, homeX + 100);
+    m_pResetItem = button("UI/reset.png", kResetTag, homeX + 200);
+    m_pPhotoItem = button("UI/photo.png", kPhotoTag, homeX + 200);
+    m_pNextItem = button("UI/right.png", kNextTag, STVisibleRect::getRealDesignSize().width - 60);
+    if (m_pResetItem) m_pResetItem->setVisible(false);
+    if (m_pPhotoItem) m_pPhotoItem->setVisible(false);
+
+    Menu* menu = Menu::create({m_pHomeItem, m_pMoreGamesItem, m_pNextItem, m_pResetItem, m_pPhotoItem});
+    menu->setPosition(0, 0);
+    addChild(menu);
+    return true;
+}
+
+void ButtonsLayer::setNextHidden() {
+    if (m_pNextItem) m_pNextItem->setVisible(false);
+}
+
+void ButtonsLayer::setResetVisible(bool visible) {
+    if (m_pResetItem) m_pResetItem->setVisible(visible);
+}
+
+void ButtonsLayer::setShareVisible() {
+    if (m_pPhotoItem) m_pPhotoItem->setVisible(true);
+}
+
+void ButtonsLayer::setNextVisible(bool visible, bool pulse) {
+    if (!m_pNextItem || m_pNextItem->actionByTag(kPulseTag)) return;
+    m_pNextItem->setVisible(visible);
+    if (!pulse) return;
+    float s = m_pNextItem->scale();
+    auto* breath = Sequence::create({ScaleTo::create(0.4f, s * 1.1f), ScaleTo::create(0.4f, s * 0.9f)});
+    Action* forever = Repeat::create(breath, 4294967294u);
+    forever->setTag(kPulseTag);
+    m_pNextItem->runAction(forever);
+}
+
+void ButtonsLayer::_onBtnClicked(Ref* sender) {
+    engine::log("ButtonsLayer::_onBtnClicked");
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node) return;
+    // The delegate may leave the scene; the bar and the item stay alive
+    // until this press is handled.
+    RefPtr<ButtonsLayer> keepBar(this);
+    RefPtr<Node> keepItem(node);
+    node->runAction(STActionManager::getJellyAction());
+
+    switch (node->tag()) {
+    case kHomeTag:
+        if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2)) {
+            dialog->setContentText("Are you sure you want to start over?");
+            dialog->setPositiveBtnText("YES");
+            dialog->setNegativeBtnText("NO");
+            dialog->setCallback(this);
+            if (Node* parent = this->parent()) parent->addChild(dialog, 1000);
+            else addChild(dialog, 1000);
+        }
+        break;
+    case kMoreGamesTag:
+        AdvertiseAdapter::showMore();
+        break;
+    case kResetTag:
+        SoundUtil::getInstance()->playEffect(kMusicReset);
+        break;
+    case kNextTag:
+        if (m_bNextPressed) return;
+        m_bNextPressed = true;
+        break;
+    default:
+        break;
+    }
+    if (node->tag() != kResetTag) SoundUtil::getInstance()->playEffect(kMusicButton);
+    if (m_pDelegate) m_pDelegate->onButtonClicked(node);
+}
+
+void ButtonsLayer::onPositiveClick(void*) {
+    GameController::getInstance()->enterHomeScene();
+    AdvertiseAdapter::showInterstitial(1);
+}
+
+void ButtonsLayer::onNegativeClick(void*) {}

@@ -1,0 +1,74 @@
+#include "Classes/frame/GameLayerBase.h"
+
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/KeypadDispatchCenter.h"
+#include "Classes/frame/Dialog.h"
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/core/log.h"
+#include "engine/core/notification_center.h"
+#include "engine/media/sprite.h"
+
+using namespaceST::STVisibleRect;
+
+bool GameLayerBase::initWithBgFileName(const std::string& fileName) {
+    if (!engine::Layer::init()) return false;
+    m_pBg = NodeHelper::AddSprite(fileName, this, 0, 0);
+    if (!m_pBg) {
+        engine::log("GameLayerBase: background %s missing, using an empty one", fileName.c_str());
+        m_pBg = engine::Sprite::create();
+        addChild(m_pBg, 0, 0);
+    }
+    STVisibleRect::setPosition(m_pBg, 512, 384, false, false, false);
+    float scale = STVisibleRect::getRealDesignScale();
+    m_pBg->setScale(scale);
+    engine::log("m_pBg--------->%f", scale);
+    return true;
+}
+
+void GameLayerBase::enter() {
+    engine::Layer::enter();
+    engine::log("GameLayerBase::onEnter x%p", static_cast<void*>(this));
+    KeypadDispatchCenter::getInstance()->addDelegate(this);
+    auto& center = engine::NotificationCenter::shared();
+    center.addObserver(this, "PauseGame", [this](engine::Ref*) { onPause(); });
+    center.addObserver(this, "ResumeGame", [this](engine::Ref*) { onResume(); });
+}
+
+void GameLayerBase::exit() {
+    KeypadDispatchCenter::getInstance()->removeDelegate(this);
+    engine::log("GameLayerBase::onExit x%p", static_cast<void*>(this));
+    auto& center = engine::NotificationCenter::shared();
+    center.removeObserver(this, "PauseGame");
+    center.removeObserver(this, "ResumeGame");
+    engine::Layer::exit();
+}
+
+void GameLayerBase::onPause() {
+    pauseTimersAndActions();
+    if (m_pBg) m_pBg->pauseTimersAndActions();
+}
+
+void GameLayerBase::onResume() {
+    resumeTimersAndActions();
+    if (m_pBg) m_pBg->resumeTimersAndActions();
+}
+
+void GameLayerBase::keyBackClicked() {
+    engine::log("keyBackClicked");
+    Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2);
+    if (!dialog) return;
+    dialog->setContentText("Are you sure you want to start over?");
+    dialog->setPositiveBtnText("YES");
+    dialog->setNegativeBtnText("NO");
+    dialog->setCallback(this);
+    addChild(dialog, 9999);
+}
+
+void GameLayerBase::onNegativeClick(void*) {}
+
+void GameLayerBase::onPositiveClick(void*) {
+    GameController::getInstance()->enterHomeScene();
+    AdvertiseAdapter::showInterstitial(1);
+}

@@ -1,0 +1,64 @@
+#include "Classes/util/NodeHelper.h"
+
+#include <sys/time.h>
+
+#include "engine/core/log.h"
+#include "engine/media/sprite.h"
+#include "engine/widgets/menu_item.h"
+
+namespace {
+
+NodeHelper::TimeOfDay systemTimeOfDay() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return {static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_usec)};
+}
+
+constexpr engine::Color3 kPressedTint{166, 166, 166};
+
+}  // namespace
+
+NodeHelper::TimeOfDayFunction NodeHelper::s_pTimeOfDay = systemTimeOfDay;
+
+engine::Sprite* NodeHelper::AddSprite(const std::string& fileName, engine::Node* parent,
+                                      int zOrder, int tag) {
+    engine::Sprite* sprite = engine::Sprite::create(fileName);
+    if (!sprite) {
+        engine::log("NodeHelper::AddSprite: cannot load %s", fileName.c_str());
+        return nullptr;
+    }
+    if (parent) parent->addChild(sprite, zOrder, tag);
+    return sprite;
+}
+
+engine::MenuItemImage* NodeHelper::menuItemSprite(const std::string& fileName) {
+    engine::Sprite* normal = engine::Sprite::create(fileName);
+    engine::Sprite* selected = engine::Sprite::create(fileName);
+    engine::Sprite* disabled = engine::Sprite::create(fileName);
+    if (!normal || !selected || !disabled) {
+        engine::log("NodeHelper::menuItemSprite: cannot load %s", fileName.c_str());
+        return nullptr;
+    }
+    selected->setColor(kPressedTint);
+    disabled->setColor(kPressedTint);
+    return engine::MenuItemImage::create(normal, selected, disabled);
+}
+
+engine::Vec2 NodeHelper::getNodeCenterLocal(const engine::Node* node) {
+    if (!node) return {0, 0};
+    engine::Size size = node->contentSize();
+    return {size.width * 0.5f, size.height * 0.5f};
+}
+
+int32_t NodeHelper::milliSecondNow() {
+    TimeOfDay now = s_pTimeOfDay();
+    // Unsigned 32-bit so the wrap is defined; the cast back gives the
+    // two's-complement value callers print.
+    uint32_t ms = static_cast<uint32_t>(now.seconds) * 1000u +
+                  static_cast<uint32_t>(now.microseconds / 1000);
+    return static_cast<int32_t>(ms);
+}
+
+void NodeHelper::setTimeOfDayFunction(TimeOfDayFunction fn) {
+    s_pTimeOfDay = fn ? fn : systemTimeOfDay;
+}

@@ -1,0 +1,48 @@
+// Small node-building helpers most scenes use: sprites, three-state menu
+// items from one picture, the centre of a node and the millisecond clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+class MenuItemImage;
+class Node;
+class Sprite;
+}  // namespace engine
+
+class NodeHelper {
+public:
+    // The sprite, added to `parent` (when there is one) at `zOrder` with `tag`.
+    // Null, with a log line naming the file, when the picture cannot be loaded.
+    static engine::Sprite* AddSprite(const std::string& fileName, engine::Node* parent,
+                                     int zOrder, int tag);
+
+    // A button of one picture: the pressed and disabled looks are the same
+    // picture darkened to (166, 166, 166). No callback yet. Null when the
+    // picture cannot be loaded.
+    static engine::MenuItemImage* menuItemSprite(const std::string& fileName);
+
+    // Half the node's content size, in its own space; (0, 0) for null.
+    static engine::Vec2 getNodeCenterLocal(const engine::Node* node);
+
+    // Wall-clock milliseconds in 32-bit arithmetic: wraps modulo 2^32 and may
+    // be negative. Only good for names and differences, never for ordering
+    // across a wrap.
+    static int32_t milliSecondNow();
+
+    // The time-of-day source behind milliSecondNow (seconds and microseconds
+    // since the epoch). Tests swap it for a fixed clock; null restores the
+    // system's.
+    struct TimeOfDay {
+        int64_t seconds;
+        int64_t microseconds;
+    };
+    using TimeOfDayFunction = TimeOfDay (*)();
+    static void setTimeOfDayFunction(TimeOfDayFunction fn);
+
+private:
+    static TimeOfDayFunction s_pTimeOfDay;
+};
