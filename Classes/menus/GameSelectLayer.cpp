@@ -1,0 +1,266 @@
+#include "Classes/menus/GameSelectLayer.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
+#include "engine/media/texture_cache.h"
+#include "engine/nodes/layer.h"
+#include "engine/widgets/menu.h"
+
+using namespace engine;
+using namespace namespaceST;
+
+namespace {
+
+// Where the target may stop, in the background picture's own points: two on
+// the ground (car mission), two in the sky (plane mission).
+const Vec2 kCheckPoints[4] = {{299, 209}, {821, 284}, {286, 510}, {684, 572}};
+
+constexpr unsigned kEndlessTimes = 4294967294u;
+
+}  // namespace
+
+Scene* GameSelectLayer::scene() {
+    GameSelectLayer* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+GameSelectLayer* GameSelectLayer::create() {
+    auto* layer = new GameSelectLayer();
+    if (!layer->init()) {
+        log("GameSelectLayer::create: the alarm scene could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool GameSelectLayer::init() {
+    if (!initWithBgFileName("Content/GameSelect/bg.png")) return false;
+    m_iChosenGameIndex = 0;
+    m_bAccepted = false;
+    TextureCache::shared().add("Content/GameSelect/ray.png");
+    _initUI();
+    return m_pTarget && m_pBell && m_pRay;
+}
+
+void GameSelectLayer::_initUI() {
+    m_pButtonsLayer = ButtonsLayer::create();
+    if (m_pButtonsLayer) {
+        m_pButtonsLayer->setDelegate(this);
+        m_pButtonsLayer->setNextHidden();
+        addChild(m_pButtonsLayer, 4);
+    }
+
+    const Vec2 centre = STVisibleRect::getDesignCeneter();
+    m_pTarget = NodeHelper::menuItemSprite("Content/GameSelect/target.png");
+    if (m_pTarget) {
+        m_pTarget->setCallback(this, &GameSelectLayer::_onItemDidSelect);
+        m_pTarget->setTag(kTagUndecided);
+        m_pTarget->setScale(0);
+        m_pTarget->setOpacity(0);
+        STVisibleRect::setPosition(m_pTarget, centre.x, centre.y, false, false, false);
+        Menu* menu = Menu::create({m_pTarget});
+        menu->setPosition(0, 0);
+        addChild(menu, 3);
+    }
+
+    m_pBell = Sprite::create("Content/GameSelect/bell.png");
+    if (m_pBell) {
+        m_pBell->setAnchor(Vec2{0.5f, 1.0f});
+        STVisibleRect::setPosition(m_pBell, centre.x, STVisibleRect::getDesignSize().height, false,
+                                   false, false);
+        addChild(m_pBell, 2);
+    }
+
+    m_pRay = Sprite::create("Content/GameSelect/ray.png");
+    if (m_pRay) {
+        STVisibleRect::setPosition(m_pRay, centre.x, centre.y, false, false, false);
+        m_pRay->setOpacity(0);
+        addChild(m_pRay, 1);
+    }
+}
+
+void GameSelectLayer::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    AdvertiseAdapter::showBannerAd();
+    scheduleOnce(&GameSelectLayer::_startAnimation, 1.0f);
+}
+
+void GameSelectLayer::exit() {
+    SoundUtil::getInstance()->stopLoopEffect(kMusicAlarm);
+    AdvertiseAdapter::hideBannerAd();
+    GameLayerBase::exit();
+}
+
+void GameSelectLayer::_startAnimation(float /*dt*/) {
+    SoundUtil::getInstance()->playLoopEffect(kMusicAlarm);
+    const float drop = 0.4f * STVisibleRect::getDesignSize().height;
+    // Both outer half-swings go the same way, so the bell rests at -30 deg.
+    m_pBell->runAction(Sequence::create({
+        MoveBy::create(1.0f, Vec2{0, -drop}),
+        RotateBy::create(0.15f, -15),
+        Repeat::create(Sequence::create({RotateBy::create(0.1f, 30), RotateBy::create(0.1f, -30)}), 10),
+        RotateBy::create(0.15f, -15),
+    }));
+    scheduleOnce(&GameSelectLayer::_animationDone, 0.75f);
+}
+
+void GameSelectLayer::_animationDone(float /*dt*/) {
+    m_pRay->runAction(FadeIn::create(0.35f));
+    m_pRay->runAction(Sequence::create({
+        Repeat::create(RotateBy::create(3.0f, 180), 1),
+        CallFunction::create(this, &GameSelectLayer::_lightDone),
+    }));
+}
+
+void GameSelectLayer::_lightDone() {
+    m_pRay->runAction(FadeOut::create(0.5f));
+    const float drop = 0.4f * STVisibleRect::getDesignSize().height;
+    m_pBell->runAction(MoveBy::create(1.0f, Vec2{0, drop}));
+    scheduleOnce(&GameSelectLayer::_showNextGameItem, 1.0f);
+}
+
+void GameSelectLayer::_showNextGameItem(float /*dt*/) {
+    m_pTarget->runAction(FadeIn::create(0.5f));
+    m_pTarget->runAction(Sequence::create({
+        ScaleTo::create(0.35f, 0.8f),
+        CallFunction::create(this, &GameSelectLayer::_randomCheckAnimation),
+    }));
+}
+
+void GameSelectLayer::_startBreathing() {
+    if (m_pTarget->actionByTag(kTagBreathing)) return;
+    const double s = m_pTarget->scale();
+    Action* breathe = Repeat::create(Sequence::create({
+                                         ScaleTo::create(1.0f, static_cast<float>(s * 1.1)),
+                                         ScaleTo::create(1.0f, static_cast<float>(s * 0.9)),
+                                     }),
+                                     kEndlessTimes);
+    breathe->setTag(kTagBreathing);
+    m_pTarget->runAction(breathe);
+}
+
+void GameSelectLayer::_randomCheckAnimation() {
+    _startBreathing();
+
+    int order[4] = {0, 1, 2, 3};
+    for (int i = 1; i < 4; ++i) {
+        const long r = lrand48();
+        std::swap(order[i], order[r % (i + 1)]);
+    }
+
+    // The picture is scaled to the screen, so its points are carried through
+    // world space into this layer's.
+    Vec2 hop[4];
+    for (int k = 0; k < 4; ++k) {
+        hop[k] = toNodeSpace(m_pBg->toWorldSpace(kCheckPoints[order[k]]));
+    }
+    // The target sits in a menu at this layer's origin, so layer points are
+    // the target's parent points too.
+    m_iChosenGameIndex = order[3] <= 1 ? kGameCar : kGamePlane;
+    m_pTarget->runAction(Sequence::create({
+        Delay::create(0.3f), MoveTo::create(0.75f, hop[0]),
+        Delay::create(0.3f), MoveTo::create(0.75f, hop[1]),
+        Delay::create(0.3f), MoveTo::create(0.75f, hop[2]),
+        Delay::create(0.3f), MoveTo::create(0.75f, hop[3]),
+        CallFunction::create(this, &GameSelectLayer::_randonCheckDone),
+    }));
+}
+
+void GameSelectLayer::_randonCheckDone() {
+    m_pTarget->setTag(m_iChosenGameIndex);
+    const bool car = m_iChosenGameIndex == kGameCar;
+    const char* targetFile = car ? "Content/GameSelect/target2.png" : "Content/GameSelect/target1.png";
+    const char* hintFile = car ? "Content/GameSelect/hint_car.png" : "Content/GameSelect/hint_plane.png";
+
+    Sprite* normal = Sprite::create(targetFile);
+    Sprite* selected = Sprite::create(targetFile);
+    Sprite* disabled = Sprite::create(targetFile);
+    if (normal && selected && disabled) {
+        selected->setColor(Color3{166, 166, 166});
+        disabled->setColor(Color3{166, 166, 166});
+        m_pTarget->setNormalImage(normal);
+        m_pTarget->setSelectedImage(selected);
+        m_pTarget->setDisabledImage(disabled);
+    }
+
+    if (Sprite* hint = Sprite::create(hintFile)) {
+        hint->setAnchor(Vec2{0, 0});
+        hint->setScale(0);
+        hint->setPosition(153, 156);
+        m_pTarget->addChild(hint, 10);
+        hint->runAction(ScaleTo::create(0.35f, 1.0f));
+    }
+
+    if (Sprite* fire = Sprite::create("Content/GameSelect/fire1.png")) {
+        fire->setPosition(NodeHelper::getNodeCenterLocal(m_pTarget));
+        m_pTarget->addChild(fire, 1);
+        Animation* flicker = Animation::create();
+        flicker->addFrameWithFile("Content/GameSelect/fire1.png");
+        flicker->addFrameWithFile("Content/GameSelect/fire2.png");
+        flicker->addFrameWithFile("Content/GameSelect/fire3.png");
+        flicker->setDelayPerFrame(0.15f);
+        fire->runAction(RepeatForever::create(Animate::create(flicker)));
+    }
+}
+
+void GameSelectLayer::_onItemDidSelect(Ref* /*sender*/) {
+    // Undecided: the target is still hopping. Accepted: the fire is rising
+    // and the next scene is on its way; exactly one change may follow.
+    if (m_pTarget->tag() == kTagUndecided || m_bAccepted) return;
+    m_bAccepted = true;
+
+    m_pTarget->stopAllActions();
+    m_pTarget->runAction(Sequence::create({
+        ScaleTo::create(1.0f, 1.2f),
+        CallFunction::create(this, &GameSelectLayer::_scaleDone),
+    }));
+    const Size size = contentSize();
+    m_pTarget->runAction(Sequence::create({
+        MoveTo::create(1.25f, Vec2{size.width * 0.5f, size.height * 0.5f}),
+        Delay::create(2.0f),
+    }));
+
+    GameController::getInstance()->setCurGameIndex(m_pTarget->tag());
+
+    ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
+    if (!fire) {
+        // ParticleSystem::create logged the file; keep the timing anyway.
+        runAction(Sequence::create({Delay::create(3.0f),
+                                    CallFunction::create(this, &GameSelectLayer::_nextScene)}));
+        return;
+    }
+    fire->setPosition(size.width * 0.5f, -size.height * 0.5f);
+    addChild(fire, 100);
+    fire->runAction(Sequence::create({
+        MoveBy::create(3.0f, Vec2{0, size.height * 0.5f}),
+        CallFunction::create(this, &GameSelectLayer::_nextScene),
+    }));
+}
+
+void GameSelectLayer::_scaleDone() { _startBreathing(); }
+
+void GameSelectLayer::_nextScene() {
+    SoundUtil::getInstance()->stopLoopEffect(kMusicAlarm);
+    GameController::getInstance()->enterVehicleSelectScene();
+}
+
+void GameSelectLayer::onButtonClicked(Node* /*node*/) {}
+
+void GameSelectLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
+    log("GameSelectLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+}
