@@ -1,0 +1,378 @@
+#include "Classes/menus/VehicleSelectLayer.h"
+
+#include "Classes/Component/STActionManager.h"
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/DRScrollView.h"
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/media/nine_slice_sprite.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+#include "engine/widgets/control_button.h"
+
+using namespace engine;
+using namespace namespaceST;
+
+namespace {
+
+constexpr int kGamePlane = 101;
+constexpr int kGameCar = 102;
+constexpr unsigned kEndlessTimes = 4294967294u;
+
+// Slot of each vehicle in m_pVehicles, in the order they join the strip.
+int slotOf(int index) {
+    switch (index) {
+        case VehicleSelectLayer::kVehicleCar: return 0;
+        case VehicleSelectLayer::kVehicleFighter: return 1;
+        case VehicleSelectLayer::kVehicleTruck: return 2;
+        case VehicleSelectLayer::kVehiclePlane: return 3;
+        default: return -1;
+    }
+}
+
+Sprite* addWheel(Node* vehicle, const char* file, float x, float y) {
+    Sprite* wheel = Sprite::create(file);
+    if (!wheel || !vehicle) return wheel;
+    wheel->setPosition(x, y);
+    vehicle->addChild(wheel);
+    return wheel;
+}
+
+void spin(Sprite* wheel, float seconds, float degrees, float delay = 0) {
+    if (!wheel) return;
+    if (delay > 0) {
+        wheel->runAction(Sequence::create({Delay::create(delay), RotateBy::create(seconds, degrees)}));
+    } else {
+        wheel->runAction(RotateBy::create(seconds, degrees));
+    }
+}
+
+}  // namespace
+
+Scene* VehicleSelectLayer::scene() {
+    VehicleSelectLayer* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+VehicleSelectLayer* VehicleSelectLayer::create() {
+    auto* layer = new VehicleSelectLayer();
+    if (!layer->init()) {
+        log("VehicleSelectLayer::create: the garage could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool VehicleSelectLayer::init() {
+    if (!initWithBgFileName("Content/VehicleSelect/bg.png")) return false;
+    m_bBusy = false;
+    m_pButtonsLayer = ButtonsLayer::create();
+    if (m_pButtonsLayer) {
+        m_pButtonsLayer->setDelegate(this);
+        m_pButtonsLayer->setNextHidden();
+        addChild(m_pButtonsLayer, 4);
+    }
+    _initUI();
+    for (ControlButton* vehicle : m_pVehicles) {
+        if (!vehicle) return false;
+    }
+    return m_pScrollView && m_pSanta;
+}
+
+void VehicleSelectLayer::_initUI() {
+    const float W = Director::shared().visibleSize().width;
+    m_fVisibleWidth = W;
+
+    m_pScrollView = DRScrollView::create(Size{1024, 768});
+    if (!m_pScrollView) return;
+    m_pScrollView->setDirection(ScrollDirection::Horizontal);
+    m_pScrollView->setPosition(0, 50);
+    Layer* container = Layer::create();
+    m_pScrollView->setContainer(container);
+    m_pScrollView->setViewSize(Size{W, 768});
+    m_pScrollView->setContentSize(Size{2 * W + 300, 768});
+    m_pScrollView->setTouchEnabled(true);
+    addChild(m_pScrollView, 2);
+
+    const struct {
+        int index;
+        const char* file;
+    } kVehicles[4] = {
+        {kVehicleCar, "Content/VehicleSelect/car_close.png"},
+        {kVehicleFighter, "Content/VehicleSelect/zdj_close.png"},
+        {kVehicleTruck, "Content/VehicleSelect/truck2_close.png"},
+        {kVehiclePlane, "Content/VehicleSelect/plane_close.png"},
+    };
+    // All four wait off the left edge; the drive-in brings them on.
+    const float y0 = 0.5f * STVisibleRect::getDesignOffset().y;
+    for (const auto& v : kVehicles) {
+        NineSliceSprite* picture = NineSliceSprite::create(v.file);
+        ControlButton* button = picture ? ControlButton::create(picture) : nullptr;
+        if (!button) continue;  // the picture's file was logged
+        button->setPreferredSize(picture->originalSize());
+        button->setAnchor(Vec2{0, 0});
+        button->setTag(v.index);
+        button->setTouchUpInside(this, &VehicleSelectLayer::onItemDidSelect);
+        const bool ground = v.index == kVehicleCar || v.index == kVehicleTruck;
+        button->setPosition(ground ? 0.25f * W - 1700 : 0.75f * W - 1700, y0 + (ground ? 137 : 131));
+        container->addChild(button, 3);
+        m_pVehicles[slotOf(v.index)] = button;
+    }
+
+    Node* car = _vehicle(kVehicleCar);
+    m_pCarWheels[0] = addWheel(car, "Content/VehicleSelect/car_wheel.png", 100, 75);
+    m_pCarWheels[1] = addWheel(car, "Content/VehicleSelect/car_wheel.png", 180, 75);
+    m_pCarWheels[2] = addWheel(car, "Content/VehicleSelect/car_wheel.png", 379, 75);
+    Node* truck = _vehicle(kVehicleTruck);
+    m_pTruckWheels[0] = addWheel(truck, "Content/VehicleSelect/truck2_wheel.png", 118, 82);
+    m_pTruckWheels[1] = addWheel(truck, "Content/VehicleSelect/truck2_wheel.png", 382, 82);
+    Node* fighter = _vehicle(kVehicleFighter);
+    m_pZdjWheels[0] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_l.png", 154, 17);
+    m_pZdjWheels[1] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_r.png", 321, 22);
+    Node* plane = _vehicle(kVehiclePlane);
+    m_pPlaneWheels[0] = addWheel(plane, "Content/VehicleSelect/plane_wheel_l.png", 162, 64);
+    m_pPlaneWheels[1] = addWheel(plane, "Content/VehicleSelect/plane_wheel_r.png", 302, 73);
+
+    // The tank truck's body is an animated sprite over a transparent button
+    // picture, so the button still takes the taps on the whole truck.
+    if (ControlButton* truckButton = _vehicle(kVehicleTruck)) {
+        m_pTrailer = Sprite::create("Content/VehicleSelect/truck2_close.png");
+        if (m_pTrailer) {
+            m_pTrailer->setPosition(NodeHelper::getNodeCenterLocal(truckButton));
+            truckButton->addChild(m_pTrailer);
+            truckButton->setOpacity(0);
+            Animation* rumble = Animation::create();
+            for (const char* f : {"Content/DriveCar/trailer_1.png", "Content/DriveCar/trailer_2.png",
+                                  "Content/DriveCar/trailer_3.png", "Content/DriveCar/trailer_4.png"}) {
+                rumble->addFrameWithFile(f);
+            }
+            rumble->setDelayPerFrame(0.15f);
+            rumble->setRestoreOriginalFrame(true);
+            m_pTrailer->runAction(Repeat::create(Animate::create(rumble), kEndlessTimes));
+        }
+    }
+
+    m_pSanta = Sprite::create("Content/VehicleSelect/santa.png");
+    if (m_pSanta) {
+        STVisibleRect::setPosition(m_pSanta, STVisibleRect::getDesignCeneter().x + 50, 250, false,
+                                   false, false);
+        m_pSanta->setOpacity(0);
+        addChild(m_pSanta, 3);
+    }
+}
+
+ControlButton* VehicleSelectLayer::_vehicle(int index) const {
+    const int slot = slotOf(index);
+    return slot < 0 ? nullptr : m_pVehicles[slot];
+}
+
+void VehicleSelectLayer::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    AdvertiseAdapter::showBannerAd();
+    _startUIAnimation();
+}
+
+void VehicleSelectLayer::exit() {
+    SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
+    AdvertiseAdapter::hideBannerAd();
+    GameLayerBase::exit();
+}
+
+void VehicleSelectLayer::_startUIAnimation() {
+    _disableTouch();
+    const float W = m_fVisibleWidth;
+    auto driveIn = [](Node* vehicle, float delay, float dx, float seconds) {
+        if (!vehicle) return;
+        // A little overshoot and settle as it brakes.
+        vehicle->runAction(Sequence::create({
+            Delay::create(delay),
+            MoveBy::create(seconds, Vec2{dx, 0}),
+            MoveBy::create(0.15f, Vec2{20, 0}),
+            MoveBy::create(0.35f, Vec2{-10, 0}),
+        }));
+    };
+    driveIn(_vehicle(kVehicleCar), 0, W + 1500, 8.0f);
+    for (Sprite* wheel : m_pCarWheels) spin(wheel, 8.0f, 3600);
+    driveIn(_vehicle(kVehicleFighter), 0, W + 1500, 6.0f);
+    spin(m_pZdjWheels[0], 6.0f, 6480);
+    spin(m_pZdjWheels[1], 6.0f, 5760);
+    driveIn(_vehicle(kVehiclePlane), 6.0f, 1500, 3.0f);
+    for (Sprite* wheel : m_pPlaneWheels) spin(wheel, 3.0f, 3600, 6.0f);
+    driveIn(_vehicle(kVehicleTruck), 6.0f, 1500, 4.0f);
+    for (Sprite* wheel : m_pTruckWheels) spin(wheel, 4.0f, 1080, 6.0f);
+
+    scheduleOnce(&VehicleSelectLayer::_showSantaLR, 10.0f);
+}
+
+void VehicleSelectLayer::_showSantaLR(float /*dt*/) {
+    m_pSanta->runAction(Sequence::create({
+        FadeIn::create(0.75f),
+        CallFunction::create(this, &VehicleSelectLayer::_starAnimation),
+        CallFunction::create(this, &VehicleSelectLayer::_enableTouch),
+    }));
+}
+
+void VehicleSelectLayer::_enableTouch() {
+    m_bBusy = false;
+    m_pScrollView->setTouchEnabled(true);
+}
+
+void VehicleSelectLayer::_disableTouch() {
+    m_bBusy = true;
+    m_pScrollView->setTouchEnabled(false);
+}
+
+void VehicleSelectLayer::_starAnimation(Node* node) {
+    if (!node) return;
+    ParticleSystem* stars = ParticleSystem::create("Particle/starBlink.plist");
+    if (stars) {
+        const Size size = node->contentSize();
+        stars->setPositionVariance(Vec2{size.width * 0.4f, size.height * 0.4f});
+        stars->setPosition(NodeHelper::getNodeCenterLocal(node));
+        stars->setAutoRemoveOnFinish(true);
+        node->addChild(stars, 10);
+    }
+    SoundUtil::getInstance()->playEffect(kMusicStarBlink);
+}
+
+void VehicleSelectLayer::onItemDidSelect(Ref* sender) {
+    auto* vehicle = dynamic_cast<ControlButton*>(sender);
+    // A finger that scrolled the strip and let go over a vehicle chose nothing.
+    if (!vehicle || m_bBusy || m_pScrollView->getTouchMoved()) return;
+
+    const int game = GameController::getInstance()->getCurGameIndex();
+    const int index = vehicle->tag();
+    SoundUtil::getInstance()->playEffect(kMusicVehicleSelect);
+
+    const bool ground = index == kVehicleCar || index == kVehicleTruck;
+    if (ground && game != kGameCar) {
+        _hintSelectPlane();
+        return;
+    }
+    if (!ground && game != kGamePlane) {
+        _hintSelectCar();
+        return;
+    }
+
+    _starAnimation(vehicle);
+    switch (index) {
+        case kVehicleCar: scheduleOnce(&VehicleSelectLayer::_carAnimation, 1.0f); break;
+        case kVehicleTruck: scheduleOnce(&VehicleSelectLayer::_truckAnimation, 1.0f); break;
+        case kVehicleFighter: scheduleOnce(&VehicleSelectLayer::_zhandoujiAnimation, 1.0f); break;
+        case kVehiclePlane: scheduleOnce(&VehicleSelectLayer::_planeAnimation, 1.0f); break;
+        default: break;
+    }
+    GameController::getInstance()->setCurVehicleIndex(index);
+    _starAnimation(m_pSanta);
+    m_bBusy = true;
+}
+
+void VehicleSelectLayer::_hintSelectCar() {
+    STActionManager::shakeNode(_vehicle(kVehicleCar), 2.0f, 4);
+    STActionManager::shakeNode(_vehicle(kVehicleTruck), 2.0f, 4);
+}
+
+void VehicleSelectLayer::_hintSelectPlane() {
+    STActionManager::RotateNode(_vehicle(kVehicleFighter), 0.5f, 2);
+    STActionManager::RotateNode(_vehicle(kVehiclePlane), 0.5f, 2);
+    m_bBusy = true;
+    runAction(Sequence::create({
+        Delay::create(3.0f),
+        CallFunction::create(this, &VehicleSelectLayer::hintSelectPlaneCallBack),
+    }));
+}
+
+void VehicleSelectLayer::hintSelectPlaneCallBack() { m_bBusy = false; }
+
+ControlButton* VehicleSelectLayer::_takeOut(int index) {
+    ControlButton* vehicle = _vehicle(index);
+    m_pScrollView->setVisible(false);
+    m_pSanta->runAction(FadeOut::create(0.35f));
+    if (!vehicle) return nullptr;
+    // Out of the strip, which is hidden now, onto the layer; its running
+    // actions (the trailer's rumble, the star burst) carry on.
+    vehicle->retain();
+    vehicle->removeFromParent(false);
+    vehicle->setPosition(0.25f * m_fVisibleWidth - 500, STVisibleRect::getDesignOffset().y + 237);
+    addChild(vehicle, 3);
+    vehicle->release();
+    STActionManager::shakeNode(vehicle, 0.8f, 2);
+    return vehicle;
+}
+
+void VehicleSelectLayer::_leaveByRoad(int index, Sprite* const* wheels, int wheelCount,
+                                      float degrees) {
+    if (ControlButton* vehicle = _takeOut(index)) {
+        vehicle->runAction(MoveBy::create(3.0f, Vec2{2000, 0}));
+    }
+    for (int i = 0; i < wheelCount; ++i) spin(wheels[i], 3.5f, degrees);
+    scheduleOnce(&VehicleSelectLayer::_fireAnimation, 3.0f);
+}
+
+void VehicleSelectLayer::_leaveByAir(int index, Sprite* leftWheel, float leftDegrees,
+                                     Sprite* rightWheel, float rightDegrees) {
+    ControlButton* vehicle = _takeOut(index);
+    SoundUtil::getInstance()->playEffect(kMusicPlaneUp);
+    if (vehicle) {
+        // A run along the floor, then up and away.
+        vehicle->runAction(Sequence::create({
+            MoveBy::create(1.0f, Vec2{700, 0}),
+            Spawn::create({
+                MoveBy::create(3.0f, Vec2{1500, 0}),
+                MoveBy::create(2.0f, Vec2{0, 500}),
+                RotateBy::create(2.5f, -15),
+            }),
+        }));
+    }
+    spin(leftWheel, 1.5f, leftDegrees);
+    spin(rightWheel, 1.5f, rightDegrees);
+    scheduleOnce(&VehicleSelectLayer::_fireAnimation, 3.0f);
+}
+
+void VehicleSelectLayer::_carAnimation(float /*dt*/) {
+    _leaveByRoad(kVehicleCar, m_pCarWheels, 3, 3600);
+}
+
+void VehicleSelectLayer::_truckAnimation(float /*dt*/) {
+    _leaveByRoad(kVehicleTruck, m_pTruckWheels, 2, 1080);
+}
+
+void VehicleSelectLayer::_zhandoujiAnimation(float /*dt*/) {
+    _leaveByAir(kVehicleFighter, m_pZdjWheels[0], 1800, m_pZdjWheels[1], 1800);
+}
+
+void VehicleSelectLayer::_planeAnimation(float /*dt*/) {
+    _leaveByAir(kVehiclePlane, m_pPlaneWheels[0], 1800, m_pPlaneWheels[1], 1080);
+}
+
+void VehicleSelectLayer::_fireAnimation(float /*dt*/) {
+    SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
+    STActionManager::fireAnimation(this, &VehicleSelectLayer::_nextScene, 100, false);
+}
+
+void VehicleSelectLayer::_nextScene() {
+    SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
+    const int game = GameController::getInstance()->getCurGameIndex();
+    if (game == kGameCar) {
+        GameController::getInstance()->enterCarDriveScene();
+    } else if (game == kGamePlane) {
+        GameController::getInstance()->enterPlaneDriveScene();
+    }
+}
+
+void VehicleSelectLayer::onButtonClicked(Node* /*node*/) {}
+
+void VehicleSelectLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
+    log("VehicleSelectLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+}
