@@ -16,6 +16,7 @@
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
+#include "engine/core/ref.h"
 #include "engine/core/user_defaults.h"
 #include "engine/harness/node_query.h"
 #include "engine/media/audio_engine.h"
@@ -196,6 +197,9 @@ void Runner::tearDown() {
     if (!platform_ && !app_) return;
     engine::Director::shared().reset();
     app_.reset();
+    // The fresh director's objects wait in the pool; let it go of them now,
+    // as the pool may be gone before the director at exit.
+    engine::AutoreleasePool::shared().drain();
     engine::NotificationCenter::shared().removeEverything();
     engine::AudioEngine::shared().reset();
     engine::Application::setSeedOverride(std::nullopt);

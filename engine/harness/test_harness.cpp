@@ -10,6 +10,7 @@
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
+#include "engine/core/ref.h"
 #include "engine/core/user_defaults.h"
 #include "engine/harness/node_query.h"
 #include "engine/nodes/layer.h"
@@ -62,6 +63,9 @@ void TestHarness::setUp() {
 
 TestHarness::~TestHarness() {
     Director::shared().reset();
+    // The fresh director's objects wait in the pool; the pool may be gone
+    // before the director at exit.
+    AutoreleasePool::shared().drain();
     NotificationCenter::shared().removeEverything();
 #ifdef FIRECREW_HARNESS_HAS_MEDIA
     AudioEngine::shared().reset();
