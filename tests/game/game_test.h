@@ -11,6 +11,8 @@
 #include "engine/harness/test_harness.h"
 #include "engine/media/audio_device.h"
 
+class GameApplication;
+
 namespace gametest {
 
 struct GameStage {
@@ -30,7 +32,7 @@ struct GameStage {
 private:
     std::unique_ptr<engine::TestHarness> harness_;
     engine::RecordingAudioDevice* audio_ = nullptr;  // owned by the audio engine
-    std::unique_ptr<class GameApplication> app_;
+    std::unique_ptr<::GameApplication> app_;
 };
 
 // Resets GameController, GameManager, SoundUtil, the target platform and the
