@@ -26,6 +26,11 @@ void Menu::setEnabled(bool enabled) {
     if (!enabled) dropPress();
 }
 
+void Menu::setTouchEnabled(bool enabled) {
+    if (!enabled) dropPress();
+    Layer::setTouchEnabled(enabled);
+}
+
 void Menu::alignItemsHorizontally(float padding) {
     std::vector<Node*> items(children().begin(), children().end());
     float width = -padding;

@@ -25,6 +25,10 @@ public:
     bool init() override;
     bool init(const std::vector<MenuItem*>& items);
 
+    // Turning touches off drops the press in progress (the dispatcher stops
+    // telling this menu about it).
+    void setTouchEnabled(bool enabled);
+
     bool isEnabled() const { return enabled_; }
     // Disabling drops the press in progress without activating it.
     void setEnabled(bool enabled);

@@ -227,6 +227,16 @@ void ScrollView::touchCancelled(Touch* touch) {
     }
 }
 
+void ScrollView::setTouchEnabled(bool enabled) {
+    if (!enabled && !touches_.empty()) {
+        touches_.clear();
+        dragging_ = false;
+        touchMoved_ = false;
+        relocateContainer(true);
+    }
+    Layer::setTouchEnabled(enabled);
+}
+
 void ScrollView::update(float dt) {
     if (animating_) {
         animTime_ += dt;

@@ -68,6 +68,10 @@ public:
     // Recomputes the insets from the offsets; 0.2 of the view size each way.
     virtual void updateInset();
 
+    // Turning touches off forgets the fingers being tracked (the dispatcher
+    // stops telling this view about them) and lets the content settle.
+    void setTouchEnabled(bool enabled);
+
     bool isDragging() const { return dragging_; }
     bool isTouchMoved() const { return touchMoved_; }
     // Sliding after a release or animating to an offset.

@@ -149,6 +149,16 @@ TEST_F(MenuTest, DisablingDuringAPressDropsIt) {
     EXPECT_TRUE(target_->fired.empty());
 }
 
+TEST_F(MenuTest, TouchesOffDuringAPressDoNotJamTheMenu) {
+    h_.down(200, 200);
+    menu_->setTouchEnabled(false);
+    EXPECT_FALSE(a_->isSelected());
+    h_.up(200, 200);
+    menu_->setTouchEnabled(true);
+    h_.tap(400, 200);
+    EXPECT_EQ(target_->fired, std::vector<int>{2});
+}
+
 TEST_F(MenuTest, DisabledItemShowsItsDisabledImage) {
     a_->setDisabledImage(fakeSprite(100, 50, "UI/grey.png"));
     a_->setEnabled(false);

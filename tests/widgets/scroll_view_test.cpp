@@ -148,6 +148,19 @@ TEST_F(ScrollViewTest, RefusesTouchesOutsideItsRectOrWhenHiddenOrDisabled) {
     }
 }
 
+TEST_F(ScrollViewTest, TouchesOffMidDragForgetTheFingerAndSettle) {
+    pull(150, 40, 3);
+    view_->setTouchEnabled(false);
+    EXPECT_FALSE(view_->isDragging());
+    h_.up(270, 200);
+    h_.advance(1.0);
+    EXPECT_FLOAT_EQ(x(), 0);
+    view_->setTouchEnabled(true);
+    pull(300, -20, 2);
+    EXPECT_FLOAT_EQ(x(), -40);
+    h_.up(260, 200);
+}
+
 TEST_F(ScrollViewTest, AnimatedOffsetGetsThereInTheBounceTime) {
     view_->setContentOffset({-300, 0}, true);
     EXPECT_FLOAT_EQ(x(), 0);
