@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Classes/frame/AlumnAdapter.h"
+#include "Classes/frame/Dialog.h"
+#include "Classes/util/NodeHelper.h"
+#include "engine/core/director.h"
+#include "engine/media/render_image.h"
+#include "host/desktop/desktop_host.h"
+#include "host/host_services.h"
+#include "tests/game/frame/frame_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using frametest::PlainLayer;
+
+const char* const kSaved = "Your image was saved to your Camera Roll!";
+const char* const kNotSaved =
+    "Your image was unable to be saved. Please check your device storage and try again.";
+
+NodeHelper::TimeOfDay fixedClock() { return {12, 345678}; }
+
+class AlumnAdapterTest : public ::testing::Test {
+protected:
+    AlumnAdapterTest() {
+        root = fs::temp_directory_path() / ("firecrew-photos-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        h().run(PlainLayer::scene());
+        NodeHelper::setTimeOfDayFunction(fixedClock);
+        picture = engine::RenderImage::create({32, 24}, 1);
+        picture->retain();
+    }
+    ~AlumnAdapterTest() override {
+        NodeHelper::setTimeOfDayFunction(nullptr);
+        picture->release();
+        fs::remove_all(root);
+    }
+    void useStorage(const fs::path& dir) {
+        host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{dir.string()}));
+    }
+    engine::TestHarness& h() { return stage.harness(); }
+    bool shows(const char* text) {
+        return h().find(std::string("Label[text=\"") + text + "\"]") != nullptr;
+    }
+    std::string refreshedPath() {
+        for (const auto& e : h().events("host"))
+            if (e.text("call") == "refreshDCIM") return e.text("path");
+        return "<none>";
+    }
+
+    gametest::GameStage stage;
+    fs::path root;
+    engine::RenderImage* picture = nullptr;
+};
+
+TEST_F(AlumnAdapterTest, SavesAJpegNamedByTheClockAndSaysSo) {
+    useStorage(root);
+    AlumnAdapter::saveToAlumn(picture);
+    h().frames(1);
+    fs::path file = root / "Marovine" / "12345.jpg";
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_GT(fs::file_size(file), 0u);
+    EXPECT_TRUE(shows(kSaved));
+    EXPECT_FALSE(shows(kNotSaved));
+    EXPECT_TRUE(h().find("Label[text=OK]"));
+    EXPECT_FALSE(h().find("[file=UI/dialog_btn_neg.png]"));
+    Dialog* dialog = static_cast<Dialog*>(h().find("Dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), engine::Director::shared().runningScene());
+    EXPECT_EQ(dialog->zOrder(), 9999);
+    EXPECT_EQ(refreshedPath(), file.string());
+    EXPECT_TRUE(h().logContains("Android: AlumnAdapter::saveToAlumn at " + file.string()));
+}
+
+TEST_F(AlumnAdapterTest, ExistingFolderIsFineAndTheSameNameOverwrites) {
+    useStorage(root);
+    fs::create_directories(root / "Marovine");
+    std::ofstream(root / "Marovine" / "12345.jpg") << "old";
+    AlumnAdapter::saveToAlumn(picture);
+    h().frames(1);
+    EXPECT_TRUE(shows(kSaved));
+    EXPECT_GT(fs::file_size(root / "Marovine" / "12345.jpg"), 3u);
+}
+
+// A storage path that cannot hold the folder (here a plain file) must end in
+// the failure text, never the success one; the gallery is still told.
+TEST_F(AlumnAdapterTest, FailedSaveSaysItWasNotSaved) {
+    fs::path notAFolder = root / "file";
+    std::ofstream(notAFolder) << "x";
+    useStorage(notAFolder);
+    AlumnAdapter::saveToAlumn(picture);
+    h().frames(1);
+    EXPECT_TRUE(shows(kNotSaved));
+    EXPECT_FALSE(shows(kSaved));
+    EXPECT_EQ(refreshedPath(), (notAFolder / "Marovine" / "12345.jpg").string());
+}
+
+TEST_F(AlumnAdapterTest, NoPictureSaysItWasNotSaved) {
+    useStorage(root);
+    AlumnAdapter::saveToAlumn(nullptr);
+    h().frames(1);
+    EXPECT_TRUE(shows(kNotSaved));
+    EXPECT_FALSE(fs::exists(root / "Marovine" / "12345.jpg"));
+}
+
+TEST_F(AlumnAdapterTest, OpenDialogMeansNoResultDialogButTheFileIsSaved) {
+    useStorage(root);
+    engine::Director::shared().runningScene()->addChild(Dialog::create({650, 400}, nullptr, 2), 9999);
+    h().frames(1);
+    AlumnAdapter::saveToAlumn(picture);
+    h().frames(1);
+    EXPECT_EQ(h().findAll("Dialog").size(), 1u);
+    EXPECT_FALSE(shows(kSaved));
+    EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "12345.jpg"));
+    EXPECT_NE(refreshedPath(), "<none>");
+}
+
+}  // namespace
