@@ -18,7 +18,7 @@ class NotADelegate : public engine::Ref {};
 
 TEST(KeypadDispatchCenter, EmptyListOnlyLogsTheCount) {
     gametest::GameStage stage;
-    stage.harness().back();
+    KeypadDispatchCenter::getInstance()->keyBackClicked();
     EXPECT_TRUE(stage.harness().logContains("KeypadDispatchCenter::keyBackClicked count = 0"));
 }
 
