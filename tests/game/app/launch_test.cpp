@@ -4,6 +4,7 @@
 
 #include "Classes/app/GameController.h"
 #include "engine/core/director.h"
+#include "engine/nodes/node.h"
 #include "engine/media/audio_engine.h"
 #include "tests/game/game_test.h"
 
