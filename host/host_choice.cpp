@@ -1,0 +1,29 @@
+#include "host/host_choice.h"
+
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/media/audio_engine.h"
+#include "host/host_services.h"
+
+#ifdef FIRECREW_WITH_PHONE_HOST
+#include "host/phone/phone_host.h"
+#endif
+
+namespace host {
+
+void installHost(HostKind kind, const DesktopHostOptions& options) {
+    if (kind == HostKind::Phone) {
+#ifdef FIRECREW_WITH_PHONE_HOST
+        setHostServices(std::make_unique<PhoneHost>());
+        engine::setTargetPlatform(engine::kTargetPlatformPhone);
+        return;
+#else
+        engine::log("installHost: this build has no phone host; using the desktop host");
+#endif
+    }
+    setHostServices(std::make_unique<DesktopHost>(options));
+    engine::setTargetPlatform(engine::kTargetPlatformDesktop);
+}
+
+}  // namespace host
