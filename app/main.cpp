@@ -1,15 +1,35 @@
 // firecrew: the game in a window, or headless with a script. See docs/runner.md.
+#include <cstring>
+
 #include "app/runner/runner.h"
 
 #if defined(FIRECREW_WITH_GAME)
 #include "app/runner/app_factory.h"
-#elif defined(FIRECREW_WITH_DEMO)
-#include "app/demo/demo_app.h"
-#else
-#include "app/runner/fallback_app.h"
 #endif
+#if defined(FIRECREW_WITH_DEMO)
+#include "app/demo/demo_app.h"
+#endif
+#include "app/runner/fallback_app.h"
+
+namespace {
+
+bool wantsDemo(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--demo") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+#if defined(FIRECREW_WITH_DEMO)
+    if (wantsDemo(argc, argv)) {
+        return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); });
+    }
+#else
+    (void)wantsDemo;
+#endif
 #if defined(FIRECREW_WITH_GAME)
     return firecrew::runMain(argc, argv, firecrew::makeGameApplication);
 #elif defined(FIRECREW_WITH_DEMO)

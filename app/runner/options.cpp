@@ -45,6 +45,7 @@ std::string usageText() {
            "  --script FILE         run the commands in FILE (- for standard input)\n"
            "  --events FILE         write events as JSON lines to FILE (- for standard output)\n"
            "  --max-seconds S       quit after S seconds of game time\n"
+           "  --demo                show the engine's widgets demo instead of the game\n"
            "  --help                show this text\n"
            "Exit status: 0 done, 1 an expectation failed, 2 bad command line or script,\n"
            "3 the game could not start. Script commands: see docs/runner.md.\n";
@@ -80,6 +81,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") {
             if (flag()) return result;
             o.help = true;
+        } else if (arg == "--demo") {
+            if (flag()) return result;
+            o.demo = true;
         } else if (arg == "--headless") {
             if (flag()) return result;
             o.headless = true;

@@ -21,6 +21,7 @@ struct RunnerOptions {
     std::string events;     // a file, "-" for standard output, empty for none
     std::optional<double> maxSeconds;
     bool help = false;
+    bool demo = false;  // host the widgets demo instead of the game
 
     engine::Size effectiveFrameSize() const {
         return frameSize ? *frameSize : (headless ? engine::Size{1024, 768} : engine::Size{1280, 720});
