@@ -151,7 +151,9 @@ void VehicleSelectLayer::_initUI() {
         if (m_pTrailer) {
             m_pTrailer->setPosition(NodeHelper::getNodeCenterLocal(truckButton));
             truckButton->addChild(m_pTrailer);
-            truckButton->setOpacity(0);
+            // Only the picture goes clear; the button itself stays opaque so
+            // that it still counts as shown.
+            truckButton->background()->setOpacity(0);
             Animation* rumble = Animation::create();
             for (const char* f : {"Content/DriveCar/trailer_1.png", "Content/DriveCar/trailer_2.png",
                                   "Content/DriveCar/trailer_3.png", "Content/DriveCar/trailer_4.png"}) {
