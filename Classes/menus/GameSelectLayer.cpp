@@ -9,6 +9,7 @@
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
@@ -229,11 +230,18 @@ void GameSelectLayer::_onItemDidSelect(Ref* /*sender*/) {
         ScaleTo::create(1.0f, 1.2f),
         CallFunction::create(this, &GameSelectLayer::_scaleDone),
     }));
-    const Size size = contentSize();
+    // The middle of what the child sees. The layer has the visible size but
+    // sits at the world origin, so on wider or taller screens its own centre
+    // is off the middle of the screen by the design offset.
+    const Vec2 origin = Director::shared().visibleOrigin();
+    const Size visible = Director::shared().visibleSize();
+    const Vec2 middle = toNodeSpace(
+        Vec2{origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f});
     m_pTarget->runAction(Sequence::create({
-        MoveTo::create(1.25f, Vec2{size.width * 0.5f, size.height * 0.5f}),
+        MoveTo::create(1.25f, middle),
         Delay::create(2.0f),
     }));
+    const Size size = contentSize();
 
     GameController::getInstance()->setCurGameIndex(m_pTarget->tag());
 

@@ -191,8 +191,15 @@ TEST_F(GameSelectTest, FranticTapsAfterAcceptingChangeTheSceneOnce) {
     EXPECT_EQ(h().sceneName(), "VehicleSelectLayer");
 }
 
-TEST_F(GameSelectTest, AcceptingGrowsTheTargetAndLeavesAfterTheFireHasRisen) {
-    start(1);
+struct MiddleCase {
+    Size frame;
+    Vec2 middle;  // of the visible area, in world points
+};
+
+class GameSelectAccept : public GameSelectTest, public ::testing::WithParamInterface<MiddleCase> {};
+
+TEST_P(GameSelectAccept, AcceptingGrowsTheTargetIntoTheMiddleAndLeavesAfterTheFire) {
+    start(1, GetParam().frame);
     hops();
     const double accepted = h().time();
     tapTarget();
@@ -202,8 +209,8 @@ TEST_F(GameSelectTest, AcceptingGrowsTheTargetAndLeavesAfterTheFireHasRisen) {
     EXPECT_NE(target_->actionByTag(GameSelectLayer::kTagBreathing), nullptr);
     advanceTo(h(), accepted + 1.3);
     const Vec2 centre = TestHarness::centreOf(target_);
-    EXPECT_NEAR(centre.x, 512, 1);
-    EXPECT_NEAR(centre.y, 384, 1);
+    EXPECT_NEAR(centre.x, GetParam().middle.x, 1);
+    EXPECT_NEAR(centre.y, GetParam().middle.y, 1);
 
     advanceTo(h(), accepted + 2.9);
     EXPECT_EQ(h().countEvents("scene", "name", "VehicleSelectLayer"), 0);
@@ -212,6 +219,11 @@ TEST_F(GameSelectTest, AcceptingGrowsTheTargetAndLeavesAfterTheFireHasRisen) {
     EXPECT_NEAR(firstTime(h(), "effect", "action", "stop"), accepted + 3.0, 0.05);
     EXPECT_EQ(countEffect(h(), "stop", kAlarm) >= 1, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, GameSelectAccept,
+                         ::testing::Values(MiddleCase{{1024, 768}, {512, 384}},
+                                           MiddleCase{{1920, 1080}, {682.67f, 512}},
+                                           MiddleCase{{1280, 1024}, {546.13f, 409.6f}}));
 
 enum class Leave { HomeButton, BackKey };
 
