@@ -15,12 +15,6 @@ Rect Rect::unite(const Rect& o) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Affine Affine::concat(const Affine& t) const {
-    return {a * t.a + b * t.c,          a * t.b + b * t.d,
-            c * t.a + d * t.c,          c * t.b + d * t.d,
-            tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
-}
-
 Affine Affine::inverse() const {
     float det = a * d - b * c;
     if (det == 0 || !std::isfinite(det)) return identity();

@@ -90,8 +90,13 @@ struct Affine {
     static Affine translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
 
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    // The transform that applies this one first, then `then`.
-    Affine concat(const Affine& then) const;
+    // The transform that applies this one first, then `then`. Inline: the
+    // draw walk does one per node per frame.
+    constexpr Affine concat(const Affine& t) const {
+        return {a * t.a + b * t.c,          a * t.b + b * t.d,
+                c * t.a + d * t.c,          c * t.b + d * t.d,
+                tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+    }
     // A singular transform has no inverse; the identity comes back instead.
     Affine inverse() const;
     // The axis-aligned box around the transformed rectangle.

@@ -53,6 +53,51 @@ private:
 
 }  // namespace
 
+// The draw walk runs every frame over every node, and draws practically never
+// change the tree, so it reads the child list in place rather than copying and
+// retaining it. Should a draw change the list of a node whose children are
+// being walked, that walk first takes the copy it would otherwise have taken
+// at its start (the list is still unchanged at that moment): retained, so
+// nothing the walk still uses can be freed, and in the order it began with.
+// Walks are stacked by nesting; a node counts the walks over its children so
+// that changing a list no walk is reading costs one test.
+struct Node::DrawWalk {
+    explicit DrawWalk(Node* node) : parent(node), outer(top) {
+        top = this;
+        ++parent->drawWalks_;
+    }
+    ~DrawWalk() {
+        top = outer;
+        --parent->drawWalks_;
+        if (!snapped) return;
+        // Off the stack before releasing: a destructor run by the release may
+        // change the tree or draw.
+        std::vector<Node*> held;
+        held.swap(snapshot);
+        for (Node* child : held) child->release();
+    }
+    DrawWalk(const DrawWalk&) = delete;
+    DrawWalk& operator=(const DrawWalk&) = delete;
+
+    Node* child(std::size_t i) const { return snapped ? snapshot[i] : parent->children_[i]; }
+
+    Node* parent;
+    DrawWalk* outer;
+    std::vector<Node*> snapshot;
+    bool snapped = false;
+
+    static inline DrawWalk* top = nullptr;
+};
+
+void Node::snapshotForDrawWalks() {
+    for (DrawWalk* walk = DrawWalk::top; walk; walk = walk->outer) {
+        if (walk->parent != this || walk->snapped) continue;
+        walk->snapshot.assign(children_.begin(), children_.end());
+        for (Node* child : walk->snapshot) child->retain();
+        walk->snapped = true;
+    }
+}
+
 Node* Node::create() { return createAutoreleased<Node>(); }
 
 Node::Node() {
@@ -73,6 +118,7 @@ void Node::insertChild(Node* child, int z) {
     std::size_t i = children_.size();
     while (i > 0 && children_[i - 1]->z_ > z) --i;
     child->z_ = z;
+    childrenWillChange();
     children_.insert(i, child);
 }
 
@@ -114,6 +160,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     // exit() or cleanup() may have removed the child already.
     if (child->parent_ == this) {
         child->parent_ = nullptr;
+        childrenWillChange();
         children_.erase(child);
         child->updateDisplayedOpacity(255);
         child->updateDisplayedColor(Color3{});
@@ -158,6 +205,7 @@ void Node::reorderChild(Node* child, int z) {
         return;
     }
     child->retain();
+    childrenWillChange();
     children_.erase(child);
     insertChild(child, z);
     child->release();
@@ -202,8 +250,7 @@ void Node::setAnchorIgnoredForPosition(bool ignored) {
     transformDirty_ = true;
 }
 
-const Affine& Node::parentTransform() const {
-    if (!transformDirty_) return transform_;
+void Node::updateTransform() const {
     // y points up, so turning clockwise on screen is a negative mathematical
     // angle: (1, 0) at 90 degrees goes to (0, -1).
     float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
@@ -224,7 +271,6 @@ const Affine& Node::parentTransform() const {
     t.ty = origin.y - (t.b * ap.x + t.d * ap.y);
     transform_ = t;
     transformDirty_ = false;
-    return transform_;
 }
 
 Affine Node::worldTransform() const {
@@ -425,19 +471,25 @@ void Node::resumeTimersAndActions() {
 
 void Node::visit(Canvas& canvas, const Affine& parentWorld) {
     if (!visible_) return;
-    Affine world = parentTransform().concat(parentWorld);
+    const Affine world = parentTransform().concat(parentWorld);
     DrawContext ctx{canvas, world, displayedOpacity_, displayedColor_};
     if (children_.empty()) {
         draw(ctx);
         return;
     }
-    ChildWalk walk(children_);
+    DrawWalk walk(this);
+    const std::size_t n = children_.size();
     std::size_t i = 0;
-    for (; i < walk.size() && walk[i]->z_ < 0; ++i)
-        if (walk[i]->parent_ == this) walk[i]->visit(canvas, world);
+    for (; i < n; ++i) {
+        Node* child = walk.child(i);
+        if (child->z_ >= 0) break;
+        if (child->parent_ == this) child->visit(canvas, world);
+    }
     draw(ctx);
-    for (; i < walk.size(); ++i)
-        if (walk[i]->parent_ == this) walk[i]->visit(canvas, world);
+    for (; i < n; ++i) {
+        Node* child = walk.child(i);
+        if (child->parent_ == this) child->visit(canvas, world);
+    }
 }
 
 }  // namespace engine

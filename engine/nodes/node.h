@@ -95,7 +95,10 @@ public:
     // The content rectangle in the parent's space (axis-aligned box).
     Rect boundingBox() const;
     // Node space to parent space.
-    const Affine& parentTransform() const;
+    const Affine& parentTransform() const {
+        if (transformDirty_) updateTransform();
+        return transform_;
+    }
     // Node space to world space (through every ancestor).
     Affine worldTransform() const;
     Vec2 toWorldSpace(Vec2 nodePoint) const;
@@ -189,6 +192,15 @@ protected:
     void updateDisplayedColor(Color3 parentColor);
 
 private:
+    struct DrawWalk;
+
+    void updateTransform() const;
+    // Every change to children_ goes through here first, so that draw walks
+    // over this node's children can keep the list they started with.
+    void childrenWillChange() {
+        if (drawWalks_ > 0) snapshotForDrawWalks();
+    }
+    void snapshotForDrawWalks();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     uint8_t opacityForChildren() const { return cascadesOpacity_ ? displayedOpacity_ : 255; }
@@ -220,6 +232,8 @@ private:
 
     bool onStage_ = false;
     bool entranceFinished_ = false;
+    // Draw walks over children_ in progress (nested walks count each).
+    int drawWalks_ = 0;
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;
 };
