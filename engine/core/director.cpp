@@ -32,7 +32,19 @@ Director& Director::shared() {
 
 Director::Director() { setUp(); }
 
-Director::~Director() = default;
+// At exit the autorelease pool still holds whatever the last frame (or the
+// last reset) made; release it while the director's services are alive, so
+// the objects' destructors can still reach them and nothing is left behind.
+Director::~Director() {
+    tearDown();
+    if (services_) {
+        services_->actionManager->removeAllActions();
+        services_->scheduler->unscheduleAll();
+    }
+    AutoreleasePool::shared().drain();
+    services_.reset();
+    AutoreleasePool::shared().drain();
+}
 
 void Director::setUp() {
     services_ = std::make_unique<Services>();

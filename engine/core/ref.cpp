@@ -29,9 +29,12 @@ Ref* Ref::autorelease() {
     return this;
 }
 
+// Never destroyed: objects autoreleased after the last drain are still held
+// by the pool at exit rather than lost, and statics released late (the
+// director at exit) can still reach it.
 AutoreleasePool& AutoreleasePool::shared() {
-    static AutoreleasePool pool;
-    return pool;
+    static auto* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::add(Ref* object) {

@@ -10,9 +10,11 @@
 namespace engine {
 namespace {
 
+// Never destroyed: textures held by other statics (the particles' default
+// dot) are released at exit, after this list would otherwise be gone.
 std::vector<ImageTexture*>& allTextures() {
-    static std::vector<ImageTexture*> all;
-    return all;
+    static auto* all = new std::vector<ImageTexture*>();
+    return *all;
 }
 
 }  // namespace

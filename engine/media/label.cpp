@@ -16,8 +16,18 @@ namespace {
 
 // Fonts stay open for the life of the process; a game uses a handful.
 // A file that failed is remembered so it is not tried (and logged) each frame.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    ~FontCache() {
+        for (auto& entry : fonts) {
+            if (entry.second) TTF_CloseFont(entry.second);
+        }
+    }
+};
+
 TTF_Font* openFont(const std::string& file, int pixelSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static FontCache cache;
+    auto& fonts = cache.fonts;
     auto key = std::make_pair(file, pixelSize);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
