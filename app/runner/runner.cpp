@@ -26,7 +26,7 @@
 #include "engine/platform/platform.h"
 
 #ifdef FIRECREW_WITH_HOST
-#include "host/desktop/desktop_host.h"
+#include "host/host_choice.h"
 #include "host/host_services.h"
 #endif
 
@@ -160,7 +160,8 @@ int Runner::setUp() {
     engine::setResourceRoot(resources);
     if (!options_.configDir.empty()) engine::UserDefaults::shared().setDirectory(options_.configDir);
 #ifdef FIRECREW_WITH_HOST
-    host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{options_.storage}));
+    // The one place the host is chosen: this program runs on a desktop.
+    host::installHost(host::HostKind::Desktop, host::DesktopHostOptions{options_.storage});
 #endif
 
     engine::Size frame = options_.effectiveFrameSize();
