@@ -1,5 +1,6 @@
 #include "app/runner/runner.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,8 +232,20 @@ bool Runner::stepFrame() {
     // Events during the frame carry the time the frame reaches, as the
     // director's timers do.
     ++frames_;
-    time_ = static_cast<double>(frames_) * kStep;
-    director.step(static_cast<float>(kStep));
+    double dt = kStep;
+    if (!options_.headless && options_.script.empty()) {
+        // Played by hand in a window: game time follows the wall clock, so a
+        // slow frame does not slow the game down; a long stall (a dragged
+        // window) counts as a tenth of a second at most.
+        double now = platform_->now();
+        if (lastClock_ > 0) dt = std::clamp(now - lastClock_, 0.0, 0.1);
+        lastClock_ = now;
+        time_ += dt;
+    } else {
+        // Scripts speak in game time: whole fixed frames, replayable.
+        time_ = static_cast<double>(frames_) * kStep;
+    }
+    director.step(static_cast<float>(dt));
     platform_->present(director);
     platform_->waitForNextFrame();
     if (director.hasEnded()) stopped_ = true;

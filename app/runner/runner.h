@@ -75,6 +75,7 @@ private:
     int logListener_ = 0;
     int eventListener_ = 0;
     double time_ = 0;
+    double lastClock_ = 0;  // the platform clock at the last hand-played frame
     long frames_ = 0;
     bool stopped_ = false;
 };
