@@ -11,6 +11,13 @@
 std::string STFileUtility::getStoragePath() { return STSystemFunction().getSdCardPath(); }
 
 bool STFileUtility::createDirectory(const std::string& path) {
+    // Missing parents are made too: a desktop without a Pictures folder yet
+    // should still keep the child's photos.
+    if (auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0) {
+        std::string parent = path.substr(0, slash);
+        struct stat st {};
+        if (::stat(parent.c_str(), &st) != 0 && errno == ENOENT) createDirectory(parent);
+    }
     if (::mkdir(path.c_str(), 0777) == 0) return true;
     if (errno == EEXIST) {
         struct stat st {};

@@ -6,7 +6,8 @@
 class STFileUtility {
 public:
     static std::string getStoragePath();
-    // True if the folder was made or already exists. The folder gets the
+    // True if the folder was made (with any missing parents) or already
+    // exists. The folder gets the
     // user's usual permissions (the umask applies), so other local users
     // cannot change the child's photos.
     static bool createDirectory(const std::string& path);

@@ -33,7 +33,7 @@ TEST_F(FileUtilityTest, PhotoFolderGetsTheUsersUmaskNotWorldWrite) {
     EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
-TEST_F(FileUtilityTest, ExistingFolderIsFineButAFileInItsPlaceIsNot) {
+TEST_F(FileUtilityTest, ExistingFolderIsFineMissingParentsAreMadeAFileInTheWayIsNot) {
     std::string dir = root + "/Marovine";
     ASSERT_TRUE(STFileUtility::createDirectory(dir));
     EXPECT_TRUE(STFileUtility::createDirectory(dir));
@@ -43,7 +43,8 @@ TEST_F(FileUtilityTest, ExistingFolderIsFineButAFileInItsPlaceIsNot) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_FALSE(STFileUtility::createDirectory(file));
-    EXPECT_FALSE(STFileUtility::createDirectory(root + "/missing/parent"));
+    EXPECT_FALSE(STFileUtility::createDirectory(file + "/below"));
+    EXPECT_TRUE(STFileUtility::createDirectory(root + "/missing/parent"));
 }
 
 }  // namespace
