@@ -162,6 +162,9 @@ TEST(STActionManager, FrameAnimationNamesNumberedFiles) {
     engine::RefPtr<engine::Animate> empty(STActionManager::getFrameAnimation("UI/hand_", 0, 1));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->animation()->frames().empty());
+    animate.reset();
+    empty.reset();
+    engine::AutoreleasePool::shared().drain();
 }
 
 // A layer-sized node that counts the calls it gets.
