@@ -44,11 +44,15 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
         log("canvas: refusing a draw of %d vertices and %d indices", vertexCount, indexCount);
         return;
     }
-    for (int i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount) {
-            log("canvas: index %d is past the %d vertices given; draw skipped", indices[i], vertexCount);
-            return;
-        }
+    // One branch-free pass over the indices (every draw pays for this check);
+    // the offender is looked for only when there is one.
+    uint16_t highest = 0;
+    for (int i = 0; i < indexCount; ++i) highest = std::max(highest, indices[i]);
+    if (highest >= vertexCount) {
+        const uint16_t* bad = std::find_if(indices, indices + indexCount,
+                                           [vertexCount](uint16_t i) { return i >= vertexCount; });
+        log("canvas: index %d is past the %d vertices given; draw skipped", *bad, vertexCount);
+        return;
     }
     if (usedVertices_ > 0 && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
