@@ -1,5 +1,7 @@
 #include "Classes/frame/ButtonsLayer.h"
 
+#include "engine/core/director.h"
+
 #include "Classes/Component/STActionManager.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
@@ -8,6 +10,7 @@
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/widgets/menu.h"
 #include "engine/widgets/menu_item.h"
@@ -35,20 +38,35 @@ bool ButtonsLayer::init() {
     if (!Layer::init()) return false;
     m_bNextPressed = false;
 
-    auto button = [this](const char* file, int tag, float x) {
+    // The bar hugs the left and right edges of what the screen shows. The
+    // layout helper's left pin measures from world x = 0, which is the edge
+    // of the visible area on screens wider than 4:3 (and on 4:3); on taller
+    // screens the visible area starts at the design offset, and a pinned
+    // button would hang off the edge, so there the distances are taken from
+    // the visible area itself.
+    const engine::Vec2 visibleOrigin = engine::Director::shared().visibleOrigin();
+    const float visibleWidth = engine::Director::shared().visibleSize().width;
+    const bool taller = STVisibleRect::getDesignOffset().x > 0 && visibleOrigin.x > 0;
+    auto button = [&](const char* file, int tag, float x, bool fromRight) {
         MenuItemImage* item = NodeHelper::menuItemSprite(file);
         if (!item) return item;  // logged; the bar goes on without it
         item->setCallback(this, &ButtonsLayer::_onBtnClicked);
         item->setTag(tag);
         STVisibleRect::setPosition(item, x, kBarY, false, false, true);
+        if (taller) {
+            float distance = fromRight ? STVisibleRect::getRealDesignSize().width - x : x;
+            float worldX = fromRight ? visibleOrigin.x + visibleWidth - distance
+                                     : visibleOrigin.x + distance;
+            item->setPosition(worldX, item->position().y);
+        }
         return item;
     };
     const float homeX = 62;
-    m_pHomeItem = button("UI/home.png", kHomeTag, homeX);
-    m_pMoreGamesItem = button("UI/MG.png", kMoreGamesTag, homeX + 100);
-    m_pResetItem = button("UI/reset.png", kResetTag, homeX + 200);
-    m_pPhotoItem = button("UI/photo.png", kPhotoTag, homeX + 200);
-    m_pNextItem = button("UI/right.png", kNextTag, STVisibleRect::getRealDesignSize().width - 60);
+    m_pHomeItem = button("UI/home.png", kHomeTag, homeX, false);
+    m_pMoreGamesItem = button("UI/MG.png", kMoreGamesTag, homeX + 100, false);
+    m_pResetItem = button("UI/reset.png", kResetTag, homeX + 200, false);
+    m_pPhotoItem = button("UI/photo.png", kPhotoTag, homeX + 200, false);
+    m_pNextItem = button("UI/right.png", kNextTag, STVisibleRect::getRealDesignSize().width - 60, true);
     if (m_pResetItem) m_pResetItem->setVisible(false);
     if (m_pPhotoItem) m_pPhotoItem->setVisible(false);
 

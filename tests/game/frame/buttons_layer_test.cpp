@@ -2,6 +2,8 @@
 
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/Dialog.h"
+#include "engine/core/director.h"
+#include "engine/harness/node_query.h"
 #include "engine/widgets/menu_item.h"
 #include "tests/game/frame/frame_fixture.h"
 
@@ -159,6 +161,35 @@ TEST_F(ButtonsLayerTest, NextWithoutPulseOnlyChangesVisibility) {
     EXPECT_EQ(next->runningActionCount(), 0);
     bar->setNextVisible(true, false);
     EXPECT_TRUE(next->visible());
+}
+
+}  // namespace
+
+namespace {
+
+// On a screen taller than 4:3 the visible area starts right of world x = 0;
+// the bar must still sit 62 points inside its left edge and 60 inside its
+// right edge, not hang half off the screen.
+TEST(ButtonsLayerTallScreen, StaysInsideTheVisibleArea) {
+    gametest::GameStage stage({1280, 1024});
+    stage.setUpLayout();
+    PlainLayer* layer = nullptr;
+    stage.harness().run(PlainLayer::scene(&layer));
+    layer->addChild(ButtonsLayer::create(), 50);
+    stage.harness().frames(1);
+
+    engine::Vec2 origin = engine::Director::shared().visibleOrigin();
+    float width = engine::Director::shared().visibleSize().width;
+    ASSERT_NEAR(origin.x, 34.13, 0.01);
+    auto& h = stage.harness();
+    engine::Node* home = h.find("[file=UI/home.png]");
+    engine::Node* next = h.find("[file=UI/right.png]");
+    ASSERT_TRUE(home && next);
+    EXPECT_NEAR(h.centreOf(home).x - origin.x, 62, 0.01);
+    EXPECT_NEAR(origin.x + width - h.centreOf(next).x, 60, 0.01);
+    EXPECT_NEAR(h.centreOf(home).y, 706 + 25.6, 0.01);
+    EXPECT_GE(engine::worldBoundingBox(home).minX(), origin.x);
+    EXPECT_LE(engine::worldBoundingBox(next).maxX(), origin.x + width);
 }
 
 }  // namespace
