@@ -1,0 +1,86 @@
+// A tool the child drags over the burning room: the powder extinguisher or
+// the fire hose. While held it sprays and plays its loop; after every
+// accepted drag step it reports the world rect its spray covers. It glides
+// back to where it rests when let go.
+#pragma once
+
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
+#include "engine/media/sprite.h"
+
+namespace engine {
+class ColorLayer;
+class ParticleSystem;
+}  // namespace engine
+
+enum WaterGunType {
+    kWaterGunExtinguisher = 0,  // purple fires
+    kWaterGunHose = 1,          // red fires
+};
+
+class WaterGun;
+
+class WaterGunDelegate {
+public:
+    virtual ~WaterGunDelegate() = default;
+    // `rect`: the spray's world rect after the step (100 x 100 points).
+    virtual void onWaterGunDidMoved(WaterGun* /*gun*/, const engine::Rect& /*rect*/) {}
+    virtual void onWaterGunDidEndMove(WaterGun* /*gun*/) {}
+};
+
+class WaterGun : public engine::Sprite, public engine::TouchHandler {
+public:
+    // Null when the type's picture cannot be loaded (or the type is unknown).
+    // A particle file that cannot be loaded only loses the spray's look.
+    static WaterGun* create(WaterGunType type);
+    bool initWithType(WaterGunType type);
+
+    // Where the tool rests, in its parent's space; also places it there.
+    void setStartPosition(engine::Vec2 position);
+    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    void setTouchEnable(bool enabled) { m_bTouchEnabled = enabled; }
+    bool isTouchEnable() const { return m_bTouchEnabled; }
+    void setDelegate(WaterGunDelegate* delegate) { m_pDelegate = delegate; }
+    WaterGunType getType() const { return m_eType; }
+
+    // The hint bubble, once in the tool's life however often it is asked.
+    void showHint();
+    void hideHint();
+
+    // The spray's world rect as reported to the delegate.
+    engine::Rect getSprayRect() const;
+    // Held and spraying.
+    bool isSpraying() const;
+
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    void touchCancelled(engine::Touch* touch) override;
+
+    void enter() override;
+    void exit() override;
+    const char* className() const override { return "WaterGun"; }
+
+    static constexpr int kTouchPriority = 100;
+    static constexpr int kHintTag = 100;
+
+private:
+    explicit WaterGun(WaterGunType type) : m_eType(type) {}
+    void _startSpray();
+    void _stopSpray();
+    void _release();
+    bool _insideDragBounds(engine::Vec2 p) const;
+
+    engine::Vec2 m_startPosition;
+    bool m_bTouchEnabled = false;
+    engine::ColorLayer* m_pSprayRectLayer = nullptr;  // child
+    WaterGunDelegate* m_pDelegate = nullptr;
+    WaterGunType m_eType;
+    engine::ParticleSystem* m_pParticle = nullptr;        // child
+    engine::ParticleSystem* m_pSecondParticle = nullptr;  // child, hose only
+    bool m_bHintPending = true;
+    // The one finger that holds the tool; a second finger on it is refused so
+    // two hands cannot fight over it (and one letting go ends the spray).
+    int m_iTouchId = -1;
+    bool m_bRegistered = false;
+};

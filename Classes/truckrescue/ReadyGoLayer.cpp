@@ -1,0 +1,80 @@
+#include "Classes/truckrescue/ReadyGoLayer.h"
+
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/core/notification_center.h"
+#include "engine/media/sprite.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+ReadyGoLayer* ReadyGoLayer::create() {
+    auto* layer = new ReadyGoLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ReadyGoLayer::init() {
+    if (!Layer::init()) return false;
+    ColorLayer* dim = ColorLayer::create(Color4{0, 0, 0, 100});
+    if (dim) addChild(dim);
+    m_pWord = Sprite::create("UI/ready.png");
+    if (!m_pWord) {
+        // Without the word the count-in still has to end, or play never starts.
+        log("ReadyGoLayer: UI/ready.png missing, counting in without the word");
+        m_pWord = Sprite::create();
+    }
+    m_pWord->setScale(100, 0);
+    const Vec2 centre = STVisibleRect::getDesignCeneter();
+    STVisibleRect::setPosition(m_pWord, centre.x, centre.y, false, false, false);
+    addChild(m_pWord);
+    return true;
+}
+
+void ReadyGoLayer::showInNode(Node* node, int zOrder) {
+    if (!node || parent()) return;
+    node->addChild(this, zOrder);
+}
+
+void ReadyGoLayer::start() {
+    m_pWord->runAction(Sequence::create({
+        Delay::create(1.25f),
+        ScaleTo::create(0.35f, 1.0f),
+        Delay::create(0.75f),
+        CallFunction::create(this, &ReadyGoLayer::_go),
+    }));
+}
+
+void ReadyGoLayer::_go() {
+    m_pWord->setScale(100, 0);
+    if (!m_pWord->setTexture("UI/go.png")) log("ReadyGoLayer: UI/go.png missing");
+    m_pWord->runAction(Sequence::create({
+        ScaleTo::create(0.35f, 1.0f),
+        Delay::create(0.75f),
+        CallFunction::create(this, &ReadyGoLayer::_callDelegate),
+    }));
+}
+
+void ReadyGoLayer::_callDelegate() {
+    if (m_pDelegate) m_pDelegate->onReadyGo();
+    removeFromParent();
+}
+
+void ReadyGoLayer::enter() {
+    Layer::enter();
+    auto& center = NotificationCenter::shared();
+    center.addObserver(this, "PauseGame", [this](Ref*) { m_pWord->pauseTimersAndActions(); });
+    center.addObserver(this, "ResumeGame", [this](Ref*) { m_pWord->resumeTimersAndActions(); });
+}
+
+void ReadyGoLayer::exit() {
+    auto& center = NotificationCenter::shared();
+    center.removeObserver(this, "PauseGame");
+    center.removeObserver(this, "ResumeGame");
+    Layer::exit();
+}
