@@ -1,0 +1,86 @@
+#include "Classes/Component/Cushion.h"
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/touch_dispatcher.h"
+
+using namespace engine;
+
+namespace {
+// The cushion's parent is the 1024-point-wide scene picture.
+constexpr float kMaxX = 1024;
+}  // namespace
+
+Cushion* Cushion::create(const std::string& imageFile) {
+    auto* cushion = new Cushion();
+    if (!cushion->Sprite::init() || !cushion->setTexture(imageFile)) {
+        log("Cushion::create: no picture %s", imageFile.c_str());
+        delete cushion;
+        return nullptr;
+    }
+    cushion->autorelease();
+    return cushion;
+}
+
+void Cushion::setStartPosition(Vec2 point) {
+    m_startPosition = point;
+    setPosition(point);
+}
+
+void Cushion::setTouchEnable(bool enable) {
+    if (isScheduled(&Cushion::_enableTouch)) unschedule(&Cushion::_enableTouch);
+    m_bTouchEnabled = enable;
+}
+
+void Cushion::tempDisableTouch() {
+    m_bTouchEnabled = false;
+    // Scheduling again would keep the old timer's elapsed time; a fresh
+    // catch means a full second again.
+    if (isScheduled(&Cushion::_enableTouch)) unschedule(&Cushion::_enableTouch);
+    scheduleOnce(&Cushion::_enableTouch, 1.0f);
+}
+
+void Cushion::_enableTouch(float /*dt*/) { m_bTouchEnabled = true; }
+
+void Cushion::enter() {
+    Sprite::enter();
+    if (!m_bRegistered) {
+        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
+        m_bRegistered = true;
+    }
+}
+
+void Cushion::exit() {
+    if (m_bRegistered) {
+        Director::shared().touchDispatcher()->removeHandler(this);
+        m_bRegistered = false;
+    }
+    m_iTouchId = -1;
+    Sprite::exit();
+}
+
+bool Cushion::touchBegan(Touch* touch) {
+    if (!m_bTouchEnabled || !touch || !parent()) return false;
+    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    // A second finger is kept from the scene below but drags nothing.
+    if (m_iTouchId >= 0) return true;
+    m_iTouchId = touch->id();
+    stopAllActions();
+    return true;
+}
+
+void Cushion::touchMoved(Touch* touch) {
+    if (!m_bTouchEnabled || !touch || touch->id() != m_iTouchId) return;
+    const float dx = touch->location().x - touch->previousLocation().x;
+    const float x = position().x + dx;
+    if (x > 0 && x < kMaxX) setPosition(x, position().y);
+}
+
+void Cushion::touchEnded(Touch* touch) { _touchDidEnd(touch); }
+void Cushion::touchCancelled(Touch* touch) { _touchDidEnd(touch); }
+
+void Cushion::_touchDidEnd(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    m_iTouchId = -1;
+    if (m_pDelegate) m_pDelegate->onCushionTouchDidEnd();
+}

@@ -1,0 +1,87 @@
+#include "Classes/Component/GasBar.h"
+
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/touch_dispatcher.h"
+
+using namespace engine;
+
+GasBar* GasBar::create(const std::string& imageFile) {
+    auto* bar = new GasBar();
+    if (!bar->Sprite::init() || !bar->setTexture(imageFile)) {
+        log("GasBar::create: no picture %s", imageFile.c_str());
+        delete bar;
+        return nullptr;
+    }
+    bar->autorelease();
+    return bar;
+}
+
+void GasBar::setStartPosition(Vec2 point) {
+    m_startPosition = point;
+    setPosition(point);
+}
+
+void GasBar::enter() {
+    Sprite::enter();
+    if (!m_bRegistered) {
+        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
+        m_bRegistered = true;
+    }
+}
+
+void GasBar::exit() {
+    if (m_bRegistered) {
+        Director::shared().touchDispatcher()->removeHandler(this);
+        m_bRegistered = false;
+    }
+    m_iTouchId = -1;
+    Sprite::exit();
+}
+
+bool GasBar::touchBegan(Touch* touch) {
+    if (!touch || !parent()) return false;
+    const Vec2 local = parent()->toNodeSpace(touch->location());
+    if (!boundingBox().contains(local)) {
+        log("Not touched gas bar!");
+        return false;
+    }
+    // A second finger on the handle is kept from the scene below but moves
+    // nothing: two fingers pushing at once would double the handle's travel.
+    if (m_iTouchId >= 0) return true;
+    log("touched gas bar!");
+    m_iTouchId = touch->id();
+    m_bTouched = true;
+    stopAllActions();
+    setPosition(m_startPosition);
+    return true;
+}
+
+void GasBar::touchMoved(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    const float dy = touch->location().y - touch->previousLocation().y;
+    const Vec2 candidate{position().x, position().y + dy};
+    const float below = m_startPosition.y - candidate.y;
+    // A move that would leave the handle's track is dropped whole, so it can
+    // neither arm nor count a stroke.
+    if (!(below < kMaxDistance && candidate.y < m_startPosition.y)) return;
+    setPosition(candidate);
+    if (below < kArmDistance) m_bArmed = true;
+    if (below > kStrokeDistance && m_bArmed) {
+        m_bArmed = false;
+        log("onAddGasATime");
+        if (m_pDelegate) m_pDelegate->onAddGasATime();
+    }
+}
+
+void GasBar::touchEnded(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    m_iTouchId = -1;
+    runAction(MoveTo::create(0.15f, m_startPosition));
+}
+
+// The handle stays where it was; the next touch puts it back.
+void GasBar::touchCancelled(Touch* touch) {
+    if (touch && touch->id() == m_iTouchId) m_iTouchId = -1;
+}

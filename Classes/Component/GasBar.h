@@ -1,0 +1,58 @@
+// The pump handle of the cushion inflation game. The child pushes it down
+// and lets it come up again; a push from near the rest to far below it is
+// one stroke, reported to the delegate.
+#pragma once
+
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
+#include "engine/media/sprite.h"
+
+class GasBarDelegate {
+public:
+    virtual ~GasBarDelegate() = default;
+    // One counted stroke.
+    virtual void onAddGasATime() {}
+};
+
+class GasBar : public engine::Sprite, public engine::TouchHandler {
+public:
+    static constexpr int kTouchPriority = 100;
+    // A stroke starts within this many points of the rest...
+    static constexpr float kArmDistance = 20;
+    // ...and counts once the handle is pushed further down than this.
+    static constexpr float kStrokeDistance = 130;
+    // The handle never goes this far below its rest.
+    static constexpr float kMaxDistance = 150;
+
+    // Null when the picture cannot be loaded.
+    static GasBar* create(const std::string& imageFile);
+
+    // Remembers the rest position (in the parent's space) and puts the handle there.
+    void setStartPosition(engine::Vec2 point);
+    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    void setDelegate(GasBarDelegate* delegate) { m_pDelegate = delegate; }
+    bool isArmed() const { return m_bArmed; }
+    // Whether a finger has ever taken the handle; the layer's hint, which
+    // starts a moment after the layer opens, must not start after that.
+    bool hasBeenTouched() const { return m_bTouched; }
+
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    void touchCancelled(engine::Touch* touch) override;
+
+    void enter() override;
+    void exit() override;
+    const char* className() const override { return "GasBar"; }
+
+private:
+    engine::Vec2 m_startPosition;
+    bool m_bArmed = false;
+    GasBarDelegate* m_pDelegate = nullptr;  // not owned
+    bool m_bTouched = false;
+    // One finger drives the handle; others that land on it are swallowed.
+    int m_iTouchId = -1;
+    bool m_bRegistered = false;
+};

@@ -1,0 +1,85 @@
+#include "Classes/Component/WaterBar.h"
+
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/touch_dispatcher.h"
+
+using namespace engine;
+
+WaterBar* WaterBar::create(const std::string& imageFile) {
+    auto* bar = new WaterBar();
+    if (!bar->Sprite::init() || !bar->setTexture(imageFile) || !bar->_initAnimation()) {
+        log("WaterBar::create: no picture %s", imageFile.c_str());
+        delete bar;
+        return nullptr;
+    }
+    bar->autorelease();
+    return bar;
+}
+
+WaterBar::~WaterBar() {
+    if (m_pTurnAnimation) m_pTurnAnimation->release();
+}
+
+bool WaterBar::_initAnimation() {
+    m_pTurnAnimation = Animation::create();
+    if (!m_pTurnAnimation) return false;
+    m_pTurnAnimation->retain();
+    m_pTurnAnimation->addFrameWithFile("Content/CarRescue/quan_1.png");
+    m_pTurnAnimation->addFrameWithFile("Content/CarRescue/quan_2.png");
+    m_pTurnAnimation->setDelayPerFrame(0.15f);
+    m_pTurnAnimation->setRestoreOriginalFrame(true);
+    return true;
+}
+
+void WaterBar::enter() {
+    Sprite::enter();
+    if (!m_bRegistered) {
+        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
+        m_bRegistered = true;
+    }
+}
+
+void WaterBar::exit() {
+    if (m_bRegistered) {
+        Director::shared().touchDispatcher()->removeHandler(this);
+        m_bRegistered = false;
+    }
+    m_iTouchId = -1;
+    m_bTurned = false;
+    Sprite::exit();
+}
+
+bool WaterBar::touchBegan(Touch* touch) {
+    if (!m_bTouchEnabled || !touch || !parent()) return false;
+    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    // A second finger is kept from the scene below but turns nothing.
+    if (m_iTouchId >= 0) return true;
+    log("touched WaterBar!");
+    m_iTouchId = touch->id();
+    // Also ends a turn still playing; the animation puts the resting frame
+    // back when it is stopped.
+    stopAllActions();
+    setScale(1.0f);
+    m_swipeStart = touch->location();
+    return true;
+}
+
+void WaterBar::touchMoved(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId || m_bTurned) return;
+    if (touch->location().x - m_swipeStart.x > kSwipeDistance) {
+        m_bTurned = true;
+        runAction(Repeat::create(Animate::create(m_pTurnAnimation), kTurnRepeats));
+        if (m_pDelegate) m_pDelegate->onWaterBarDidTurned();
+    }
+}
+
+void WaterBar::touchEnded(Touch* touch) { _release(touch); }
+void WaterBar::touchCancelled(Touch* touch) { _release(touch); }
+
+void WaterBar::_release(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    m_iTouchId = -1;
+    m_bTurned = false;
+}

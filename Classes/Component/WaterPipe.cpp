@@ -1,0 +1,88 @@
+#include "Classes/Component/WaterPipe.h"
+
+#include "Classes/Component/STActionManager.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/touch_dispatcher.h"
+
+using namespace engine;
+
+WaterPipe* WaterPipe::create(const std::string& imageFile) {
+    auto* pipe = new WaterPipe();
+    if (!pipe->Sprite::init() || !pipe->setTexture(imageFile)) {
+        log("WaterPipe::create: no picture %s", imageFile.c_str());
+        delete pipe;
+        return nullptr;
+    }
+    pipe->autorelease();
+    return pipe;
+}
+
+void WaterPipe::setStartPosition(Vec2 point) {
+    m_startPosition = point;
+    setPosition(point);
+    log("setStartPosition %f, %f", point.x, point.y);
+}
+
+void WaterPipe::enter() {
+    Sprite::enter();
+    if (!m_bRegistered) {
+        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
+        m_bRegistered = true;
+    }
+}
+
+void WaterPipe::exit() {
+    if (m_bRegistered) {
+        Director::shared().touchDispatcher()->removeHandler(this);
+        m_bRegistered = false;
+    }
+    m_iTouchId = -1;
+    Sprite::exit();
+}
+
+bool WaterPipe::touchBegan(Touch* touch) {
+    if (!touch || !parent()) return false;
+    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    // A second finger is kept from the scene below but drags nothing: two
+    // fingers would pull the hose at twice the speed.
+    if (m_iTouchId >= 0) return true;
+    log("touched WaterPipe!");
+    m_iTouchId = touch->id();
+    if (actionByTag(kHintTag)) {
+        stopActionByTag(kHintTag);
+        setPosition(m_startPosition);
+    }
+    return true;
+}
+
+void WaterPipe::touchMoved(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    const float dx = touch->location().x - touch->previousLocation().x;
+    // The hose is only ever pulled towards the hydrant.
+    if (dx > 0) return;
+    const float candidateX = position().x + 0.5f * dx;
+    float offset = m_startPosition.x - candidateX;
+    log("lOffsetX =>>>>>>>>>>> %f", offset);
+    if (offset <= 0) return;
+    if (offset >= kConnectOffset) {
+        if (m_pDelegate) {
+            // Cleared before the call, so the report cannot come twice even
+            // if the delegate moves the hose itself.
+            WaterPipeDelegate* delegate = m_pDelegate;
+            m_pDelegate = nullptr;
+            STActionManager::showParticle(this);
+            delegate->onWaterPipeDidFinished();
+        }
+        offset = kConnectOffset;
+    }
+    setPosition(m_startPosition.x - offset, m_startPosition.y);
+}
+
+// The hose stays wherever it was let go.
+void WaterPipe::touchEnded(Touch* touch) { _release(touch); }
+void WaterPipe::touchCancelled(Touch* touch) { _release(touch); }
+
+void WaterPipe::_release(Touch* touch) {
+    if (touch && touch->id() == m_iTouchId) m_iTouchId = -1;
+}

@@ -1,0 +1,106 @@
+#include "Classes/truckrescue/AddGasLayer.h"
+
+#include "Classes/Component/STActionManager.h"
+#include "Classes/app/SoundUtil.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kBackground = "Content/CarRescue/bg_1.png";
+constexpr const char* kPumpBody = "Content/CarRescue/chongqi_1.png";
+constexpr const char* kPumpHandle = "Content/CarRescue/chongqi_2.png";
+constexpr const char* kCushionFlat = "Content/CarRescue/dianzi_1.png";
+constexpr const char* kCushionHalf = "Content/CarRescue/dianzi_2.png";
+constexpr const char* kCushionFull = "Content/CarRescue/dianzi_3.png";
+}  // namespace
+
+AddGasLayer* AddGasLayer::create() {
+    auto* layer = new AddGasLayer();
+    if (!layer->init()) {
+        log("AddGasLayer::create: the pump could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+Scene* AddGasLayer::scene() {
+    AddGasLayer* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool AddGasLayer::init() {
+    if (!initWithBgFileName(kBackground)) return false;
+    m_pBg->setOpacity(0);
+    return _initUI();
+}
+
+// Without the handle there is nothing to play and the car rescue could
+// never go on, so a missing pump picture makes the layer fail to build.
+bool AddGasLayer::_initUI() {
+    Sprite* body = Sprite::create(kPumpBody);
+    if (!body) return false;
+    body->setPosition(350, 250);
+    m_pBg->addChild(body);
+
+    m_pGasBar = GasBar::create(kPumpHandle);
+    if (!m_pGasBar) return false;
+    m_pGasBar->setStartPosition({85, 380});
+    m_pGasBar->setDelegate(this);
+    body->addChild(m_pGasBar, -1);
+
+    m_pDianZi = Sprite::create(kCushionFlat);
+    if (!m_pDianZi) return false;
+    m_pDianZi->setPosition(530, 131.5f);
+    body->addChild(m_pDianZi);
+    return true;
+}
+
+void AddGasLayer::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    _startUIAnimation();
+}
+
+void AddGasLayer::_startUIAnimation() {
+    m_pBg->runAction(FadeIn::create(0.75f));
+    scheduleOnce(&AddGasLayer::_showHint, 0.5f);
+}
+
+// A slow push and a quick return show the child what to do.
+void AddGasLayer::_showHint(float /*dt*/) {
+    // A child quicker than the hint has already found the handle; pulling it
+    // out of their hand now would fight the finger.
+    if (m_pGasBar->hasBeenTouched()) return;
+    m_pGasBar->runAction(RepeatForever::create(Sequence::create({
+        MoveBy::create(2.0f, Vec2{0, -50}),
+        MoveBy::create(1.0f, Vec2{0, 50}),
+    })));
+}
+
+void AddGasLayer::onAddGasATime() {
+    SoundUtil::getInstance()->playEffect(kMusicBagScale);
+    ++m_iStrokeCount;
+    if (m_iStrokeCount == kHalfFullStrokes) {
+        m_pDianZi->setTexture(std::string(kCushionHalf));
+    } else if (m_iStrokeCount == kFullStrokes) {
+        m_pDianZi->setTexture(std::string(kCushionFull));
+        STActionManager::showParticle(m_pDianZi);
+        scheduleOnce(&AddGasLayer::_gameOver, 1.0f);
+    }
+}
+
+void AddGasLayer::_gameOver(float /*dt*/) {
+    if (m_pDelegate) m_pDelegate->onAddGasGameOver();
+    runAction(Sequence::create({
+        EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, contentSize().height})),
+        RemoveSelf::create(true),
+    }));
+}

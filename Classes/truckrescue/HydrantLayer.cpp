@@ -1,0 +1,122 @@
+#include "Classes/truckrescue/HydrantLayer.h"
+
+#include "Classes/Component/STActionManager.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+namespace {
+constexpr const char* kBackground = "Content/CarRescue/bg_1.png";
+constexpr const char* kHoseEmpty = "Content/CarRescue/shuiguan_1.png";
+constexpr const char* kHoseHalf = "Content/CarRescue/shuiguan_2.png";
+constexpr const char* kHoseFull = "Content/CarRescue/shuiguan_3.png";
+constexpr const char* kHydrant = "Content/CarRescue/xiaofangshuan_1.png";
+constexpr const char* kValve = "Content/CarRescue/quan_1.png";
+constexpr unsigned kEndlessTimes = 4294967294u;
+}  // namespace
+
+HydrantLayer* HydrantLayer::create() {
+    auto* layer = new HydrantLayer();
+    if (!layer->init()) {
+        log("HydrantLayer::create: the hydrant could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+Scene* HydrantLayer::scene() {
+    HydrantLayer* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool HydrantLayer::init() {
+    if (!initWithBgFileName(kBackground)) return false;
+    m_pBg->setOpacity(0);
+    if (!_initUI()) return false;
+    _startUIAnimation();
+    return true;
+}
+
+// Without the hose or the valve the car rescue could never go on, so a
+// missing picture makes the layer fail to build.
+bool HydrantLayer::_initUI() {
+    m_pWaterPipe = WaterPipe::create(kHoseEmpty);
+    if (!m_pWaterPipe) return false;
+    // Part of the hose lies off the right edge; pulling it 108 points left
+    // brings its end onto the hydrant.
+    const float x = m_pBg->contentSize().width - m_pWaterPipe->contentSize().width * 0.5f +
+                    WaterPipe::kConnectOffset;
+    STVisibleRect::setPosition(m_pWaterPipe, x, 300, false, true, true);
+    m_pWaterPipe->setStartPosition(m_pWaterPipe->position());
+    m_pWaterPipe->setDelegate(this);
+    m_pBg->addChild(m_pWaterPipe, 1);
+
+    Sprite* hydrant = Sprite::create(kHydrant);
+    if (!hydrant) return false;
+    hydrant->setPosition(m_pBg->toNodeSpace(m_pWaterPipe->toWorldSpace(Vec2{-276, 237})));
+    m_pBg->addChild(hydrant);
+
+    m_pWaterBar = WaterBar::create(kValve);
+    if (!m_pWaterBar) return false;
+    m_pWaterBar->setPosition(304, 470);
+    m_pWaterBar->setDelegate(this);
+    hydrant->addChild(m_pWaterBar);
+    return true;
+}
+
+void HydrantLayer::_startUIAnimation() {
+    m_pBg->runAction(FadeIn::create(0.35f));
+    Action* hint = RepeatForever::create(Sequence::create({
+        MoveBy::create(1.0f, Vec2{20, 0}),
+        MoveBy::create(1.0f, Vec2{-20, 0}),
+    }));
+    hint->setTag(WaterPipe::kHintTag);
+    m_pWaterPipe->runAction(hint);
+}
+
+void HydrantLayer::onWaterPipeDidFinished() { _showHintTapWaterBar(); }
+
+void HydrantLayer::_showHintTapWaterBar() {
+    if (!m_pWaterBar->actionByTag(kPulseTag)) {
+        const float s = m_pWaterBar->scale();
+        Action* pulse = Repeat::create(Sequence::create({
+                                           ScaleTo::create(1.0f, s * 1.1f),
+                                           ScaleTo::create(1.0f, s * 0.9f),
+                                       }),
+                                       kEndlessTimes);
+        pulse->setTag(kPulseTag);
+        m_pWaterBar->runAction(pulse);
+    }
+    m_pWaterBar->setTouchEnable(true);
+}
+
+void HydrantLayer::onWaterBarDidTurned() {
+    SoundUtil::getInstance()->playEffect(kMusicWater);
+    ++m_iTurnCount;
+    if (m_iTurnCount == kHalfFullTurns) {
+        m_pWaterPipe->setTexture(std::string(kHoseHalf));
+    } else if (m_iTurnCount == kFullTurns) {
+        m_pWaterPipe->setTexture(std::string(kHoseFull));
+        STActionManager::showParticle(m_pWaterPipe);
+        scheduleOnce(&HydrantLayer::_gameComplete, 1.0f);
+    }
+}
+
+void HydrantLayer::_gameComplete(float /*dt*/) {
+    if (m_pDelegate) m_pDelegate->onHydrantGameOver();
+    runAction(Sequence::create({
+        EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, contentSize().height})),
+        RemoveSelf::create(true),
+    }));
+}
