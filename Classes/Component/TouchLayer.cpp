@@ -1,0 +1,49 @@
+#include "Classes/Component/TouchLayer.h"
+
+#include "engine/core/log.h"
+#include "engine/core/touch.h"
+
+using namespace engine;
+
+TouchLayer* TouchLayer::createOne() {
+    auto* layer = new TouchLayer();
+    if (!layer->init()) {
+        log("TouchLayer::createOne: the layer could not be set up");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool TouchLayer::init() {
+    if (!Layer::init()) return false;
+    // The layer registers while it is on stage; not swallowing lets other
+    // low-priority handlers still see the same touch.
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+    return true;
+}
+
+bool TouchLayer::touchBegan(Touch* touch) {
+    // Claimed even without a delegate, so the layer keeps getting the moves
+    // once one is set.
+    if (m_pTouchDelegate) {
+        Vec2 point = parent() ? parent()->toNodeSpace(touch->location()) : touch->location();
+        m_pTouchDelegate->touchDidBegan(point);
+        log("%f  %f", point.x, point.y);
+    }
+    return true;
+}
+
+void TouchLayer::touchMoved(Touch* touch) {
+    if (!m_pTouchDelegate) return;
+    Vec2 delta = touch->location() - touch->previousLocation();
+    m_pTouchDelegate->touchMove(delta);
+    log("%f  %f", delta.x, delta.y);
+}
+
+void TouchLayer::touchEnded(Touch*) {}
+
+void TouchLayer::touchCancelled(Touch*) {}
