@@ -74,7 +74,9 @@ void Fire::start() {
     schedule(&Fire::_updateFire, kTickSeconds);
 }
 
-void Fire::stop() { unschedule(&Fire::_updateFire); }
+void Fire::stop() {
+    if (isStarted()) unschedule(&Fire::_updateFire);
+}
 
 bool Fire::isStarted() const { return isScheduled(&Fire::_updateFire); }
 
