@@ -1,0 +1,153 @@
+// The fire engine both truck scenes share. On the road it is a body with
+// spinning wheels (and, for the tank truck, a rumbling frame animation and a
+// bounce) that gives the drive its collision box. At the burning house it
+// carries the rescue gear: a ladder bed with the extendable ladder, a cushion
+// button and a hose button; the child drags it sideways and every drag is
+// reported with the ladder's footprint so the scene can tell who is reached.
+#pragma once
+
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+#include "engine/core/touch.h"
+#include "engine/media/sprite.h"
+#include "engine/widgets/control_button.h"
+
+class Ladder;
+
+namespace engine {
+class ActionManager;
+class ColorLayer;
+class Node;
+}  // namespace engine
+
+class FireTruckDelegate {
+public:
+    virtual ~FireTruckDelegate() = default;
+    // The truck was dragged; `rect` is the ladder's footprint in world points.
+    virtual void onFireTruckDidMoved(engine::Rect rect) = 0;
+};
+
+class FireTruck : public engine::Sprite, public engine::TouchHandler {
+public:
+    static constexpr int kTouchPriority = 100;
+    // The breathing pulse on the gear buttons.
+    static constexpr int kPulseTag = 79971;
+    // Both gear buttons carry this tag.
+    static constexpr int kGearButtonTag = 123;
+    // Seconds without dragging after a person was reached.
+    static constexpr float kReachPause = 2.0f;
+    // The truck stays on the 1024-point-wide house picture.
+    static constexpr float kMaxX = 1024;
+
+    // Built for GameController's vehicle: 200 the ladder truck (type 0), 201
+    // the tank truck (type 1). Null when the body picture cannot be loaded.
+    static FireTruck* create();
+    bool init() override;
+
+    int getTruckType() const { return m_iTruckType; }
+
+    // ---- The drive
+    // Shows the body's road picture, for types that have one.
+    void setDriveDisplayDrame();
+    // Wheels spin for good; the tank truck also rumbles and bounces.
+    void start();
+    // Every wheel turns by `angle` degrees over `duration` seconds.
+    void rotateWheel(float duration, float angle);
+    // The collision box in world points (not scaled).
+    engine::Rect getBumpRect() const;
+    // The truck's and its wheels' actions run under `manager` from now on.
+    void setActionManager(engine::ActionManager* manager);
+
+    // ---- The rescue
+    // Builds the ladder bed, the ladder and the two gear buttons; the buttons
+    // call `onDianZi` / `onShuiGuan` on `target` when released inside, and
+    // stay inert until hintDianZi / hintShuiGuan. Building twice replaces the
+    // first set.
+    template <class T, class Method>
+    void loadDianZiAndShuiGuan(T* target, Method onDianZi, Method onShuiGuan) {
+        engine::ControlButton::Callback dianZi, shuiGuan;
+        if (target && onDianZi) dianZi = bind(target, onDianZi);
+        if (target && onShuiGuan) shuiGuan = bind(target, onShuiGuan);
+        loadDianZiAndShuiGuan(std::move(dianZi), std::move(shuiGuan));
+    }
+    void loadDianZiAndShuiGuan(engine::ControlButton::Callback onDianZi,
+                               engine::ControlButton::Callback onShuiGuan);
+
+    void setDelegate(FireTruckDelegate* delegate) { m_pDelegate = delegate; }
+    // An explicit choice wins over tempDisableTouch: it also cancels a
+    // re-enable that is still pending.
+    void setTouchEnable(bool enable);
+    bool isTouchEnabled() const { return m_bTouchEnabled; }
+
+    // The bed swings upright and the ladder starts taking taps.
+    void setUpLadder();
+    // The ladder phase is over: no dragging, ladder home and bed down, the
+    // hose button breathes.
+    void setDownLadder();
+    void hintDianZi();
+    void hintShuiGuan();
+    // A hand sliding to and fro over the truck until it is first touched.
+    void hintSlide();
+    // `person` leaves its window and slides down the ladder onto the street.
+    void ladderDownPeople(engine::Node* person);
+    // Off now, back on by itself after kReachPause.
+    void tempDisableTouch();
+
+    // The ladder's footprint in world points: the box around the ladder as
+    // it stands now.
+    engine::Rect ladderFootprint() const;
+
+    Ladder* getLadder() const { return m_pLadder; }
+    engine::Sprite* getLadderBase() const { return m_pLadderBase; }
+    engine::ControlButton* getDianZiButton() const { return m_pDianZiButton; }
+    engine::ControlButton* getShuiGuanButton() const { return m_pShuiGuanButton; }
+    engine::Sprite* getSlideHint() const { return m_pSlideHint; }
+    const engine::RefVector<engine::Sprite>& getWheels() const { return m_pWheels; }
+    engine::ColorLayer* getCollisionLayer() const { return m_pCollisionLayer; }
+
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    void touchCancelled(engine::Touch* touch) override;
+
+    void enter() override;
+    void exit() override;
+    const char* className() const override { return "FireTruck"; }
+
+private:
+    FireTruck() = default;
+
+    template <class T>
+    static engine::ControlButton::Callback bind(T* target,
+                                                void (T::*method)(engine::Ref*, engine::ControlEvent)) {
+        return [target, method](engine::Ref* s, engine::ControlEvent e) { (target->*method)(s, e); };
+    }
+    template <class T>
+    static engine::ControlButton::Callback bind(T* target, void (T::*method)(engine::Ref*)) {
+        return [target, method](engine::Ref* s, engine::ControlEvent) { (target->*method)(s); };
+    }
+
+    engine::ControlButton* _makeGearButton(const char* image, engine::Vec2 at,
+                                           engine::ControlButton::Callback callback);
+    void _hintButton(engine::ControlButton* button);
+    void _hintLadder(float dt);
+    void _enableTouch(float dt);
+    void _removeSlideHint();
+    void _checkBump() {}
+
+    engine::ColorLayer* m_pCollisionLayer = nullptr;  // child
+    int m_iTruckType = 0;
+    engine::RefVector<engine::Sprite> m_pWheels;      // also children
+    engine::ControlButton* m_pDianZiButton = nullptr;  // children, or null
+    engine::ControlButton* m_pShuiGuanButton = nullptr;
+    engine::Sprite* m_pLadderBase = nullptr;
+    Ladder* m_pLadder = nullptr;                       // child of the bed
+    bool m_bTouchEnabled = false;
+    FireTruckDelegate* m_pDelegate = nullptr;          // not owned
+    engine::Sprite* m_pSlideHint = nullptr;            // child while shown
+    // One finger drags the truck; others that land on it are swallowed.
+    int m_iTouchId = -1;
+    bool m_bRegistered = false;
+};

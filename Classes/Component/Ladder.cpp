@@ -1,0 +1,64 @@
+#include "Classes/Component/Ladder.h"
+
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/touch_dispatcher.h"
+
+using namespace engine;
+
+Ladder* Ladder::create(const std::string& imageFile) {
+    auto* ladder = new Ladder();
+    if (!ladder->Sprite::init() || !ladder->setTexture(imageFile)) {
+        log("Ladder::create: no picture %s", imageFile.c_str());
+        delete ladder;
+        return nullptr;
+    }
+    ladder->autorelease();
+    return ladder;
+}
+
+void Ladder::setStartPosition(Vec2 point) {
+    m_startPosition = point;
+    setPosition(point);
+}
+
+void Ladder::workDone() {
+    m_bTouchEnabled = false;
+    // Whatever it is doing (the inviting wiggle, a slide either way) ends:
+    // a lowered ladder must come to rest at home, not keep moving.
+    stopAllActions();
+    if (position().x != m_startPosition.x || position().y != m_startPosition.y) {
+        runAction(MoveTo::create(kSlideSeconds, m_startPosition));
+    }
+    m_bExtended = false;
+}
+
+void Ladder::enter() {
+    Sprite::enter();
+    if (!m_bRegistered) {
+        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
+        m_bRegistered = true;
+    }
+}
+
+void Ladder::exit() {
+    if (m_bRegistered) {
+        Director::shared().touchDispatcher()->removeHandler(this);
+        m_bRegistered = false;
+    }
+    Sprite::exit();
+}
+
+bool Ladder::touchBegan(Touch* touch) {
+    if (!m_bTouchEnabled || !touch || !parent()) return false;
+    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    // Also ends the wiggle; a tap mid-slide turns it round from where it is.
+    stopAllActions();
+    const Vec2 target = m_bExtended
+                            ? m_startPosition
+                            : m_startPosition + Vec2{kExtendShare * contentSize().width, 0};
+    runAction(MoveTo::create(kSlideSeconds, target));
+    m_bExtended = !m_bExtended;
+    return true;
+}

@@ -1,0 +1,49 @@
+// The fire truck's extendable ladder. It lies on the ladder bed; once the bed
+// stands upright a tap slides the ladder out along its length, the next tap
+// brings it back.
+#pragma once
+
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
+#include "engine/media/sprite.h"
+
+class Ladder : public engine::Sprite, public engine::TouchHandler {
+public:
+    static constexpr int kTouchPriority = 100;
+    // How far the ladder slides out, as a share of its own length.
+    static constexpr float kExtendShare = 0.7f;
+    // Seconds for one slide out or back.
+    static constexpr float kSlideSeconds = 1.0f;
+
+    // Null, with a log line naming the file, when the picture cannot be loaded.
+    static Ladder* create(const std::string& imageFile);
+
+    // In the parent's space; the retracted place.
+    void setStartPosition(engine::Vec2 point);
+    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    void setTouchEnable(bool enable) { m_bTouchEnabled = enable; }
+    bool isTouchEnabled() const { return m_bTouchEnabled; }
+    // True once a tap has sent it out (also while it is still sliding).
+    bool isExtended() const { return m_bExtended; }
+    // The rescue is over: no more taps, and back home if it is out.
+    void workDone();
+
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch*) override {}
+    void touchEnded(engine::Touch*) override {}
+    void touchCancelled(engine::Touch*) override {}
+
+    void enter() override;
+    void exit() override;
+    const char* className() const override { return "Ladder"; }
+
+private:
+    Ladder() = default;
+
+    engine::Vec2 m_startPosition;
+    bool m_bTouchEnabled = false;
+    bool m_bExtended = false;
+    bool m_bRegistered = false;
+};
