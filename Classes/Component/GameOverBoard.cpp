@@ -1,0 +1,116 @@
+#include "Classes/Component/GameOverBoard.h"
+
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/core/touch.h"
+#include "engine/media/sprite.h"
+#include "engine/widgets/menu.h"
+#include "engine/widgets/menu_item.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+namespace {
+
+// The board swallows every touch, so a button without its picture must still
+// be there to press, or the child would be stuck behind the board.
+MenuItemImage* buttonOrPlain(const char* file) {
+    if (MenuItemImage* item = NodeHelper::menuItemSprite(file)) return item;
+    log("GameOverBoard: %s missing, using a plain button", file);
+    return MenuItemImage::create(ColorLayer::create(Color4{200, 200, 200, 255}, 120, 120));
+}
+
+}  // namespace
+
+GameOverBoard* GameOverBoard::createone() {
+    auto* board = new GameOverBoard();
+    if (!board->init()) {
+        delete board;
+        return nullptr;
+    }
+    board->initUI();
+    board->autorelease();
+    return board;
+}
+
+bool GameOverBoard::init() {
+    if (!Layer::init()) return false;
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    return true;
+}
+
+void GameOverBoard::initUI() {
+    if (m_pContainer) return;
+    if (ColorLayer* dim = ColorLayer::create(Color4{0, 0, 0, 0})) {
+        addChild(dim);
+        dim->runAction(FadeTo::create(0.35f, 100));
+    }
+
+    m_pContainer = Layer::create();
+    addChild(m_pContainer, 1);
+
+    m_pBoard = Sprite::create("UI/gameover_bg.png");
+    if (!m_pBoard) {
+        log("GameOverBoard: UI/gameover_bg.png missing, the buttons float alone");
+        m_pBoard = Sprite::create();
+        m_pBoard->setContentSize(Size{560, 420});
+    }
+    const Vec2 centre = STVisibleRect::getDesignCeneter();
+    STVisibleRect::setPosition(m_pBoard, centre.x, centre.y, false, false, false);
+    m_pContainer->addChild(m_pBoard);
+
+    MenuItemImage* yes = buttonOrPlain("UI/yes.png");
+    MenuItemImage* no = buttonOrPlain("UI/no.png");
+    yes->setPosition(179, 95);
+    yes->setTag(kYesTag);
+    yes->setCallback(this, &GameOverBoard::onItemClicked);
+    no->setPosition(381, 95);
+    no->setTag(kNoTag);
+    no->setCallback(this, &GameOverBoard::onItemClicked);
+    m_pMenu = Menu::create({yes, no});
+    m_pMenu->setPosition(0, 0);
+    m_pMenu->setTouchPriority(kButtonsTouchPriority);
+    m_pBoard->addChild(m_pMenu);
+
+    const float H = contentSize().height;
+    m_pContainer->setPosition(0, H);
+    m_pContainer->runAction(Sequence::create({
+        Delay::create(0.15f),
+        EaseBounceOut::create(MoveTo::create(0.75f, Vec2{0, 0})),
+    }));
+}
+
+void GameOverBoard::showInNode(Node* node, int zOrder) {
+    if (!node || parent()) return;
+    node->addChild(this, zOrder);
+}
+
+void GameOverBoard::enter() {
+    Layer::enter();
+    enableTouch();
+}
+
+void GameOverBoard::enableTouch() { setTouchEnabled(true); }
+
+bool GameOverBoard::touchBegan(Touch*) { return true; }
+
+void GameOverBoard::disappear() {
+    if (m_pMenu) m_pMenu->setEnabled(false);
+    removeFromParent();
+}
+
+void GameOverBoard::onItemClicked(Ref* item) {
+    // A second finger lifted over the other button in the same frame must
+    // not give a second answer.
+    if (m_bAnswered) return;
+    m_bAnswered = true;
+    auto* node = static_cast<Node*>(item);
+    // Keep the board alive through the answer even if the owner drops it.
+    retain();
+    if (m_pDelegate && node) m_pDelegate->didClickItem(node->tag());
+    disappear();
+    release();
+}
