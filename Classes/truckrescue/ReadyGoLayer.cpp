@@ -2,6 +2,7 @@
 
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
 #include "engine/media/sprite.h"
@@ -21,8 +22,12 @@ ReadyGoLayer* ReadyGoLayer::create() {
 
 bool ReadyGoLayer::init() {
     if (!Layer::init()) return false;
+    // Over the visible area, which need not start at the world's origin.
     ColorLayer* dim = ColorLayer::create(Color4{0, 0, 0, 100});
-    if (dim) addChild(dim);
+    if (dim) {
+        dim->setPosition(Director::shared().visibleOrigin());
+        addChild(dim);
+    }
     m_pWord = Sprite::create("UI/ready.png");
     if (!m_pWord) {
         // Without the word the count-in still has to end, or play never starts.

@@ -1,0 +1,258 @@
+#include "Classes/truckrescue/PutDownFireLayer.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "Classes/app/GameController.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+namespace {
+
+constexpr int kToolZ = 2;
+constexpr int kFireZ = 1;
+constexpr int kOverlayZ = 3;
+
+// New fires: every 5 s from 5 s on, 13 in all.
+constexpr float kNewFireSeconds = 5.0f;
+constexpr unsigned kNewFireRepeats = 12;
+
+// Rects that only touch still count: a spray edge on a flame edge puts it out.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() &&
+           b.minY() <= a.maxY();
+}
+
+bool matches(const Fire* fire, const WaterGun* gun) {
+    return (gun->getType() == kWaterGunHose && fire->getFireColor() == kFireColorRed) ||
+           (gun->getType() == kWaterGunExtinguisher && fire->getFireColor() == kFireColorPurple);
+}
+
+}  // namespace
+
+PutDownFireLayer* PutDownFireLayer::create() {
+    auto* layer = new PutDownFireLayer();
+    if (!layer->init()) {
+        log("PutDownFireLayer::create: the room could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+Scene* PutDownFireLayer::scene() {
+    PutDownFireLayer* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool PutDownFireLayer::init() {
+    if (!initWithBgFileName("Content/PutDownFire/room_bg.png")) return false;
+    m_pBg->setOpacity(0);
+    m_fBgScale = m_pBg->scaleX();
+    m_pBg->setScale(m_fBgScale + 0.5f);
+    _initFireTool();
+    _initFire();
+    // Without both tools the room could never be cleared.
+    return m_pHose && m_pExtinguisher;
+}
+
+void PutDownFireLayer::_initFireTool() {
+    const struct {
+        WaterGunType type;
+        float x, y;
+        WaterGun** slot;
+    } kTools[] = {
+        {kWaterGunHose, 200, -500, &m_pHose},
+        {kWaterGunExtinguisher, 850, 0, &m_pExtinguisher},
+    };
+    for (const auto& t : kTools) {
+        WaterGun* gun = WaterGun::create(t.type);
+        if (!gun) continue;  // the picture was logged; init fails below
+        gun->setTouchEnable(true);
+        STVisibleRect::setPositionWithRetainOffset(gun, t.x, t.y, false, false);
+        gun->setStartPosition(gun->position());
+        gun->setDelegate(this);
+        addChild(gun, kToolZ);
+        *t.slot = gun;
+    }
+}
+
+Fire* PutDownFireLayer::_addFire(FireColor color, float lowestY) {
+    Fire* fire = Fire::create(color);
+    if (!fire) return nullptr;  // the picture was logged; the room plays on without it
+    // x is drawn before y.
+    const float x = 200 + static_cast<float>(lrand48() % 601);
+    const float y = lowestY + static_cast<float>(lrand48() % 301) + STVisibleRect::getDesignOffset().y;
+    fire->setPosition(x, y);
+    fire->setDelegate(this);
+    addChild(fire, kFireZ);
+    m_pFires.pushBack(fire);
+    return fire;
+}
+
+void PutDownFireLayer::_initFire() {
+    _addFire(kFireColorRed, 300);
+    _addFire(kFireColorPurple, 300);
+}
+
+void PutDownFireLayer::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    _startUIAnimation();
+}
+
+void PutDownFireLayer::exit() {
+    SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
+    SoundUtil::getInstance()->stopLoopEffect(kMusicAlarm);
+    GameLayerBase::exit();
+}
+
+void PutDownFireLayer::_startUIAnimation() {
+    // Zoom out of the close-up the car rescue ended on.
+    m_pBg->runAction(Spawn::create({FadeIn::create(0.5f), ScaleTo::create(0.5f, m_fBgScale)}));
+    m_pHose->showHint();
+    m_pExtinguisher->showHint();
+    ReadyGoLayer* readyGo = ReadyGoLayer::create();
+    if (!readyGo) {
+        onReadyGo();
+        return;
+    }
+    readyGo->setDelegate(this);
+    readyGo->showInNode(this, kOverlayZ);
+    readyGo->start();
+}
+
+void PutDownFireLayer::onReadyGo() { _startGame(); }
+
+void PutDownFireLayer::_startGame() {
+    m_ePhase = Phase::Playing;
+    schedule(&PutDownFireLayer::_createFire, kNewFireSeconds, kNewFireRepeats, kNewFireSeconds);
+    for (Fire* fire : std::vector<Fire*>(m_pFires.begin(), m_pFires.end())) fire->start();
+}
+
+void PutDownFireLayer::_createFire(float /*dt*/) {
+    const FireColor color = lrand48() % 2 == 0 ? kFireColorRed : kFireColorPurple;
+    // These come 100 points higher than the first two.
+    if (Fire* fire = _addFire(color, 400)) fire->start();
+}
+
+void PutDownFireLayer::onWaterGunDidMoved(WaterGun* gun, const Rect& rect) {
+    gun->hideHint();
+    _checkFire(rect, gun);
+}
+
+void PutDownFireLayer::_checkFire(const Rect& rect, WaterGun* gun) {
+    for (Fire* fire : m_pFires) {
+        if (!matches(fire, gun)) continue;
+        if (overlaps(rect, fire->getBumpRect())) {
+            fire->setPutDown(true);
+        } else if (fire->getPutDown()) {
+            fire->setPutDown(false);
+        }
+    }
+}
+
+void PutDownFireLayer::onWaterGunDidEndMove(WaterGun* gun) {
+    for (Fire* fire : m_pFires) {
+        if (matches(fire, gun)) fire->setPutDown(false);
+    }
+}
+
+void PutDownFireLayer::onFirePutDown() {
+    ++m_iFireCount;
+    log("m_iFireCount = %d", m_iFireCount);
+    if (m_iFireCount == kFiresToClear) {
+        unschedule(&PutDownFireLayer::_createFire);
+        for (Fire* fire : m_pFires) fire->stopScaleUp();
+        if (m_ePhase == Phase::Playing) m_ePhase = Phase::Clearing;
+    }
+    if (m_iFireCount >= kFiresToClear && m_iFireCount == static_cast<int>(m_pFires.size()) &&
+        m_ePhase == Phase::Clearing) {
+        m_ePhase = Phase::Won;
+        SoundUtil::getInstance()->playEffect(kMusicYeah);
+        scheduleOnce(&PutDownFireLayer::_nextScene, 1.0f);
+    }
+}
+
+void PutDownFireLayer::onFireOutOfControl() {
+    // Only the first fire to get away ends the attempt: one big fire, one board.
+    if (m_ePhase != Phase::Playing) return;
+    m_ePhase = Phase::Lost;
+    unschedule(&PutDownFireLayer::_createFire);
+    for (Fire* fire : m_pFires) fire->stop();
+    _gameOverFire();
+}
+
+void PutDownFireLayer::_gameOverFire() {
+    SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
+    const Size size = contentSize();
+    ParticleSystem* bigFire = ParticleSystem::create("Particle/bigfire.plist");
+    if (!bigFire) {
+        // No fire to watch rise, but the child still needs the board.
+        _showGameOverBoard();
+        return;
+    }
+    bigFire->setPosition(size.width * 0.5f, -size.height * 0.5f);
+    bigFire->setTotalParticles(bigFire->totalParticles() / 2);
+    addChild(bigFire, 1, kBigFireTag);
+    bigFire->runAction(Sequence::create({
+        MoveBy::create(3.0f, Vec2{0, size.height * 0.5f}),
+        CallFunction::create([this] { _showGameOverBoard(); }),
+    }));
+}
+
+void PutDownFireLayer::_showGameOverBoard() {
+    SoundUtil::getInstance()->playLoopEffect(kMusicAlarm);
+    GameOverBoard* board = GameOverBoard::createone();
+    if (!board) {
+        // A board that cannot be built must not leave the child in a lost
+        // room: the mission goes on as after "no".
+        log("PutDownFireLayer: the game-over board could not be built");
+        didClickItem(GameOverBoard::kNoTag);
+        return;
+    }
+    board->setDelegate(this);
+    board->showInNode(this, kOverlayZ);
+}
+
+void PutDownFireLayer::didClickItem(int tag) {
+    if (m_ePhase != Phase::Lost) return;
+    if (tag == GameOverBoard::kYesTag) {
+        _restartGame();
+        removeChildByTag(kBigFireTag);
+    } else if (tag == GameOverBoard::kNoTag) {
+        m_ePhase = Phase::Won;
+        _nextScene();
+    }
+    SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
+    SoundUtil::getInstance()->stopLoopEffect(kMusicAlarm);
+}
+
+void PutDownFireLayer::_restartGame() {
+    m_ePhase = Phase::Intro;
+    ReadyGoLayer* readyGo = ReadyGoLayer::create();
+    m_iFireCount = 0;
+    for (Fire* fire : std::vector<Fire*>(m_pFires.begin(), m_pFires.end())) fire->removeFromParent();
+    m_pFires.clear();
+    _initFire();
+    if (!readyGo) {
+        onReadyGo();
+        return;
+    }
+    readyGo->setDelegate(this);
+    readyGo->showInNode(this, kOverlayZ);
+    readyGo->start();
+}
+
+void PutDownFireLayer::_nextScene(float /*dt*/) { GameController::getInstance()->enterDressScene(); }
