@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "Classes/Component/Fire.h"
+#include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/Component/WaterGun.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/core/director.h"
+#include "engine/core/keypad_dispatcher.h"
 #include "engine/core/notification_center.h"
 #include "engine/harness/node_query.h"
 #include "engine/media/particle_system.h"
@@ -414,6 +416,21 @@ TEST_F(PutDownFireTest, PauseFreezesTheCountInTheFiresAndNewFiresUntilResume) {
     center.post("ResumeGame");
     advanceTo(play + 20 + 5.1);
     EXPECT_EQ(fires().size(), 3u);
+}
+
+TEST_F(PutDownFireTest, BackKeyDialogPausesTheRoomAndNoResumesIt) {
+    start();
+    engine::Director::shared().keypadDispatcher()->addHandler(KeypadDispatchCenter::getInstance());
+    advanceTo(kPlay + 1);
+    h().back();
+    h().advance(0.5);  // the dialog's pause goes out after 0.35 s
+    const float scale = fires()[0]->scaleX();
+    h().advance(8);
+    EXPECT_FLOAT_EQ(fires()[0]->scaleX(), scale);
+    EXPECT_EQ(fires().size(), 2u);
+    ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/dialog_btn_neg.png]"));
+    h().advance(1);
+    EXPECT_GT(fires()[0]->scaleX(), scale);
 }
 
 TEST_F(PutDownFireTest, LeavingTheRoomStopsTheBigFireAndAlarmLoops) {
