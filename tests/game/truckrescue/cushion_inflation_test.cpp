@@ -115,6 +115,26 @@ TEST_F(CushionInflationTest, AStrokeMustStartNearTheRest) {
     EXPECT_EQ(effects(kPump), 2);
 }
 
+TEST_F(CushionInflationTest, ArmingNeedsTheHandleCloserThanTwentyPointsToItsRest) {
+    const struct {
+        float armedAt;
+        int counted;
+    } cases[] = {{19.5f, 1}, {20, 0}, {0.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.armedAt);
+        const int before = layer_->getStrokeCount();
+        Finger f{h()};
+        f.down(handle());
+        f.by(0, -140);  // straight down: not armed
+        f.by(0, 140 - c.armedAt);
+        EXPECT_FLOAT_EQ(depth(), c.armedAt);
+        f.by(0, -(135 - c.armedAt));
+        f.up();
+        h().advance(0.2);
+        EXPECT_EQ(layer_->getStrokeCount() - before, c.counted);
+    }
+}
+
 TEST_F(CushionInflationTest, TheCushionGrowsInTwoStepsAndTheGameLeavesAfterTheFourth) {
     const char* pictures[] = {"Content/CarRescue/dianzi_1.png", "Content/CarRescue/dianzi_2.png",
                               "Content/CarRescue/dianzi_2.png", "Content/CarRescue/dianzi_3.png"};
