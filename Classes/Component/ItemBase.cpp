@@ -1,0 +1,71 @@
+#include "Classes/Component/ItemBase.h"
+
+#include <algorithm>
+
+#include "engine/core/director.h"
+#include "engine/core/touch_dispatcher.h"
+
+using namespace engine;
+
+Polygon ItemBase::getPolygon() const {
+    const Size s = contentSize();
+    Polygon polygon;
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{s.width, 0}, Vec2{s.width, s.height}, Vec2{0, s.height}})
+        polygon.addVec(toWorldSpace(corner));
+    return polygon;
+}
+
+bool ItemBase::touchBegan(Touch* touch) {
+    if (!m_bTouchable || !touch) return false;
+    if (!ptInPolygon(touch->location(), getPolygon())) return false;
+    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidBegan(this, touch); });
+    return true;
+}
+
+void ItemBase::touchMoved(Touch* touch) {
+    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidMoved(this, touch); });
+}
+
+void ItemBase::touchEnded(Touch* touch) {
+    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidEnded(this, touch); });
+}
+
+void ItemBase::touchCancelled(Touch* touch) {
+    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidCancel(this, touch); });
+}
+
+void ItemBase::setTouchPriority(int priority) {
+    m_iTouchPriority = priority;
+    if (!m_bRegistered) return;
+    // The dispatcher has no way to move a handler, so register it again.
+    TouchDispatcher* touches = Director::shared().touchDispatcher();
+    touches->removeHandler(this);
+    touches->addHandler(this, m_iTouchPriority, true);
+}
+
+void ItemBase::addItemTouchDelegate(ItemTouchDelegate* delegate) {
+    if (!delegate) return;
+    if (std::find(m_vListeners.begin(), m_vListeners.end(), delegate) != m_vListeners.end()) return;
+    m_vListeners.push_back(delegate);
+}
+
+void ItemBase::removeItemTouchDelegate(ItemTouchDelegate* delegate) {
+    m_vListeners.erase(std::remove(m_vListeners.begin(), m_vListeners.end(), delegate),
+                       m_vListeners.end());
+}
+
+void ItemBase::enter() {
+    Sprite::enter();
+    if (!m_bRegistered) {
+        Director::shared().touchDispatcher()->addHandler(this, m_iTouchPriority, true);
+        m_bRegistered = true;
+    }
+}
+
+void ItemBase::exit() {
+    if (m_bRegistered) {
+        Director::shared().touchDispatcher()->removeHandler(this);
+        m_bRegistered = false;
+    }
+    Sprite::exit();
+}

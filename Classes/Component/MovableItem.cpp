@@ -1,0 +1,120 @@
+#include "Classes/Component/MovableItem.h"
+
+#include "Classes/util/STVisibleRect.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/notification_center.h"
+#include "engine/media/audio_engine.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+MovableItem* MovableItem::create(const std::string& file) {
+    auto* item = new MovableItem();
+    if (!item->initWithFile(file)) {
+        log("MovableItem::create: %s could not be loaded", file.c_str());
+        delete item;
+        return nullptr;
+    }
+    item->autorelease();
+    return item;
+}
+
+bool MovableItem::initWithFile(const std::string& file) {
+    if (!Sprite::init() || !setTexture(file)) return false;
+    m_sStillImage = file;
+    m_sMovingImage = file;
+    m_iState = kStill;
+    Director& director = Director::shared();
+    const Size frame = STVisibleRect::getFrameSize();
+    const Screen& screen = director.screen();
+    m_moveRect = Rect{director.visibleOrigin(),
+                      Size{frame.width / screen.scaleX(), frame.height / screen.scaleY()}};
+    return true;
+}
+
+void MovableItem::changeToMoving() {
+    if (m_iState == kMoving) return;
+    m_iState = kMoving;
+    if (m_sMovingImage != m_sStillImage) setTexture(m_sMovingImage);
+}
+
+bool MovableItem::touchBegan(Touch* touch) {
+    if (m_iTouchId >= 0) return false;
+    if (!ItemBase::touchBegan(touch)) return false;
+    m_iTouchId = touch->id();
+    if (!m_sSelectSound.empty()) m_uSelectSoundId = AudioEngine::shared().playEffect(m_sSelectSound, false);
+    changeToMoving();
+    return true;
+}
+
+void MovableItem::touchMoved(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    if (!getTouchable()) {
+        _touchEndDoing();
+        return;
+    }
+    if (m_uMovingSoundId == 0 && !m_sMovingSound.empty())
+        m_uMovingSoundId = AudioEngine::shared().playEffect(m_sMovingSound, m_bMovingSoundLoops);
+    ItemBase::touchMoved(touch);
+
+    const Vec2 delta = touch->location() - touch->previousLocation();
+    const Size s = contentSize();
+    const Vec2 centre = toWorldSpace(Vec2{s.width * 0.5f, s.height * 0.5f}) + delta;
+    if (!m_moveRect.contains(centre)) {
+        log("out of movable range");
+        return;
+    }
+    // The finger's step in the parent's own units, so the item stays under
+    // the finger on a scaled picture too.
+    Vec2 step = delta;
+    if (Node* p = parent()) step = p->toNodeSpace(touch->location()) - p->toNodeSpace(touch->previousLocation());
+    setPosition(position() + step);
+}
+
+void MovableItem::touchEnded(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    m_iTouchId = -1;
+    if (getTouchable()) ItemBase::touchEnded(touch);
+    _touchEndDoing();
+}
+
+void MovableItem::touchCancelled(Touch* touch) {
+    if (!touch || touch->id() != m_iTouchId) return;
+    m_iTouchId = -1;
+    ItemBase::touchCancelled(touch);
+    _touchEndDoing();
+}
+
+void MovableItem::_touchEndDoing() {
+    log("MovableItem::_stopSoundEffect");
+    if (m_uMovingSoundId != 0) {
+        AudioEngine::shared().stopEffect(m_uMovingSoundId);
+        m_uMovingSoundId = 0;
+    }
+    if (m_uSelectSoundId != 0) {
+        AudioEngine::shared().stopEffect(m_uSelectSoundId);
+        m_uSelectSoundId = 0;
+    }
+}
+
+void MovableItem::_onApplicationWillEnterForeground(Ref* /*sender*/) { _touchEndDoing(); }
+
+void MovableItem::enter() {
+    ItemBase::enter();
+    auto& center = NotificationCenter::shared();
+    center.addObserver(this, "NotifyGLViewWillLoseFocus",
+                       [this](Ref* sender) { _onApplicationWillEnterForeground(sender); });
+    center.addObserver(this, "ApplicationWillEnterForeground",
+                       [this](Ref* sender) { _onApplicationWillEnterForeground(sender); });
+}
+
+void MovableItem::exit() {
+    auto& center = NotificationCenter::shared();
+    center.removeObserver(this, "NotifyGLViewWillLoseFocus");
+    center.removeObserver(this, "ApplicationWillEnterForeground");
+    // A finger still down when the item leaves must not keep a sound going.
+    m_iTouchId = -1;
+    _touchEndDoing();
+    ItemBase::exit();
+}

@@ -1,0 +1,27 @@
+// A closed outline (the last point joins the first) and the even-odd test of
+// whether a point lies inside it. The touch items hit-test their rotated and
+// scaled picture with it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/geometry.h"
+
+class Polygon {
+public:
+    Polygon() = default;
+    explicit Polygon(const std::vector<engine::Vec2>& points) : m_vPoints(points) {}
+
+    void addVec(engine::Vec2 point) { m_vPoints.push_back(point); }
+    int getVecNum() const { return static_cast<int>(m_vPoints.size()); }
+    // Throws std::out_of_range for an index outside 0 .. getVecNum() - 1.
+    engine::Vec2 getVectAt(int index) const;
+
+private:
+    std::vector<engine::Vec2> m_vPoints;
+};
+
+// Even-odd rule with half-open edges: a point on a left or bottom edge is
+// inside, one on a right or top edge outside, so two items that share an
+// edge never both claim a point on it. Fewer than three points: never inside.
+bool ptInPolygon(engine::Vec2 point, const Polygon& polygon);

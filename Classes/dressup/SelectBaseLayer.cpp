@@ -1,0 +1,100 @@
+#include "Classes/dressup/SelectBaseLayer.h"
+
+#include "Classes/util/STVisibleRect.h"
+#include "engine/core/log.h"
+#include "engine/media/nine_slice_sprite.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+namespace {
+constexpr Size kFrameSize{722, 579};
+constexpr Size kViewSize{722, 510};
+constexpr float kContentWidth = 590;
+}  // namespace
+
+bool SelectBaseLayer::init() {
+    if (!ColorLayer::init(Color4{0, 0, 0, 128})) return false;
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+
+    m_pFrame = NineSliceSprite::create("Content/FinishPage/frame.png");
+    if (!m_pFrame) return false;
+    m_pFrame->setPreferredSize(kFrameSize);
+    const Vec2 centre = STVisibleRect::getDesignCeneter();
+    STVisibleRect::setPosition(m_pFrame, centre.x + 50, centre.y, false, false, false);
+    addChild(m_pFrame);
+
+    m_pScrollView = DRScrollView::create(kViewSize);
+    if (!m_pScrollView) return false;
+    // The panel sits at the origin while it is built, so the frame's world
+    // point is also the point in the panel.
+    m_pScrollView->setPosition(m_pFrame->toWorldSpace(Vec2{0, 35}));
+    m_pScrollView->setDirection(ScrollDirection::Vertical);
+    m_pScrollView->SetDRScrollViewDelegate(this);
+    addChild(m_pScrollView);
+
+    const int rows = _getRow();
+    const float contentHeight = rows * _getCellHeight() + (rows - 1) * _getMarginVertical();
+    m_pScrollView->setContentSize(Size{kContentWidth, contentHeight});
+    // The first row shows at the top.
+    m_pScrollView->setContentOffset(Vec2{0, kViewSize.height - contentHeight});
+
+    Node* content = m_pScrollView->container();
+    for (int i = 0; i < _getCount(); ++i) {
+        Node* cell = _cellAtinx(i);
+        if (!cell) continue;
+        cell->setPosition(float(_getItemXByInx(i)), float(_getItemYByInx(i)));
+        content->addChild(cell);
+    }
+    return true;
+}
+
+int SelectBaseLayer::_getRow() {
+    const int cols = _getCol();
+    if (cols <= 0) return 0;
+    return (_getCount() + cols - 1) / cols;
+}
+
+int SelectBaseLayer::_baseItemX(int index) {
+    const int col = index % _getCol();
+    const double w = _getCellWidth();
+    return static_cast<int>(w * 0.5 + 25 + col * (w + _getMarginHorizon()));
+}
+
+int SelectBaseLayer::_baseItemY(int index) {
+    const int row = index / _getCol();
+    const double h = _getCellHeight();
+    return static_cast<int>((_getRow() - 1 - row) * (h + _getMarginVertical()) + h * 0.5);
+}
+
+int SelectBaseLayer::_getItemXByInx(int index) { return _baseItemX(index); }
+int SelectBaseLayer::_getItemYByInx(int index) { return _baseItemY(index); }
+
+void SelectBaseLayer::scrollViewTouchBegin(Vec2 /*point*/) { m_bScrolled = false; }
+
+void SelectBaseLayer::scrollViewWillScroll() { m_bScrolled = true; }
+
+void SelectBaseLayer::scrollViewTouchEnd(Vec2 point) {
+    if (m_bScrolled || !m_pScrollView || !m_pScrollView->container()) return;
+    // A release beside the view, where the grid is clipped away, picks nothing
+    // the child could see.
+    if (!m_pScrollView->viewRectContains(point)) return;
+    const Vec2 local = m_pScrollView->container()->toNodeSpace(point);
+    const int px = static_cast<int>(local.x);
+    const int py = static_cast<int>(local.y);
+    const float w = _getCellWidth();
+    const float h = _getCellHeight();
+    for (int i = 0; i < _getCount(); ++i) {
+        const float x = float(_getItemXByInx(i));
+        const float y = float(_getItemYByInx(i));
+        if (static_cast<int>(x - w / 2) <= px && px <= static_cast<int>(x + w / 2) &&
+            static_cast<int>(y - h / 2) <= py && py <= static_cast<int>(y + h / 2)) {
+            _itemDidSelect(i, point);
+            return;
+        }
+    }
+}
+
+bool SelectBaseLayer::touchBegan(Touch* /*touch*/) { return true; }
