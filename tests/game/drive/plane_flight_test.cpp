@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "Classes/Component/CountDownLayer.h"
+#include "Classes/Component/FirePlane.h"
+#include "Classes/Component/GameOverBoard.h"
+#include "Classes/app/GameController.h"
+#include "Classes/drive/DrivePlaneLayer.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/core/director.h"
+#include "engine/core/notification_center.h"
+#include "engine/core/scheduler.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
+#include "engine/widgets/progress_bar.h"
+#include "tests/game/menus/menus_test_util.h"
+
+using engine::Node;
+using engine::Sprite;
+using engine::TestHarness;
+using engine::Vec2;
+using menustest::advanceTo;
+using menustest::countEffect;
+using namespaceST::STVisibleRect;
+
+namespace {
+
+constexpr const char* kFlightLoop = "Sounds/35_planedrive.mp3";
+constexpr const char* kCrash = "Sounds/33_carcrash.mp3";
+constexpr const char* kBigFireLoop = "Sounds/38_bigfire.mp3";
+constexpr const char* kNextScene = "GameController::enterPlaneRescueScene";
+
+Node* descendantWithTag(Node* root, int tag) {
+    if (!root) return nullptr;
+    for (Node* child : root->children()) {
+        if (child->tag() == tag) return child;
+        if (Node* found = descendantWithTag(child, tag)) return found;
+    }
+    return nullptr;
+}
+
+class PlaneFlightTest : public ::testing::Test {
+protected:
+    void start(int vehicle = 202, engine::Size frame = {1024, 768}) {
+        stage_ = std::make_unique<gametest::GameStage>(frame);
+        GameController::getInstance()->setCurGameIndex(101);
+        GameController::getInstance()->setCurVehicleIndex(vehicle);
+        menustest::runScene(*stage_, [this] {
+            engine::Scene* scene = engine::Scene::create();
+            layer = DrivePlaneLayer::create();
+            if (!layer) return static_cast<engine::Scene*>(nullptr);
+            scene->addChild(layer);
+            return scene;
+        });
+        plane = layer->getPlane();
+        bar = layer->getTimeBar();
+    }
+    TestHarness& h() { return stage_->harness(); }
+    void post(const char* name) { engine::NotificationCenter::shared().post(name); }
+    float barPercent() { return bar->getTimeBar()->percentage(); }
+    int hits() { return countEffect(h(), "play", kCrash); }
+    bool boardShown() { return h().find("GameOverBoard") != nullptr; }
+
+    // Steps until the tilt hint has reported and the flight is on; returns
+    // that moment.
+    double fly() {
+        for (int i = 0; i < 1200 && !layer->isAccelerometerEnabled(); ++i) h().frames(1);
+        EXPECT_TRUE(layer->isAccelerometerEnabled());
+        return h().time();
+    }
+    Sprite* newestObstacle() {
+        const auto& all = layer->getObstacles();
+        return all.size() ? all[all.size() - 1] : nullptr;
+    }
+    // Waits for the next obstacle and puts it where the plane will meet it,
+    // its lower half over the plane's bump area, `above` points higher.
+    Sprite* obstacleOnThePlane(float above = 10) {
+        Sprite* last = newestObstacle();
+        for (int i = 0; i < 400 && newestObstacle() == last; ++i) h().frames(1);
+        EXPECT_NE(newestObstacle(), last) << "no obstacle came";
+        Sprite* obstacle = newestObstacle();
+        if (!obstacle) return nullptr;
+        const engine::Rect bump = plane->getBumpRect();
+        Vec2 at = layer->getSkyNode()->toNodeSpace(bump.origin + Vec2{20, above});
+        at.x += obstacle->contentSize().width / 2;
+        obstacle->setPosition(at);
+        return obstacle;
+    }
+    void pressBoardButton(int tag) {
+        Node* board = h().find("GameOverBoard");
+        ASSERT_NE(board, nullptr);
+        h().advance(1.0);  // it drops in first
+        Node* button = descendantWithTag(board, tag);
+        ASSERT_NE(button, nullptr);
+        h().tap(TestHarness::centreOf(button));
+    }
+    bool isBigFireUp() {
+        for (Node* n : h().findAllIncludingHidden("ParticleSystem"))
+            if (n->imageFile() == "Particle/bigfire.plist") return true;
+        return false;
+    }
+    int nextSceneCalls() {
+        int n = 0;
+        for (const std::string& line : h().logLines())
+            if (line.find(kNextScene) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::unique_ptr<gametest::GameStage> stage_;
+    DrivePlaneLayer* layer = nullptr;
+    FirePlane* plane = nullptr;
+    CountDownLayer* bar = nullptr;
+};
+
+TEST_F(PlaneFlightTest, PlaneFliesInDuringTheHintAndTheFlightStartsWhenItReports) {
+    start(203);
+    EXPECT_EQ(plane->imageFile(), "Content/PlaneRescue/plane_1.png");
+    EXPECT_EQ(plane->parent(), layer->getSkyNode());
+    EXPECT_EQ(plane->anchor(), (Vec2{0.5f, 0}));
+    EXPECT_EQ(countEffect(h(), "loop", kFlightLoop), 1);
+    EXPECT_NE(h().find("ShakeDeviceHintLayer"), nullptr);
+    const float barY = bar->position().y;
+
+    h().advance(2.1);
+    EXPECT_EQ(plane->position(), (Vec2{300, 300}));
+    advanceTo(h(), 2.9);
+    EXPECT_TRUE(layer->getObstacles().empty());
+    EXPECT_FALSE(layer->isAccelerometerEnabled());
+
+    const double t0 = fly();
+    EXPECT_NEAR(t0, 3.0, 0.05);
+    h().frames(1);
+    EXPECT_EQ(h().find("ShakeDeviceHintLayer"), nullptr);
+    h().advance(1.0);
+    EXPECT_NEAR(bar->position().y, barY - 200, 0.01);
+    EXPECT_LT(barPercent(), 100);
+    advanceTo(h(), t0 + 2.9);
+    EXPECT_TRUE(layer->getObstacles().empty());
+    advanceTo(h(), t0 + 3.1);
+    EXPECT_EQ(layer->getObstacles().size(), 1u);
+}
+
+TEST_F(PlaneFlightTest, BeforeTheFirstTiltThePlaneHoldsStillAndTheSkyRunsAtOne) {
+    start();
+    advanceTo(h(), fly() + 2);
+    EXPECT_EQ(plane->position(), (Vec2{300, 300}));
+    EXPECT_FLOAT_EQ(layer->getRoadClock()->timeScale(), 1.0f);
+}
+
+TEST_F(PlaneFlightTest, SidewaysTiltSetsTheSkySpeed) {
+    start();
+    fly();
+    const struct {
+        double ax;
+        float scale;
+    } cases[] = {{0.08, 1.0f}, {0.1, 1.3f}, {-0.09, 0.8f}, {-0.08, 1.0f}, {0.0, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ax);
+        h().tilt(c.ax, -0.5);
+        h().frames(2);
+        EXPECT_FLOAT_EQ(layer->getRoadClock()->timeScale(), c.scale);
+    }
+}
+
+TEST_F(PlaneFlightTest, TiltSteersThePlaneInsideItsStrictBounds) {
+    start(202, {1920, 1080});
+    fly();
+    const Vec2 offset = STVisibleRect::getDesignOffset();
+    // Resting tilt: y + 0.5 = 0, so the height holds.
+    h().tilt(0.1, -0.5);  // steps one frame too
+    h().frames(9);
+    EXPECT_NEAR(plane->position().x, 306, 0.01);
+    EXPECT_FLOAT_EQ(plane->position().y, 300);
+
+    h().tilt(1.0, 1.0);  // 6 and 9 points a frame
+    h().advance(3.0);
+    EXPECT_LT(plane->position().x, offset.x + 450);
+    EXPECT_GT(plane->position().x, offset.x + 450 - 6);
+    EXPECT_LT(plane->position().y, offset.y + 600);
+    EXPECT_GT(plane->position().y, offset.y + 600 - 9);
+    EXPECT_EQ(plane->zOrder(), static_cast<int>(768 - plane->position().y));
+
+    h().tilt(-1.0, -1.5);
+    h().advance(3.0);
+    EXPECT_GT(plane->position().x, 100);
+    EXPECT_LT(plane->position().x, 106);
+    EXPECT_GT(plane->position().y, offset.y);
+    EXPECT_LT(plane->position().y, offset.y + 6);
+}
+
+TEST_F(PlaneFlightTest, AnObstacleComesEveryThreeSecondsAtThePlanesHeight) {
+    start();
+    const double t0 = fly();
+    const float y = plane->position().y;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Sprite* last = newestObstacle();
+        while (newestObstacle() == last) h().frames(1);
+        Sprite* obstacle = newestObstacle();
+        EXPECT_NEAR(h().time(), t0 + 3.0 * (round + 1), 0.05);
+        EXPECT_NEAR(obstacle->position().x, 1300, 10);
+        EXPECT_LE(std::abs(obstacle->position().y - y), 50 + 10);
+        EXPECT_EQ(obstacle->parent(), layer->getSkyNode());
+        EXPECT_EQ(reinterpret_cast<std::intptr_t>(obstacle->userData()), 1);
+        EXPECT_EQ(obstacle->anchor(), (Vec2{0.5f, 0}));
+        EXPECT_EQ(obstacle->actionManager(), plane->actionManager());
+        const std::string file = obstacle->imageFile();
+        EXPECT_TRUE(file.rfind("Content/DrivePlane/obs_", 0) == 0) << file;
+        const int kind = file[std::string("Content/DrivePlane/obs_").size()] - '0';
+        EXPECT_GE(kind, 1);
+        EXPECT_LE(kind, 3);
+        EXPECT_LE(std::abs(obstacle->zOrder() - static_cast<int>(768 - y)), 50);
+        h().advance(0.2);
+        EXPECT_NE(obstacle->imageFile(), file);  // it flaps
+    }
+}
+
+TEST_F(PlaneFlightTest, OneHitSoundsAndShakesAndTheFlightStillWinsAfter45s) {
+    start();
+    const double t0 = fly();
+    const Vec2 home = layer->position();
+    // Far above the plane's depth: the plane does not care.
+    Sprite* obstacle = obstacleOnThePlane(60);
+    h().frames(1);
+    EXPECT_EQ(hits(), 1);
+    EXPECT_EQ(obstacle->parent(), nullptr);
+    for (Sprite* o : layer->getObstacles()) EXPECT_NE(o, obstacle);
+    EXPECT_EQ(plane->getBumpCount(), 1);
+    h().frames(3);
+    EXPECT_NE(layer->position(), home);
+    h().advance(1.0);
+    EXPECT_EQ(layer->position(), home);
+    EXPECT_EQ(hits(), 1);  // hit once only
+    EXPECT_FALSE(boardShown());
+
+    advanceTo(h(), t0 + 44.9);
+    EXPECT_FALSE(isBigFireUp());
+    advanceTo(h(), t0 + 45.1);
+    EXPECT_TRUE(isBigFireUp());
+    EXPECT_FALSE(boardShown());
+    EXPECT_EQ(countEffect(h(), "loop", kBigFireLoop), 1);
+    h().advance(2.6);
+    EXPECT_FLOAT_EQ(plane->position().x, 1500);
+    EXPECT_EQ(nextSceneCalls(), 0);
+    h().advance(0.5);
+    EXPECT_EQ(nextSceneCalls(), 1);
+    EXPECT_EQ(countEffect(h(), "stop", kBigFireLoop), 1);
+    h().advance(5.0);
+    EXPECT_EQ(nextSceneCalls(), 1);
+}
+
+TEST_F(PlaneFlightTest, SecondHitStopsTheBarAndShowsTheBoardAndYesGivesAFreshStart) {
+    start();
+    fly();
+    obstacleOnThePlane();
+    h().frames(1);
+    obstacleOnThePlane();
+    h().frames(1);
+    EXPECT_EQ(hits(), 2);
+    ASSERT_TRUE(boardShown());
+    const float stoppedAt = barPercent();
+    EXPECT_LT(stoppedAt, 100);
+    std::set<Sprite*> before(layer->getObstacles().begin(), layer->getObstacles().end());
+
+    h().advance(7.0);  // nothing new flies in, the bar stays where it is
+    for (Sprite* o : layer->getObstacles()) EXPECT_TRUE(before.count(o));
+    EXPECT_FLOAT_EQ(barPercent(), stoppedAt);
+
+    pressBoardButton(GameOverBoard::kYesTag);
+    h().frames(2);
+    EXPECT_FALSE(boardShown());
+    EXPECT_GT(barPercent(), 99);
+    EXPECT_EQ(plane->getBumpCount(), 2);
+    obstacleOnThePlane();
+    h().frames(1);
+    EXPECT_EQ(hits(), 3);
+    EXPECT_FALSE(boardShown());
+    obstacleOnThePlane();
+    h().frames(1);
+    EXPECT_TRUE(boardShown());
+    EXPECT_FALSE(isBigFireUp());
+}
+
+TEST_F(PlaneFlightTest, NoOnTheBoardEndsTheFlightAsAWin) {
+    start();
+    fly();
+    obstacleOnThePlane();
+    h().frames(1);
+    obstacleOnThePlane();
+    h().frames(1);
+    pressBoardButton(GameOverBoard::kNoTag);
+    h().frames(1);
+    EXPECT_FALSE(boardShown());
+    EXPECT_TRUE(isBigFireUp());
+    h().advance(3.1);
+    EXPECT_EQ(nextSceneCalls(), 1);
+}
+
+TEST_F(PlaneFlightTest, PauseHoldsTheSkyTheBarAndTheEnding) {
+    start();
+    h().advance(1.0);
+    post("PauseGame");
+    const Vec2 entering = plane->position();
+    h().advance(2.0);
+    EXPECT_EQ(plane->position(), entering);  // the road clock stands still
+    post("ResumeGame");
+    const double t0 = fly();
+    EXPECT_NEAR(t0, 5.0, 0.05);  // the hint waited too
+    advanceTo(h(), t0 + 3.0);
+
+    h().advance(0.5);
+    post("PauseGame");
+    const float percent = barPercent();
+    const std::size_t flying = layer->getObstacles().size();
+    ASSERT_GE(flying, 1u);
+    const Vec2 at = layer->getObstacles()[0]->position();
+    h().advance(4.0);
+    EXPECT_FLOAT_EQ(barPercent(), percent);
+    EXPECT_EQ(layer->getObstacles().size(), flying);
+    EXPECT_EQ(layer->getObstacles()[0]->position(), at);
+    post("ResumeGame");
+    h().advance(0.5);
+    EXPECT_LT(barPercent(), percent);
+
+    // The big fire waits for an answer too before it changes the scene.
+    advanceTo(h(), t0 + 4.0 + 45.5);
+    ASSERT_TRUE(isBigFireUp());
+    post("PauseGame");
+    h().advance(5.0);
+    EXPECT_EQ(nextSceneCalls(), 0);
+    post("ResumeGame");
+    h().advance(3.0);
+    EXPECT_EQ(nextSceneCalls(), 1);
+}
+
+TEST_F(PlaneFlightTest, LeavingStopsBothLoops) {
+    start();
+    advanceTo(h(), fly() + 45.5);
+    EXPECT_EQ(countEffect(h(), "stop", kFlightLoop), 0);
+    engine::RefPtr<engine::Scheduler> clock(layer->getRoadClock());
+    EXPECT_TRUE(h().director().scheduler()->isUpdateScheduled(clock.get()));
+    h().director().replaceScene(engine::Scene::create());
+    h().frames(1);
+    EXPECT_EQ(countEffect(h(), "stop", kFlightLoop), 1);
+    EXPECT_EQ(countEffect(h(), "stop", kBigFireLoop), 1);
+    EXPECT_FALSE(h().director().scheduler()->isUpdateScheduled(clock.get()));
+    EXPECT_EQ(clock->updateCount() + clock->timerCount(), 0);
+}
+
+}  // namespace
