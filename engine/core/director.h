@@ -72,6 +72,10 @@ public:
     InputQueue* inputQueue() const;
     Screen& screen() { return screen_; }
     Size visibleSize() const { return screen_.visibleSize(); }
+    // The world rectangle from (0, 0) that the design resolution spans: the
+    // default size of layers and scenes. It covers the visible area, which on
+    // a screen of another shape is cropped from it on one axis.
+    Size winSize() const { return screen_.designResolution(); }
     Vec2 visibleOrigin() const { return screen_.visibleOrigin(); }
     // Total stepped time while not paused, in seconds.
     double time() const { return time_; }

@@ -22,7 +22,7 @@ Layer::~Layer() {
 bool Layer::init() {
     setAnchor({0.5f, 0.5f});
     setAnchorIgnoredForPosition(true);
-    setContentSize(Director::shared().visibleSize());
+    setContentSize(Director::shared().winSize());
     return true;
 }
 
@@ -111,7 +111,7 @@ ColorLayer* ColorLayer::create(Color4 color, float width, float height) {
 bool ColorLayer::init() { return init(Color4{0, 0, 0, 0}); }
 
 bool ColorLayer::init(Color4 color) {
-    Size size = Director::shared().visibleSize();
+    Size size = Director::shared().winSize();
     return init(color, size.width, size.height);
 }
 
@@ -135,7 +135,7 @@ Scene* Scene::create() { return createAutoreleased<Scene>(); }
 bool Scene::init() {
     setAnchor({0.5f, 0.5f});
     setAnchorIgnoredForPosition(true);
-    setContentSize(Director::shared().visibleSize());
+    setContentSize(Director::shared().winSize());
     return true;
 }
 

@@ -14,8 +14,9 @@ public:
     static Layer* create();
     Layer();
     ~Layer() override;
-    // Content size = the director's visible size; anchor (0.5, 0.5), ignored
-    // for position.
+    // Content size = the director's win size (the design resolution from
+    // (0, 0), which covers the visible area); anchor (0.5, 0.5), ignored for
+    // position.
     bool init() override;
 
     // Registers with the director's touch dispatcher while on stage. Lower
@@ -76,7 +77,7 @@ private:
     BlendMode blend_ = BlendMode::Alpha;
 };
 
-// The root of what is on screen. Content size = the visible size.
+// The root of what is on screen. Content size = the win size, as layers.
 class Scene : public Node {
 public:
     static Scene* create();

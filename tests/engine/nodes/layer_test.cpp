@@ -102,3 +102,32 @@ TEST_F(LayerTest, TouchLayerRegistersOnlyWhileOnStageAndAfterItsChildLayers) {
 
 }  // namespace
 }  // namespace nodes_test
+
+namespace {
+
+// A full-window layer placed at (0, 0) must cover what the screen shows on
+// every screen shape, also where the visible area is cropped from the design
+// resolution (a dimmer that missed a band at the top would look broken).
+TEST(LayerSize, DefaultLayerCoversTheVisibleAreaOnEveryShape) {
+    struct Shape {
+        engine::Size frame, design;
+    };
+    for (Shape s : {Shape{{1024, 768}, {1024, 768}}, Shape{{1920, 1080}, {1365.333f, 1024}},
+                    Shape{{1280, 1024}, {1092.267f, 819.2f}}}) {
+        engine::Director::shared().reset();
+        auto& screen = engine::Director::shared().screen();
+        screen.setFrameSize(s.frame);
+        screen.setDesignResolution(s.design, engine::ResolutionPolicy::NoBorder);
+        engine::ColorLayer* dim = engine::ColorLayer::create({0, 0, 0, 150});
+        engine::Rect box{{0, 0}, dim->contentSize()};
+        engine::Rect visible = screen.visibleRect();
+        EXPECT_LE(box.minX(), visible.minX() + 0.01f);
+        EXPECT_LE(box.minY(), visible.minY() + 0.01f);
+        EXPECT_GE(box.maxX(), visible.maxX() - 0.01f);
+        EXPECT_GE(box.maxY(), visible.maxY() - 0.01f);
+    }
+    engine::Director::shared().reset();
+    engine::AutoreleasePool::shared().drain();
+}
+
+}  // namespace
