@@ -1,5 +1,7 @@
 #include "Classes/dressup/DressUpLayer.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Classes/app/AdvertiseAdapter.h"
@@ -375,6 +377,11 @@ void DressUpLayer::CreateQiqiuCallBack(Node* /*node*/) {
 }
 
 void DressUpLayer::_createQiqiu() {
+    // 900 points take a balloon out at the top of a 4:3 screen; taller
+    // visible areas get a longer rise so none vanishes in sight.
+    Director& director = Director::shared();
+    const float top = director.visibleOrigin().y + director.visibleSize().height;
+    const float rise = std::max(900.0f, top + 132);
     for (int i = 0; i < kBalloonCount; ++i) {
         const int picture = static_cast<int>(lrand48() % kBalloonPictures);
         const float x = static_cast<float>(lrand48() % 1201);
@@ -387,7 +394,7 @@ void DressUpLayer::_createQiqiu() {
         addChild(balloon);
         balloon->runAction(Sequence::create({
             Delay::create(r * 0.8f * static_cast<float>(i) + 0.1f),
-            MoveBy::create(4.0f, Vec2{0, 900}),
+            MoveBy::create(4.0f, Vec2{0, rise}),
             RemoveSelf::create(true),
         }));
         balloon->runAction(Sequence::create({

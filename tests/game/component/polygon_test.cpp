@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Classes/Component/Polygon.h"
+
+namespace {
+
+using engine::Vec2;
+
+Polygon square() { return Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }
+
+struct PointCase {
+    const char* what;
+    Vec2 p;
+    bool inside;
+};
+
+TEST(PolygonTest, SquareEdgesAreHalfOpen) {
+    const PointCase cases[] = {
+        {"middle", {5, 5}, true},
+        {"bottom edge", {5, 0}, true},
+        {"left edge", {0, 5}, true},
+        {"bottom-left corner", {0, 0}, true},
+        {"top edge", {5, 10}, false},
+        {"right edge", {10, 5}, false},
+        {"just inside the right edge", {9.99f, 5}, true},
+        {"below", {5, -0.01f}, false},
+        {"left of it", {-0.01f, 5}, false},
+        {"far right", {50, 5}, false},
+    };
+    const Polygon poly = square();
+    for (const PointCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ptInPolygon(c.p, poly), c.inside);
+    }
+}
+
+// An L shape: the notch is outside though it is inside the bounding box, and
+// a point level with a vertex is counted once.
+TEST(PolygonTest, ConcaveOutlineAndPointsLevelWithVertices) {
+    const Polygon l({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}});
+    EXPECT_TRUE(ptInPolygon({2, 8}, l));
+    EXPECT_TRUE(ptInPolygon({8, 2}, l));
+    EXPECT_FALSE(ptInPolygon({8, 8}, l));
+    EXPECT_TRUE(ptInPolygon({2, 4}, l));   // level with the inner corner
+    EXPECT_FALSE(ptInPolygon({6, 4}, l));  // on the notch's floor
+
+    const Polygon diamond({{5, 0}, {10, 5}, {5, 10}, {0, 5}});
+    EXPECT_TRUE(ptInPolygon({5, 5}, diamond));
+    EXPECT_TRUE(ptInPolygon({2, 5}, diamond));  // level with two vertices
+    EXPECT_FALSE(ptInPolygon({1, 1}, diamond));
+}
+
+TEST(PolygonTest, FewerThanThreePointsHoldNothing) {
+    EXPECT_FALSE(ptInPolygon({0, 0}, Polygon()));
+    EXPECT_FALSE(ptInPolygon({0, 0}, Polygon({{0, 0}})));
+    EXPECT_FALSE(ptInPolygon({0, 5}, Polygon({{0, 0}, {0, 10}})));
+}
+
+TEST(PolygonTest, PointsByIndexAndOutOfRange) {
+    Polygon poly;
+    EXPECT_EQ(poly.getVecNum(), 0);
+    EXPECT_THROW(poly.getVectAt(0), std::out_of_range);
+    poly.addVec({1, 2});
+    poly.addVec({3, 4});
+    EXPECT_EQ(poly.getVecNum(), 2);
+    EXPECT_EQ(poly.getVectAt(1).x, 3);
+    EXPECT_EQ(poly.getVectAt(1).y, 4);
+    EXPECT_THROW(poly.getVectAt(2), std::out_of_range);
+    EXPECT_THROW(poly.getVectAt(-1), std::out_of_range);
+}
+
+}  // namespace
