@@ -1,7 +1,9 @@
 #include "Classes/truckrescue/HydrantLayer.h"
 
 #include "Classes/Component/STActionManager.h"
+#include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
+#include "Classes/frame/Dialog.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -19,6 +21,13 @@ constexpr const char* kHoseFull = "Content/CarRescue/shuiguan_3.png";
 constexpr const char* kHydrant = "Content/CarRescue/xiaofangshuan_1.png";
 constexpr const char* kValve = "Content/CarRescue/quan_1.png";
 constexpr unsigned kEndlessTimes = 4294967294u;
+
+// The start-over dialog the back key put on this layer, if it is still open.
+bool asksToStartOver(const Node* layer) {
+    for (const Node* child : layer->children())
+        if (dynamic_cast<const Dialog*>(child)) return true;
+    return false;
+}
 }  // namespace
 
 HydrantLayer* HydrantLayer::create() {
@@ -114,6 +123,17 @@ void HydrantLayer::onWaterBarDidTurned() {
 }
 
 void HydrantLayer::_gameComplete(float /*dt*/) {
+    // The dialog would slide off the screen with the layer and leave the
+    // child with nothing to answer (and everything paused): wait for it.
+    if (asksToStartOver(this)) {
+        runAction(Sequence::create({
+            Delay::create(0.5f),
+            CallFunction::create([this] { _gameComplete(0); }),
+        }));
+        return;
+    }
+    // From here on the back key belongs to the scene below, which stays.
+    KeypadDispatchCenter::getInstance()->removeDelegate(this);
     if (m_pDelegate) m_pDelegate->onHydrantGameOver();
     runAction(Sequence::create({
         EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, contentSize().height})),

@@ -227,6 +227,34 @@ TEST_F(CushionInflationTest, BackKeyOpensTheDialogOnTheSubGame) {
     EXPECT_EQ(layer_->getStrokeCount(), 0);
 }
 
+// A leaving game must not take the dialog with it off the screen: the back
+// key then goes to the scene below, and a dialog already open holds the
+// game back until it is answered.
+TEST_F(CushionInflationTest, TheBackKeyNeverLeavesADialogOnTheLeavingGame) {
+    for (int i = 0; i < 4; ++i) stroke(140);
+    h().advance(0.9);  // the game has started to leave
+    ASSERT_EQ(host_->gasOver, 1);
+    h().back();
+    auto* dialog = dynamic_cast<Dialog*>(h().find("Dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), host_);
+}
+
+TEST_F(CushionInflationTest, AnOpenDialogHoldsTheEndUntilItIsAnswered) {
+    for (int i = 0; i < 4; ++i) stroke(140);
+    h().advance(0.5);  // 0.27 s before the end
+    h().back();
+    ASSERT_NE(h().find("Dialog"), nullptr);
+    h().advance(2.0);
+    EXPECT_EQ(host_->gasOver, 0);
+    EXPECT_FLOAT_EQ(layer_->position().y, 0);
+    ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/dialog_btn_neg.png]"));
+    h().advance(1.0);
+    EXPECT_EQ(host_->gasOver, 1);
+    h().advance(1.0);
+    EXPECT_TRUE(h().findAllIncludingHidden("AddGasLayer").empty());
+}
+
 TEST_F(CushionInflationTest, FranticTapsAndASecondFingerDoNotPump) {
     for (int i = 0; i < 40; ++i) {
         h().tap(handle().x + (i % 5) * 20 - 40, handle().y + (i % 7) * 20 - 60, i % 3);

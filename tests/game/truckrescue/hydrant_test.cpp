@@ -210,6 +210,23 @@ TEST_F(HydrantTest, BackKeyOpensTheDialogOnTheSubGame) {
     EXPECT_FALSE(valve_->isTouchEnabled());
 }
 
+TEST_F(HydrantTest, TheBackKeyNeverLeavesADialogOnTheLeavingGame) {
+    connect();
+    for (int i = 0; i < 4; ++i) swipe(40, 2);
+    h().advance(0.8);
+    h().back();  // just before the end, before the pause: the dialog holds it
+    ASSERT_NE(h().find("Dialog"), nullptr);
+    h().advance(2.0);
+    EXPECT_EQ(host_->hydrantOver, 0);
+    ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/dialog_btn_neg.png]"));
+    h().advance(1.0);
+    EXPECT_EQ(host_->hydrantOver, 1);
+    h().back();  // while it slides away: the scene below answers
+    auto* dialog = dynamic_cast<Dialog*>(h().find("Dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), host_);
+}
+
 TEST_F(HydrantTest, FranticTapsAndSecondFingers) {
     for (int i = 0; i < 40; ++i) {
         const Vec2 p = i % 2 ? hose() : valve();
