@@ -1,0 +1,364 @@
+#include "Classes/truckrescue/CarRescueLayer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+#include "engine/widgets/control_button.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+namespace {
+
+constexpr const char* kHouse = "Content/CarRescue/bg.png";
+
+// In the house picture's own points.
+const Vec2 kWindowSlots[3] = {{360, 501}, {598, 478}, {772, 478}};
+const Vec2 kJumperPlaces[2] = {{270, 320}, {449, 320}};
+const Vec2 kFireSlots[11] = {{223, 326}, {420, 332}, {665, 295}, {854, 450},
+                             {262, 530}, {418, 564}, {800, 598}, {251, 635},
+                             {600, 692}, {578, 494}, {443, 468}};
+constexpr int kFireCount = 2;
+
+// Dim enough to read as unlit rooms, a little warm from the fire.
+constexpr Color4 kRoomColour{28, 20, 24, 255};
+
+// A float in [0, 1) from the game's one generator.
+float random01() { return static_cast<float>(lrand48() * std::ldexp(1.0, -31)); }
+
+}  // namespace
+
+std::vector<int> CarRescueLayer::randomSubset(int k, int n) {
+    if (n < 0) n = 0;
+    if (k < 0) k = 0;
+    if (k > n) k = n;
+    std::vector<int> list;
+    for (int i = 1; i <= n; ++i) list.push_back(i);
+    while (static_cast<int>(list.size()) > k) {
+        list.erase(list.begin() + lrand48() % static_cast<long>(list.size()));
+    }
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        std::swap(list[i], list[static_cast<std::size_t>(lrand48() % static_cast<long>(i + 1))]);
+    }
+    return list;
+}
+
+CarRescueLayer::CarRescueLayer() = default;
+CarRescueLayer::~CarRescueLayer() = default;
+
+Scene* CarRescueLayer::scene() {
+    CarRescueLayer* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+CarRescueLayer* CarRescueLayer::create() {
+    auto* layer = new CarRescueLayer();
+    if (!layer->init()) {
+        log("CarRescueLayer::create: the rescue scene could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool CarRescueLayer::init() {
+    if (!initWithBgFileName(kHouse)) return false;
+    m_pButtonsLayer = ButtonsLayer::create();
+    if (m_pButtonsLayer) {
+        m_pButtonsLayer->setDelegate(this);
+        m_pButtonsLayer->setNextHidden();
+        addChild(m_pButtonsLayer, 4);
+    }
+    _initUI();
+    // Without the truck there is no way through the rescue at all.
+    if (!m_pCar || !m_pScenePicture) return false;
+    _initPeople();
+    _initFire();
+    return true;
+}
+
+void CarRescueLayer::_initUI() {
+    const float scale = STVisibleRect::getRealDesignScale();
+    log("bg--------->%f", scale);
+    const Size design = STVisibleRect::getDesignSize();
+
+    m_pRooms = ColorLayer::create(kRoomColour);
+    if (m_pRooms) {
+        m_pRooms->setPosition(Director::shared().visibleOrigin());
+        addChild(m_pRooms, -1);
+    }
+
+    m_pScenePicture = Sprite::create(kHouse);
+    if (!m_pScenePicture) return;
+    STVisibleRect::setPosition(m_pScenePicture, design.width / 2, design.height / 2, false, false,
+                               false);
+    m_pScenePicture->setScale(scale);
+    addChild(m_pScenePicture, 2);
+
+    m_pCar = FireTruck::create();
+    if (!m_pCar) return;
+    m_pCar->setPosition(-300, STVisibleRect::getDesignOffset().y * 0.5f + 150);
+    m_pCar->loadDianZiAndShuiGuan(this, &CarRescueLayer::_onDianZiSelected,
+                                  &CarRescueLayer::_onShuiGuanSelected);
+    m_pCar->setDelegate(this);
+    m_pScenePicture->addChild(m_pCar, 10);
+
+    m_pDianZi = Cushion::create("Content/CarRescue/dianzi.png");
+    if (m_pDianZi) {
+        m_pDianZi->setStartPosition(Vec2{600, 200});
+        m_pDianZi->setTouchEnable(false);
+        m_pDianZi->setVisible(false);
+        m_pDianZi->setDelegate(this);
+        m_pScenePicture->addChild(m_pDianZi, 0);
+    }
+}
+
+Sprite* CarRescueLayer::_makePerson() {
+    const std::string file =
+        "Content/FinishPage/Rescue/p_" + std::to_string(lrand48() % 4 + 1) + ".png";
+    return Sprite::create(file);
+}
+
+void CarRescueLayer::_bob(Node* person) {
+    const float up = 0.5f + 0.2f * random01();
+    const float down = 0.5f + 0.2f * random01();
+    person->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(up, Vec2{0, 10}), MoveBy::create(down, Vec2{0, -10})})));
+}
+
+void CarRescueLayer::_initPeople() {
+    const int k = static_cast<int>(lrand48() % 3) + 1;
+    for (int slot : randomSubset(k, 3)) {
+        Sprite* person = _makePerson();
+        if (!person) continue;  // the picture's file was logged
+        person->setPosition(kWindowSlots[slot - 1]);
+        person->setOpacity(0);
+        m_pBg->addChild(person, 1);
+        // One after another, each pops up at its window and settles at its
+        // own size.
+        person->runAction(Sequence::create({Delay::create(static_cast<float>(slot)),
+                                            FadeIn::create(0.35f), ScaleTo::create(0.15f, 1.1f),
+                                            ScaleTo::create(0.3f, 0.9f), ScaleTo::create(0.15f, 1.0f)}));
+        _bob(person);
+        m_pWindowPeople.pushBack(person);
+    }
+    for (const Vec2& place : kJumperPlaces) {
+        Sprite* person = _makePerson();
+        if (!person) continue;
+        person->setPosition(place);
+        m_pBg->addChild(person, 3);
+        _bob(person);
+        m_pJumpers.pushBack(person);
+    }
+}
+
+void CarRescueLayer::_initFire() {
+    for (int slot : randomSubset(kFireCount, 11)) {
+        ParticleSystem* fire = ParticleSystem::create("Particle/fire_1.plist");
+        if (!fire) continue;  // the description's file was logged
+        fire->setPosition(kFireSlots[slot - 1]);
+        const Vec2 spread = fire->positionVariance();
+        fire->setPositionVariance(Vec2{spread.x * (0.8f + 0.4f * random01()), spread.y});
+        m_pScenePicture->addChild(fire, 4);
+        m_pFires.pushBack(fire);
+    }
+}
+
+void CarRescueLayer::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    AdvertiseAdapter::showBannerAd();
+    _showCar();
+}
+
+void CarRescueLayer::exit() {
+    AdvertiseAdapter::hideBannerAd();
+    GameLayerBase::exit();
+}
+
+void CarRescueLayer::_showCar() {
+    m_pCar->runAction(Sequence::create({MoveBy::create(2, Vec2{600, 0}),
+                                        MoveBy::create(0.15f, Vec2{20, 0}),
+                                        MoveBy::create(0.35f, Vec2{-10, 0}),
+                                        CallFunction::create(this, &CarRescueLayer::_hintDianZi)}));
+    m_pCar->rotateWheel(2, 1080);
+}
+
+void CarRescueLayer::_hintDianZi() { m_pCar->hintDianZi(); }
+
+void CarRescueLayer::_quietButton(Ref* sender) {
+    auto* button = dynamic_cast<ControlButton*>(sender);
+    if (!button) return;
+    button->setTouchEnabled(false);
+    button->stopActionByTag(FireTruck::kPulseTag);
+    button->setScale(1.0f);
+}
+
+void CarRescueLayer::_onDianZiSelected(Ref* sender) {
+    _quietButton(sender);
+    _loadAddGasGame();
+}
+
+void CarRescueLayer::_loadAddGasGame() {
+    if (m_bAddGasLoaded) return;
+    m_bAddGasLoaded = true;
+    AddGasLayer* game = AddGasLayer::create();
+    if (!game) {
+        // Better an uninflated rescue than a child stuck before a button
+        // that no longer answers.
+        log("CarRescueLayer: no cushion game, the cushion comes ready");
+        onAddGasGameOver();
+        return;
+    }
+    game->setDelegate(this);
+    addChild(game, kSubGameZ);
+}
+
+void CarRescueLayer::onAddGasGameOver() {
+    if (m_bCushionShown) return;
+    m_bCushionShown = true;
+    if (m_pDianZi) {
+        m_pDianZi->setVisible(true);
+        m_pDianZi->setTouchEnable(true);
+        m_pDianZi->runAction(RepeatForever::create(Sequence::create(
+            {MoveBy::create(0.75f, Vec2{-20, 0}), MoveBy::create(0.75f, Vec2{20, 0})})));
+    } else {
+        // No cushion to drag: the people come down by the ladder instead.
+        log("CarRescueLayer: no cushion, straight to the ladder");
+        m_bJumpingDone = true;
+        for (Sprite* jumper : m_pJumpers) m_pWindowPeople.pushBack(jumper);
+        m_pJumpers.clear();
+        scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
+    }
+    m_pCar->setVisible(false);
+}
+
+void CarRescueLayer::onCushionTouchDidEnd() { _checkJumpPeople(); }
+
+void CarRescueLayer::_checkJumpPeople() {
+    if (!m_pDianZi) return;
+    const Vec2 c = m_pDianZi->toWorldSpace(NodeHelper::getNodeCenterLocal(m_pDianZi));
+    for (Sprite* jumper : m_pJumpers) {
+        const Vec2 p = jumper->toWorldSpace(NodeHelper::getNodeCenterLocal(jumper));
+        if (!(std::fabs(p.x - c.x) < kJumpReach)) continue;
+        jumper->stopAllActions();
+        // Same place and scale as the background, so its position carries
+        // over as it is; now it is in front of the house.
+        jumper->retain();
+        jumper->removeFromParent(false);
+        m_pScenePicture->addChild(jumper);
+        jumper->release();
+        m_pDianZi->tempDisableTouch();
+        m_pRescued.pushBack(jumper);
+        const Vec2 onto = m_pDianZi->position() + Vec2{0, 50};
+        jumper->runAction(Sequence::create({JumpTo::create(1, onto, 90, 1),
+                                            JumpBy::create(0.5f, Vec2{120, -50}, 50, 1),
+                                            FadeOut::create(0.5f)}));
+        SoundUtil::getInstance()->playEffect(kMusicJump);
+    }
+    for (Sprite* rescued : m_pRescued) m_pJumpers.erase(rescued);
+    m_pRescued.clear();
+
+    if (m_pJumpers.empty() && !m_bJumpingDone) {
+        m_bJumpingDone = true;
+        log("m_pDianZi->isTouchable() = %d", m_pDianZi->isTouchable() ? 1 : 0);
+        m_pDianZi->setTouchEnable(false);
+        m_pDianZi->runAction(FadeOut::create(1.25f));
+        scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
+    }
+}
+
+void CarRescueLayer::_showCarLadder(float /*dt*/) {
+    m_pCar->setVisible(true);
+    m_pCar->setTouchEnable(true);
+    m_pCar->setUpLadder();
+    m_pCar->hintSlide();
+}
+
+void CarRescueLayer::onFireTruckDidMoved(Rect rect) { _checkLadderPeople(rect); }
+
+void CarRescueLayer::_checkLadderPeople(Rect rect) {
+    for (Sprite* person : m_pWindowPeople) {
+        const Vec2 p = person->toWorldSpace(NodeHelper::getNodeCenterLocal(person));
+        if (!rect.contains(p)) continue;
+        m_pRescued.pushBack(person);
+        m_pCar->ladderDownPeople(person);
+        m_pCar->tempDisableTouch();
+        SoundUtil::getInstance()->playEffect(kMusicJump);
+        break;  // one person per drag step
+    }
+    for (Sprite* rescued : m_pRescued) m_pWindowPeople.erase(rescued);
+    m_pRescued.clear();
+
+    if (m_pWindowPeople.empty() && !m_bLadderDone) {
+        m_bLadderDone = true;
+        m_pCar->runAction(Sequence::create(
+            {Delay::create(3.2f), CallFunction::create(m_pCar, &FireTruck::setDownLadder)}));
+        log("m_pCar->getPositionX() = %f", m_pCar->position().x);
+    }
+}
+
+void CarRescueLayer::_onShuiGuanSelected(Ref* sender) {
+    _quietButton(sender);
+    _loadShuiGuanGame();
+}
+
+void CarRescueLayer::_loadShuiGuanGame() {
+    if (m_bShuiGuanLoaded) return;
+    m_bShuiGuanLoaded = true;
+    HydrantLayer* game = HydrantLayer::create();
+    if (!game) {
+        log("CarRescueLayer: no hydrant game, the water is on");
+        onHydrantGameOver();
+        return;
+    }
+    game->setDelegate(this);
+    addChild(game, kSubGameZ);
+}
+
+void CarRescueLayer::onHydrantGameOver() {
+    if (m_bHydrantOver) return;
+    m_bHydrantOver = true;
+    scheduleOnce(&CarRescueLayer::_loadPutDownFireGame, 1.0f);
+    m_pBg->setVisible(false);
+    const float scale = m_pScenePicture->scaleX();
+    m_pScenePicture->runAction(
+        Sequence::create({Delay::create(0.5f), ScaleTo::create(0.35f, scale + 0.5f)}));
+}
+
+void CarRescueLayer::_loadPutDownFireGame(float /*dt*/) {
+    PutDownFireLayer* game = PutDownFireLayer::create();
+    if (!game) {
+        // The room could not be built: the mission still ends where it
+        // would, in the dress-up scene.
+        log("CarRescueLayer: no extinguishing game, on to the dress-up");
+        GameController::getInstance()->enterDressScene();
+        return;
+    }
+    game->setDelegate(this);
+    addChild(game, kSubGameZ);
+}
+
+void CarRescueLayer::onButtonClicked(Node* node) {
+    if (node && node->tag() == ButtonsLayer::kPhotoTag) log("share......");
+}
+
+void CarRescueLayer::alertViewDidDismissWithButtonIndex(int /*alertTag*/, int buttonIndex) {
+    log("ButtonsLayer::alertViewDidDismissWithButtonIndex:%d", buttonIndex);
+}
