@@ -1,0 +1,419 @@
+#include "Classes/drive/DriveCarLayer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Classes/Component/FireTruck.h"
+#include "Classes/Component/STActionManager.h"
+#include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/SoundUtil.h"
+#include "Classes/util/NodeHelper.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/actions/action_manager.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
+
+using namespace engine;
+using namespaceST::STVisibleRect;
+
+namespace {
+
+const char* const kRoadPicture = "Content/DriveCar/bg.jpg";
+const char* const kStarBlink = "Particle/starBlink.plist";
+
+int depthOf(float y) { return static_cast<int>(STVisibleRect::getDesignSize().height - y); }
+
+// A burst that stops emitting after `seconds`; the description's own length
+// otherwise.
+ParticleSystem* burst(const char* file, float seconds) {
+    ParticleSystem* base = ParticleSystem::create(file);
+    if (!base || seconds <= 0) return base;
+    ParticleConfig config = base->config();
+    config.duration = seconds;
+    return ParticleSystem::createWithConfig(config, file);
+}
+
+}  // namespace
+
+Scene* DriveCarLayer::scene() {
+    DriveCarLayer* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+DriveCarLayer* DriveCarLayer::create() {
+    auto* layer = new DriveCarLayer();
+    if (!layer->init()) {
+        log("DriveCarLayer::create: the drive could not be built");
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+DriveCarLayer::~DriveCarLayer() {
+    // A layer built but never shown still has its clock hooked on.
+    _detachRoadClock();
+    if (m_pRoadScheduler) m_pRoadScheduler->unscheduleAll();
+}
+
+bool DriveCarLayer::init() {
+    if (!initWithBgFileName(kRoadPicture)) return false;
+    m_pButtonsLayer = ButtonsLayer::create();
+    if (m_pButtonsLayer) {
+        m_pButtonsLayer->setDelegate(this);
+        m_pButtonsLayer->setNextHidden();
+        addChild(m_pButtonsLayer, 4);
+    }
+    _initUI();
+    return m_pRoadA && m_pRoadB && m_pCountDownLayer && m_pScoreBoard;
+}
+
+void DriveCarLayer::_initUI() {
+    const float bgScale = m_pBg->scaleX();
+    m_fRoadWidth = bgScale * m_pBg->contentSize().width;
+    m_fLeftLimit = static_cast<float>(-0.5 * static_cast<double>(STVisibleRect::getDesignSize().width) *
+                                      static_cast<double>(bgScale));
+    m_pBg->setVisible(false);
+
+    m_pRoadScheduler = Scheduler::create();
+    m_pRoadActionManager = ActionManager::create();
+
+    m_pRoadA = Sprite::create(kRoadPicture);
+    m_pRoadB = Sprite::create(kRoadPicture);
+    if (!m_pRoadA || !m_pRoadB) {
+        m_pRoadA = m_pRoadB = nullptr;
+        return;
+    }
+    for (Sprite* road : {m_pRoadA, m_pRoadB}) {
+        road->setScale(bgScale);
+        road->setActionManager(m_pRoadActionManager.get());
+        addChild(road, 0);
+    }
+    m_pRoadA->setPosition(m_pBg->position());
+    m_pRoadB->setPosition(m_pBg->position() + Vec2{m_fRoadWidth, 0});
+
+    _attachRoadClock();
+
+    m_pRoadNode = Node::create();
+    addChild(m_pRoadNode, 1);
+    m_pCar = FireTruck::create();
+    if (m_pCar) {
+        m_pCar->setPosition(-200, 300);
+        m_pCar->setActionManager(m_pRoadActionManager.get());
+        m_pCar->setAnchor(Vec2{0.5f, 0});
+        m_pRoadNode->addChild(m_pCar, depthOf(300));
+        m_pCar->setDriveDisplayDrame();
+    } else {
+        // Without the truck the clock and the board still lead on to the
+        // rescue, so the child is never stuck here.
+        log("DriveCarLayer: no fire truck to drive, the road runs empty");
+    }
+
+    m_pCountDownLayer = CountDownLayer::createone();
+    if (m_pCountDownLayer) {
+        m_pCountDownLayer->setDelegate(this);
+        addChild(m_pCountDownLayer, 3);
+        m_pCountDownLayer->setPosition(m_pCountDownLayer->position() + Vec2{0, 200});
+    }
+    m_pScoreBoard = ScoreBoard::create("Content/DriveCar/oil_meter_1.png");
+    if (m_pScoreBoard) {
+        m_pScoreBoard->setDelegate(this);
+        addChild(m_pScoreBoard, 3);
+        STVisibleRect::setPosition(m_pScoreBoard, 70, 320, true, false, true);
+        m_pScoreBoard->setPosition(m_pScoreBoard->position() + Vec2{-200, 0});
+    }
+}
+
+void DriveCarLayer::_attachRoadClock() {
+    Scheduler* main = Director::shared().scheduler();
+    if (!main || !m_pRoadScheduler || !m_pRoadActionManager) return;
+    m_pMainScheduler = main;
+    Scheduler* road = m_pRoadScheduler.get();
+    ActionManager* actions = m_pRoadActionManager.get();
+    if (!main->isUpdateScheduled(road))
+        main->scheduleUpdate(road, 0, false, [road](float dt) { road->tick(dt); });
+    if (!road->isUpdateScheduled(actions))
+        road->scheduleUpdate(actions, 0, false, [actions](float dt) { actions->tick(dt); });
+}
+
+void DriveCarLayer::_detachRoadClock() {
+    Scheduler* road = m_pRoadScheduler.get();
+    if (road && m_pRoadActionManager && road->isUpdateScheduled(m_pRoadActionManager.get()))
+        road->unscheduleUpdate(m_pRoadActionManager.get());
+    if (m_pMainScheduler && road && m_pMainScheduler->isUpdateScheduled(road))
+        m_pMainScheduler->unscheduleUpdate(road);
+}
+
+void DriveCarLayer::enter() {
+    GameLayerBase::enter();
+    _attachRoadClock();
+}
+
+void DriveCarLayer::enterTransitionFinished() {
+    GameLayerBase::enterTransitionFinished();
+    if (m_bStarted) return;
+    m_bStarted = true;
+    AdvertiseAdapter::showBannerAd();
+    _showHint();
+    _showCar();
+}
+
+void DriveCarLayer::exit() {
+    SoundUtil::getInstance()->stopLoopEffect(kMusicCarDrive);
+    SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
+    AdvertiseAdapter::hideBannerAd();
+    _detachRoadClock();
+    GameLayerBase::exit();
+}
+
+void DriveCarLayer::_showHint() {
+    ShakeDeviceHintLayer* hint = ShakeDeviceHintLayer::create();
+    if (!hint) {
+        onShakeDeviceHintLayerDisMissed();
+        return;
+    }
+    hint->setDelegate(this);
+    hint->showInNode(this, 3);
+}
+
+void DriveCarLayer::_showCar() {
+    if (m_pCar) {
+        m_pCar->runAction(MoveBy::create(2.0f, Vec2{500, 0}));
+        m_pCar->rotateWheel(2, 720);
+    }
+    SoundUtil::getInstance()->playLoopEffect(kMusicCarDrive);
+}
+
+void DriveCarLayer::onShakeDeviceHintLayerDisMissed() {
+    _startGame();
+    if (m_pCountDownLayer)
+        m_pCountDownLayer->runAction(EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, -200})));
+    if (m_pScoreBoard)
+        m_pScoreBoard->runAction(EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{200, 0})));
+}
+
+void DriveCarLayer::_startGame() {
+    DriveCarLayer* self = this;
+    m_pRoadScheduler->schedule(this, TimerKey::of(&DriveCarLayer::_updateBG),
+                               [self](float dt) { self->_updateBG(dt); }, 0, kRepeatForever, 0,
+                               false);
+    schedule(&DriveCarLayer::_updateCar);
+    schedule(&DriveCarLayer::_createObs, kItemInterval);
+    for (Sprite* road : {m_pRoadA, m_pRoadB}) {
+        road->runAction(RepeatForever::create(MoveBy::create(kRoadSeconds, Vec2{-kRoadDistance, 0})));
+    }
+    if (m_pCar) m_pCar->start();
+    setAccelerometerEnabled(true);
+    m_pCountDownLayer->start(kTimeLimit);
+}
+
+void DriveCarLayer::accelerated(const Acceleration& a) {
+    m_dAccelX = static_cast<double>(static_cast<float>(a.x) * static_cast<float>(kTiltGain));
+    m_dAccelY = (static_cast<double>(static_cast<float>(a.y)) + kTiltYBias) * kTiltGain;
+}
+
+void DriveCarLayer::_updateBG(float) {
+    // Positions are centres: a copy wholly off the left edge goes round to
+    // the right of the other one. Its move-by carries on from there.
+    if (m_pRoadA->position().x < m_fLeftLimit)
+        m_pRoadA->setPosition(m_pRoadB->position() + Vec2{m_fRoadWidth, 0});
+    if (m_pRoadB->position().x < m_fLeftLimit)
+        m_pRoadB->setPosition(m_pRoadA->position() + Vec2{m_fRoadWidth, 0});
+    _updateAcceleration();
+}
+
+void DriveCarLayer::_updateAcceleration() {
+    const float tiltX = static_cast<float>(m_dAccelX);
+    float scale = 1.0f;
+    if (tiltX >= 0.5f) scale = 1.3f;
+    else if (tiltX < -0.5f) scale = 0.8f;
+    m_pRoadScheduler->setTimeScale(scale);
+}
+
+void DriveCarLayer::_updateCar(float) {
+    if (m_pCar) {
+        const Vec2 offset = STVisibleRect::getDesignOffset();
+        const Vec2 now = m_pCar->position();
+        const Vec2 candidate{now.x + static_cast<float>(m_dAccelX), now.y + static_cast<float>(m_dAccelY)};
+        Vec2 next = now;
+        if (candidate.x > 100 && candidate.x < offset.x + 450) next.x = candidate.x;
+        if (candidate.y > offset.y && candidate.y < offset.y + 400) next.y = candidate.y;
+        m_pCar->setPosition(next);
+        m_pRoadNode->reorderChild(m_pCar, depthOf(next.y));
+    }
+    _updateAABB();
+}
+
+void DriveCarLayer::_createObs(float) {
+    const long r = lrand48() % 10;
+    int picture;
+    intptr_t kind;
+    if (r < 7) {
+        picture = 4 + static_cast<int>(lrand48() % 2);
+        kind = kItemCollectible;
+    } else {
+        picture = 1 + static_cast<int>(lrand48() % 2);
+        kind = kItemHazard;
+    }
+    const float truckY = m_pCar ? m_pCar->position().y : 300;
+    const float y = truckY + static_cast<float>(lrand48() % 61 - 30);
+    addItem(kind == kItemHazard, picture, y);
+}
+
+Sprite* DriveCarLayer::addItem(bool hazard, int picture, float y) {
+    char file[64];
+    std::snprintf(file, sizeof file, "Content/DriveCar/obs_%d.png", picture);
+    Sprite* item = Sprite::create(file);
+    if (!item) return nullptr;  // the file was logged; the road just stays empty this time
+    item->setActionManager(m_pRoadActionManager.get());
+    item->setAnchor(Vec2{0.5f, 0});
+    item->setPosition(STVisibleRect::getDesignOffset().x + 1300, y);
+    item->setUserData(reinterpret_cast<void*>(hazard ? kItemHazard : kItemCollectible));
+    m_pRoadNode->addChild(item, depthOf(y));
+    item->runAction(Sequence::create({
+        MoveBy::create(kRoadSeconds, Vec2{-kRoadDistance, 0}),
+        RemoveSelf::create(),
+    }));
+    m_pItems.pushBack(item);
+    return item;
+}
+
+void DriveCarLayer::_updateAABB() {
+    if (m_pCar) {
+        const Rect truck = m_pCar->getBumpRect();
+        const int truckZ = m_pCar->zOrder();
+        // By index: a report below may add to the scene, never to this list.
+        for (std::size_t i = 0; i < m_pItems.size(); ++i) {
+            Sprite* item = m_pItems[i];
+            if (!item->parent()) continue;  // its run is over
+            const Size size = item->contentSize();
+            const Rect box{item->toWorldSpace(Vec2{0, 0}), Size{size.width, 0.5f * size.height}};
+            if (!box.intersects(truck) || std::abs(item->zOrder() - truckZ) >= kDepthTolerance) continue;
+            if (reinterpret_cast<intptr_t>(item->userData()) == kItemHazard) _onBump();
+            else _onAddScore(item);
+            item->setVisible(false);
+            m_pHits.pushBack(item);
+        }
+    }
+    for (Sprite* hit : m_pHits) m_pItems.erase(hit);
+    m_pHits.clear();
+    // Items that ran off the road and removed themselves are dropped too, so
+    // the list stays as short as the road.
+    for (std::size_t i = m_pItems.size(); i-- > 0;) {
+        if (!m_pItems[i]->parent()) m_pItems.eraseAt(i);
+    }
+}
+
+void DriveCarLayer::_onBump() {
+    SoundUtil::getInstance()->playEffect(kMusicCarCrash);
+    STActionManager::shakeScreen(this, 1.0f);
+    if (!m_pScoreBoard) return;
+    m_pScoreBoard->subScore();
+    if (ParticleSystem* stars = ParticleSystem::create(kStarBlink)) {
+        const Size board = m_pScoreBoard->contentSize();
+        stars->setPositionVariance(Vec2{0.4f * board.width, 0.4f * board.height});
+        stars->setPosition(NodeHelper::getNodeCenterLocal(m_pScoreBoard));
+        stars->setAutoRemoveOnFinish(true);
+        m_pScoreBoard->addChild(stars, 10);
+    }
+}
+
+void DriveCarLayer::_onAddScore(Sprite* item) {
+    SoundUtil::getInstance()->playEffect(kMusicWater);
+    if (!m_pScoreBoard) return;
+    if (ParticleSystem* stars = burst(kStarBlink, 1.0f)) {
+        const Size itemSize = item->contentSize();
+        stars->setPositionVariance(
+            Vec2{0.4f * itemSize.width, 0.5f * m_pScoreBoard->contentSize().height});
+        stars->setAutoRemoveOnFinish(true);
+        stars->setPosition(toNodeSpace(item->toWorldSpace(NodeHelper::getNodeCenterLocal(item))));
+        addChild(stars, 10);
+        stars->runAction(MoveTo::create(1.0f, m_pScoreBoard->position()));
+    }
+    m_pScoreBoard->addScore();
+}
+
+void DriveCarLayer::onPassScore() {
+    if (m_pCountDownLayer) m_pCountDownLayer->stopTimer();
+    _gameComplete();
+}
+
+void DriveCarLayer::onTimesUp() {
+    if (m_bComplete) return;
+    _showGameOverBoard();
+    unschedule(&DriveCarLayer::_createObs);
+    unschedule(&DriveCarLayer::_updateCar);
+}
+
+void DriveCarLayer::_showGameOverBoard() {
+    GameOverBoard* board = GameOverBoard::createone();
+    if (!board) {
+        // No board to ask: carry on as if the child chose to go on.
+        _gameComplete();
+        return;
+    }
+    board->setDelegate(this);
+    board->showInNode(this, 3);
+}
+
+void DriveCarLayer::didClickItem(int tag) {
+    if (tag == GameOverBoard::kYesTag) _restartGame();
+    else if (tag == GameOverBoard::kNoTag) _gameComplete();
+}
+
+void DriveCarLayer::_restartGame() {
+    if (m_bComplete) return;
+    schedule(&DriveCarLayer::_createObs, kItemInterval);
+    schedule(&DriveCarLayer::_updateCar);
+    m_pCountDownLayer->start(kTimeLimit);
+    if (m_pScoreBoard) m_pScoreBoard->resetScore();
+}
+
+void DriveCarLayer::_gameComplete() {
+    // The 11th point and a late board answer must not start a second ending.
+    if (m_bComplete) return;
+    m_bComplete = true;
+    m_pRoadA->stopAllActions();
+    m_pRoadB->stopAllActions();
+    if (m_pRoadScheduler->isScheduled(this, TimerKey::of(&DriveCarLayer::_updateBG)))
+        m_pRoadScheduler->unschedule(this, TimerKey::of(&DriveCarLayer::_updateBG));
+    if (isScheduled(&DriveCarLayer::_updateCar)) unschedule(&DriveCarLayer::_updateCar);
+    if (isScheduled(&DriveCarLayer::_createObs)) unschedule(&DriveCarLayer::_createObs);
+
+    SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
+    STActionManager::fireAnimation(this, &DriveCarLayer::_nextScene, 100, false);
+    if (m_pCar) m_pCar->runAction(MoveTo::create(2.5f, Vec2{1500, m_pCar->position().y}));
+}
+
+void DriveCarLayer::_nextScene() {
+    SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
+    GameController::getInstance()->enterCarRescueScene();
+}
+
+void DriveCarLayer::onPause() {
+    GameLayerBase::onPause();
+    if (m_pMainScheduler && m_pRoadScheduler) m_pMainScheduler->pauseTarget(m_pRoadScheduler.get());
+    if (m_pCountDownLayer) m_pCountDownLayer->pause();
+}
+
+void DriveCarLayer::onResume() {
+    GameLayerBase::onResume();
+    if (m_pMainScheduler && m_pRoadScheduler) m_pMainScheduler->resumeTarget(m_pRoadScheduler.get());
+    if (m_pCountDownLayer) m_pCountDownLayer->resume();
+}
+
+void DriveCarLayer::onButtonClicked(Node*) {}
+
+void DriveCarLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
+    log("DriveCarLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+}

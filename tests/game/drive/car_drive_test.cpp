@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Classes/Component/CountDownLayer.h"
+#include "Classes/Component/FireTruck.h"
+#include "Classes/Component/GameOverBoard.h"
+#include "Classes/Component/ScoreBoard.h"
+#include "Classes/app/GameController.h"
+#include "Classes/app/KeypadDispatchCenter.h"
+#include "Classes/drive/DriveCarLayer.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/core/director.h"
+#include "engine/core/keypad_dispatcher.h"
+#include "engine/core/notification_center.h"
+#include "engine/core/scheduler.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+#include "engine/widgets/progress_bar.h"
+#include "tests/game/game_test.h"
+
+using engine::Node;
+using engine::Sprite;
+using engine::TestHarness;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kDriveLoop = "Sounds/36_cardrive.mp3";
+constexpr const char* kBigFireLoop = "Sounds/38_bigfire.mp3";
+constexpr const char* kWater = "Sounds/44_water.mp3";
+constexpr const char* kCrash = "Sounds/33_carcrash.mp3";
+
+class CarDriveTest : public ::testing::Test {
+protected:
+    void start(engine::Size frame = {1024, 768}, int vehicle = 200) {
+        stage_ = std::make_unique<gametest::GameStage>(frame);
+        stage_->setUpLayout();
+        GameController::getInstance()->setCurVehicleIndex(vehicle);
+        auto* keys = engine::Director::shared().keypadDispatcher();
+        if (!keys->hasHandler(KeypadDispatchCenter::getInstance()))
+            keys->addHandler(KeypadDispatchCenter::getInstance());
+        srand48(7);
+        engine::Scene* scene = engine::Scene::create();
+        layer_ = DriveCarLayer::create();
+        ASSERT_NE(layer_, nullptr);
+        scene->addChild(layer_);
+        h().run(scene);
+    }
+    // The hint has reported and the road runs.
+    void startPlaying(engine::Size frame = {1024, 768}) {
+        start(frame);
+        h().advance(3.05);
+        ASSERT_TRUE(h().findAllIncludingHidden("ShakeDeviceHintLayer").empty());
+    }
+    TestHarness& h() { return stage_->harness(); }
+    FireTruck* car() { return layer_->getCar(); }
+    ScoreBoard* board() { return layer_->getScoreBoard(); }
+    float timeLeft() { return layer_->getCountDownLayer()->getTimeBar()->percentage(); }
+    void post(const char* name) { engine::NotificationCenter::shared().post(name); }
+
+    int effects(const std::string& action, const std::string& path) {
+        int n = 0;
+        for (const engine::Event& e : h().events("effect"))
+            if (e.text("action") == action && e.text("path") == path) ++n;
+        return n;
+    }
+    // Until the lead wires the rescue scene the request only shows in the log.
+    bool rescueRequested() {
+        return h().logContains("enterCarRescueScene") || h().sceneName() == "CarRescueLayer";
+    }
+    // Takes the dice's items off the road, so only the test's own can hit.
+    void clearRoad() {
+        for (Sprite* item : layer_->getItems())
+            if (item->parent() && !mine_.count(item)) item->removeFromParent();
+    }
+    void framesOnClearRoad(int n) {
+        for (int i = 0; i < n; ++i) {
+            clearRoad();
+            h().frames(1);
+        }
+    }
+    void advanceOnClearRoad(double seconds) { framesOnClearRoad(static_cast<int>(seconds * 60 + 0.5)); }
+    // An item of the test's, just ahead of the truck at `dy` from its height.
+    Sprite* itemAhead(bool hazard, float dy = 0) {
+        Sprite* item = layer_->addItem(hazard, hazard ? 1 : 4, car()->position().y + dy);
+        EXPECT_NE(item, nullptr);
+        item->setPosition(car()->position().x + 250, item->position().y);
+        mine_[item] = hazard;
+        return item;
+    }
+    // Lets the test's items reach the truck while the dice's stay away.
+    void passItems() { framesOnClearRoad(30); }
+
+    std::unique_ptr<gametest::GameStage> stage_;
+    DriveCarLayer* layer_ = nullptr;
+    std::map<Sprite*, bool> mine_;
+};
+
+// ---- Entering
+
+TEST_F(CarDriveTest, TruckDrivesInUnderTheHintAndTheOverlaysSlideInWhenItReports) {
+    start();
+    EXPECT_FALSE(layer_->getRoadScheduler() == nullptr);
+    EXPECT_NEAR(car()->position().x, -200, 5);  // one frame on the way
+    EXPECT_EQ(effects("loop", kDriveLoop), 1);
+    const float barY = layer_->getCountDownLayer()->position().y;
+    const float boardX = board()->position().x;
+    h().advance(2.05);
+    EXPECT_NEAR(car()->position().x, 300, 0.01);
+    EXPECT_NEAR(car()->position().y, 300, 0.01);
+    EXPECT_FALSE(h().findAllIncludingHidden("ShakeDeviceHintLayer").empty());
+    EXPECT_FLOAT_EQ(timeLeft(), 100);
+    h().advance(1.0);
+    EXPECT_TRUE(h().findAllIncludingHidden("ShakeDeviceHintLayer").empty());
+    h().advance(1.05);
+    EXPECT_NEAR(layer_->getCountDownLayer()->position().y, barY - 200, 0.01);
+    EXPECT_NEAR(board()->position().x, boardX + 200, 0.01);
+    EXPECT_LT(timeLeft(), 100);
+}
+
+// ---- Steering
+
+TEST_F(CarDriveTest, TruckAndRoadKeepStillUntilTheFirstTilt) {
+    startPlaying();
+    const Vec2 at = car()->position();
+    h().frames(30);
+    EXPECT_EQ(car()->position().x, at.x);
+    EXPECT_EQ(car()->position().y, at.y);
+    EXPECT_FLOAT_EQ(layer_->getRoadScheduler()->timeScale(), 1.0f);
+}
+
+TEST_F(CarDriveTest, TiltMovesTheTruckByItsGainEachFrameAndSetsTheRoadSpeed) {
+    const struct {
+        double ax, ay;
+        float dxPerFrame, dyPerFrame;
+        float roadScale;
+    } cases[] = {
+        {0, -0.5, 0, 0, 1.0f},              // resting: no move at all
+        {0, 0, 0, 3, 1.0f},                 // held flat: 3 points up a frame
+        {0.49 / 6, -0.5, 0.49f, 0, 1.0f},   // just under the fast threshold
+        {1.0 / 12, -0.5, 0.5f, 0, 1.3f},    // tilt x exactly 0.5
+        {-0.5 / 6, -0.5, -0.5f, 0, 1.0f},   // tilt x exactly -0.5 is still normal
+        {-0.51 / 6, -0.5, -0.51f, 0, 0.8f},
+        {-0.1, -0.6, -0.6f, -0.6f, 0.8f},
+    };
+    startPlaying();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ax << ", " << c.ay);
+        car()->setPosition(300, 200);
+        h().tilt(c.ax, c.ay);
+        const Vec2 from = car()->position();
+        h().frames(10);
+        EXPECT_NEAR(car()->position().x - from.x, 10 * c.dxPerFrame, 0.01);
+        EXPECT_NEAR(car()->position().y - from.y, 10 * c.dyPerFrame, 0.01);
+        EXPECT_FLOAT_EQ(layer_->getRoadScheduler()->timeScale(), c.roadScale);
+        EXPECT_EQ(car()->zOrder(), static_cast<int>(768 - car()->position().y));
+    }
+}
+
+TEST_F(CarDriveTest, AMoveOutOfTheRoadIsRefusedOnThatAxisOnly) {
+    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1920, 1080}}) {
+        SCOPED_TRACE(frame.width);
+        startPlaying(frame);
+        const Vec2 off = namespaceST::STVisibleRect::getDesignOffset();
+        const struct {
+            Vec2 at;
+            double ax, ay;  // tilt of -3 / +3 points a frame
+            Vec2 after;
+        } cases[] = {
+            {{103, 200}, -0.5, 0, {103, 203}},                        // x would be 100
+            {{104, 200}, -0.5, 0, {101, 203}},
+            {{off.x + 447, 200}, 0.5, -0.5, {off.x + 447, 200}},      // x would be the far end
+            {{300, off.y + 3}, 0, -1.0, {300, off.y + 3}},            // y would be the near kerb
+            {{300, off.y + 397}, 0, 0, {300, off.y + 397}},         // y would be the far kerb
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+            car()->setPosition(c.at);
+            h().tilt(c.ax, c.ay);
+            EXPECT_NEAR(car()->position().x, c.after.x, 0.01);
+            EXPECT_NEAR(car()->position().y, c.after.y, 0.01);
+        }
+        layer_ = nullptr;
+        stage_.reset();
+    }
+}
+
+// ---- The endless road
+
+TEST_F(CarDriveTest, RoadCopiesGoRoundWithoutASeamWhileTheyMove) {
+    startPlaying({1920, 1080});
+    Sprite* a = layer_->getRoadA();
+    Sprite* b = layer_->getRoadB();
+    const float width = layer_->getRoadWidth();
+    ASSERT_GT(width, 0);
+    int jumps = 0;
+    float lastA = a->position().x;
+    for (int i = 0; i < 60 * 12; ++i) {
+        h().frames(1);
+        EXPECT_NEAR(std::abs(a->position().x - b->position().x), width, 0.05) << i;
+        const float nowA = a->position().x;
+        if (nowA > lastA) {
+            ++jumps;
+            EXPECT_NEAR(nowA, b->position().x + width, 0.05);
+        } else {
+            EXPECT_NEAR(lastA - nowA, 5, 0.05) << i;  // 300 points a second
+        }
+        EXPECT_GE(a->position().x, layer_->getLeftLimit() - 6);
+        EXPECT_GE(b->position().x, layer_->getLeftLimit() - 6);
+        lastA = nowA;
+    }
+    // 12 s at 300 points a second is well over the two copies' length.
+    EXPECT_GE(jumps, 1);
+    EXPECT_EQ(a->runningActionCount(), 1);
+}
+
+TEST_F(CarDriveTest, TiltSpeedsTheRoadWorldButNotTheTimeBar) {
+    startPlaying();
+    h().tilt(1.0 / 6, -0.5);  // fast road
+    h().frames(2);
+    car()->setPosition(300, 200);
+    Sprite* item = layer_->addItem(false, 4, 500);  // far from the truck's depth
+    const float roadFrom = layer_->getRoadA()->position().x;
+    const float itemFrom = item->position().x;
+    const float timeFrom = timeLeft();
+    h().frames(60);
+    float roadMoved = roadFrom - layer_->getRoadA()->position().x;
+    if (roadMoved < 0) roadMoved += layer_->getRoadWidth() * 2;
+    EXPECT_NEAR(roadMoved, 390, 1);
+    EXPECT_NEAR(itemFrom - item->position().x, 390, 1);
+    EXPECT_NEAR(timeFrom - timeLeft(), 100.0 / 60, 0.05);
+}
+
+// ---- Items
+
+TEST_F(CarDriveTest, CollectibleFillsOneSegmentOnceAndGoesOnHidden) {
+    startPlaying();
+    Sprite* drop = itemAhead(false);
+    drop->retain();  // to look at it after it has left the road
+    passItems();
+    EXPECT_EQ(board()->getScore(), 1);
+    EXPECT_EQ(effects("play", kWater), 1);
+    EXPECT_FALSE(drop->visible());
+    EXPECT_FALSE(layer_->getItems().contains(drop));
+    // Still on the road until its own run ends.
+    EXPECT_NE(drop->parent(), nullptr);
+    passItems();
+    EXPECT_EQ(board()->getScore(), 1);
+    h().advance(5);
+    EXPECT_EQ(drop->parent(), nullptr);
+    drop->release();
+}
+
+TEST_F(CarDriveTest, HazardTakesASegmentButNeverBelowEmpty) {
+    startPlaying();
+    itemAhead(true);
+    passItems();
+    ASSERT_EQ(effects("play", kCrash), 1);
+    EXPECT_EQ(board()->getScore(), 0);
+
+    itemAhead(false);
+    itemAhead(false, 10);
+    passItems();
+    ASSERT_EQ(board()->getScore(), 2);
+    itemAhead(true);
+    passItems();
+    EXPECT_EQ(board()->getScore(), 1);
+    EXPECT_EQ(effects("play", kCrash), 2);
+}
+
+TEST_F(CarDriveTest, HazardHitShakesTheLayer) {
+    startPlaying();
+    Sprite* rock = itemAhead(true);
+    rock->setPosition(car()->position().x + 60, rock->position().y);  // hits next frame
+    h().frames(2);
+    ASSERT_EQ(effects("play", kCrash), 1);
+    EXPECT_TRUE(layer_->position().x != 0 || layer_->position().y != 0);
+    h().advance(0.4);
+    EXPECT_FLOAT_EQ(layer_->position().x, 0);
+    EXPECT_FLOAT_EQ(layer_->position().y, 0);
+}
+
+TEST_F(CarDriveTest, OnlyItemsWithinThirtyDepthUnitsAreHit) {
+    const struct {
+        float dy;
+        bool hit;
+    } cases[] = {{29, true}, {30, false}, {-29, true}, {-30, false}};
+    startPlaying();
+    int expected = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dy);
+        car()->setPosition(300, 200);
+        Sprite* item = itemAhead(false, c.dy);
+        passItems();
+        if (c.hit) ++expected;
+        EXPECT_EQ(board()->getScore(), expected);
+        EXPECT_EQ(item->visible(), !c.hit);
+    }
+}
+
+TEST_F(CarDriveTest, TheDiceBringAnItemEveryThreeSecondsAtTheTrucksHeight) {
+    start();
+    h().tilt(0, -0.5);
+    // Play starts when the hint reports, 3 s in; the first item comes 3 s later.
+    h().advance(5.9 - h().time());
+    EXPECT_TRUE(layer_->getItems().empty());
+    h().advance(0.1);
+    ASSERT_EQ(layer_->getItems().size(), 1u);
+    Sprite* item = layer_->getItems().back();
+    const float off = namespaceST::STVisibleRect::getDesignOffset().x;
+    EXPECT_NEAR(item->position().x, off + 1300, 15);
+    EXPECT_LE(std::abs(item->position().y - car()->position().y), 30);
+    EXPECT_EQ(item->zOrder(), static_cast<int>(768 - item->position().y));
+    const std::string file = item->imageFile();
+    const intptr_t kind = reinterpret_cast<intptr_t>(item->userData());
+    if (kind == DriveCarLayer::kItemHazard)
+        EXPECT_TRUE(file == "Content/DriveCar/obs_1.png" || file == "Content/DriveCar/obs_2.png") << file;
+    else
+        EXPECT_TRUE(file == "Content/DriveCar/obs_4.png" || file == "Content/DriveCar/obs_5.png") << file;
+}
+
+// ---- The end of the time
+
+TEST_F(CarDriveTest, TimeUpStopsPlayAndShowsTheBoardWhileTheRoadRuns) {
+    startPlaying();
+    advanceOnClearRoad(59.8);
+    EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
+    advanceOnClearRoad(0.3);
+    ASSERT_FALSE(h().findAllIncludingHidden("GameOverBoard").empty());
+    EXPECT_FLOAT_EQ(timeLeft(), 0);
+    const std::size_t items = layer_->getItems().size();
+    const Vec2 at = car()->position();
+    const float road = layer_->getRoadA()->position().x;
+    h().tilt(0, 0);
+    h().advance(4);
+    EXPECT_EQ(car()->position().x, at.x);
+    EXPECT_EQ(car()->position().y, at.y);
+    EXPECT_NE(layer_->getRoadA()->position().x, road);
+    EXPECT_LE(layer_->getItems().size(), items);  // no new ones
+    EXPECT_FALSE(rescueRequested());
+}
+
+TEST_F(CarDriveTest, YesOnTheBoardStartsAgainWithAnEmptyGaugeAndAFullTime) {
+    startPlaying();
+    itemAhead(false);
+    passItems();
+    ASSERT_EQ(board()->getScore(), 1);
+    advanceOnClearRoad(60);
+    ASSERT_FALSE(h().findAllIncludingHidden("GameOverBoard").empty());
+    h().advance(1);
+    ASSERT_TRUE(h().tapNode("MenuItemImage#100"));
+    EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
+    EXPECT_EQ(board()->getScore(), 0);
+    EXPECT_NEAR(timeLeft(), 100, 0.1);
+    h().tilt(0, 0);
+    const float y = car()->position().y;
+    framesOnClearRoad(5);
+    EXPECT_NEAR(car()->position().y, y + 15, 0.01);
+    // A fresh minute, then the board again.
+    h().tilt(0, -0.5);
+    advanceOnClearRoad(59.8);
+    EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
+    advanceOnClearRoad(0.2);
+    EXPECT_FALSE(h().findAllIncludingHidden("GameOverBoard").empty());
+    EXPECT_FALSE(rescueRequested());
+}
+
+TEST_F(CarDriveTest, NoOnTheBoardEndsTheDriveAsIfWon) {
+    startPlaying();
+    advanceOnClearRoad(60.1);
+    h().advance(1);
+    ASSERT_TRUE(h().tapNode("MenuItemImage#101"));
+    EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
+    EXPECT_EQ(effects("loop", kBigFireLoop), 1);
+    EXPECT_EQ(layer_->getRoadA()->runningActionCount(), 0);
+    EXPECT_FALSE(h().findAllIncludingHidden("ParticleSystem[file=Particle/bigfire.plist]").empty());
+    h().advance(2.9);
+    EXPECT_FALSE(rescueRequested());
+    h().advance(0.2);
+    EXPECT_TRUE(rescueRequested());
+    EXPECT_EQ(effects("stop", kBigFireLoop), 1);
+}
+
+// ---- Winning
+
+TEST_F(CarDriveTest, EleventhItemStopsTheClockAndTheTruckLeavesUnderTheBigFire) {
+    startPlaying();
+    for (int i = 0; i < 10; ++i) board()->addScore();
+    advanceOnClearRoad(10);
+    itemAhead(false);
+    passItems();
+    ASSERT_EQ(board()->getScore(), 11);
+    const float stoppedAt = timeLeft();
+    EXPECT_GT(stoppedAt, 70);
+    EXPECT_EQ(effects("loop", kBigFireLoop), 1);
+    const float y = car()->position().y;
+    h().tilt(0, 0);
+    h().advance(2.6);
+    EXPECT_NEAR(car()->position().x, 1500, 0.01);
+    EXPECT_NEAR(car()->position().y, y, 0.01);
+    EXPECT_FLOAT_EQ(timeLeft(), stoppedAt);
+    h().advance(0.5);
+    EXPECT_TRUE(rescueRequested());
+    h().advance(60);
+    EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
+    EXPECT_EQ(h().countEvents("effect", "path", kBigFireLoop), 2);  // one loop, one stop
+}
+
+// ---- Pause
+
+TEST_F(CarDriveTest, PauseStopsTheRoadClockAndTheTimeBarUntilResumed) {
+    startPlaying();
+    h().tilt(0, 0);
+    h().frames(1);
+    post("PauseGame");
+    const Vec2 car0 = car()->position();
+    const float road0 = layer_->getRoadA()->position().x;
+    const float time0 = timeLeft();
+    const std::size_t items0 = layer_->getItems().size();
+    h().advance(10);
+    EXPECT_EQ(car()->position().y, car0.y);
+    EXPECT_EQ(layer_->getRoadA()->position().x, road0);
+    EXPECT_FLOAT_EQ(timeLeft(), time0);
+    EXPECT_EQ(layer_->getItems().size(), items0);
+    post("ResumeGame");
+    h().frames(2);
+    EXPECT_GT(car()->position().y, car0.y);
+    EXPECT_LT(layer_->getRoadA()->position().x, road0);
+    EXPECT_LT(timeLeft(), time0);
+}
+
+TEST_F(CarDriveTest, BackKeyDialogPausesTheDrive) {
+    startPlaying();
+    h().back();
+    h().advance(0.5);
+    const float road0 = layer_->getRoadA()->position().x;
+    const float time0 = timeLeft();
+    h().advance(3);
+    EXPECT_EQ(layer_->getRoadA()->position().x, road0);
+    EXPECT_FLOAT_EQ(timeLeft(), time0);
+}
+
+// ---- Leaving
+
+TEST_F(CarDriveTest, LeavingStopsTheDriveLoopAndUnhooksTheRoadClock) {
+    startPlaying();
+    EXPECT_EQ(effects("stop", kDriveLoop), 0);
+    engine::Scheduler* main = engine::Director::shared().scheduler();
+    engine::Scheduler* road = layer_->getRoadScheduler();
+    EXPECT_TRUE(main->isUpdateScheduled(road));
+    engine::Scene* next = engine::Scene::create();
+    next->addChild(engine::Layer::create());
+    layer_->retain();
+    engine::Director::shared().replaceScene(next);
+    h().frames(2);
+    EXPECT_EQ(effects("stop", kDriveLoop), 1);
+    EXPECT_FALSE(main->isUpdateScheduled(road));
+    layer_->release();
+    layer_ = nullptr;
+    h().frames(2);
+}
+
+TEST_F(CarDriveTest, ALayerBuiltButNeverShownLeavesNoClockBehind) {
+    start();
+    engine::Scheduler* main = engine::Director::shared().scheduler();
+    const int updates = main->updateCount();
+    {
+        DriveCarLayer* spare = DriveCarLayer::create();
+        ASSERT_NE(spare, nullptr);
+        EXPECT_EQ(main->updateCount(), updates + 1);
+    }
+    h().frames(2);  // the pool lets it go
+    EXPECT_EQ(main->updateCount(), updates);
+}
+
+TEST_F(CarDriveTest, TankTruckDrivesToo) {
+    start({1024, 768}, 201);
+    ASSERT_NE(car(), nullptr);
+    EXPECT_EQ(car()->getTruckType(), 1);
+    h().advance(3.05);
+    itemAhead(false);
+    passItems();
+    EXPECT_EQ(board()->getScore(), 1);
+}
+
+}  // namespace
