@@ -39,7 +39,13 @@ bool TouchLayer::touchBegan(Touch* touch) {
 
 void TouchLayer::touchMoved(Touch* touch) {
     if (!m_pTouchDelegate) return;
+    // In the same space as the began point, so whatever the delegate moves
+    // in the parent follows the finger exactly on every screen shape.
     Vec2 delta = touch->location() - touch->previousLocation();
+    if (parent()) {
+        delta = parent()->toNodeSpace(touch->location()) -
+                parent()->toNodeSpace(touch->previousLocation());
+    }
     m_pTouchDelegate->touchMove(delta);
     log("%f  %f", delta.x, delta.y);
 }

@@ -13,7 +13,7 @@ public:
     // `point`: where the touch began, in the space of the catcher's parent.
     virtual void touchDidBegan(engine::Vec2 /*point*/) {}
     // `point`: how far the finger moved since the previous event (a delta,
-    // in world points).
+    // in the space of the catcher's parent).
     virtual void touchMove(engine::Vec2 /*point*/) {}
 };
 

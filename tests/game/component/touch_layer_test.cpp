@@ -61,14 +61,16 @@ TEST_F(TouchLayerTest, ReportsWhereATouchBeganInItsParentsSpace) {
     EXPECT_TRUE(recorder.moves.empty());
 }
 
+// Measured in the parent's space too (scaled by 2 here), so a piece moved
+// by the deltas keeps under the finger.
 TEST_F(TouchLayerTest, ReportsEachMoveAsTheFingersStepSinceTheLastEvent) {
     h().down(300, 250);
     h().move(310, 250);
     h().move(310, 230);
-    h().move(295, 240);
-    h().up(295, 240);
+    h().move(280, 250);
+    h().up(280, 250);
     ASSERT_EQ(recorder.moves.size(), 3u);
-    const engine::Vec2 expected[] = {{10, 0}, {0, -20}, {-15, 10}};
+    const engine::Vec2 expected[] = {{5, 0}, {0, -10}, {-15, 10}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(recorder.moves[i].x, expected[i].x) << i;
         EXPECT_FLOAT_EQ(recorder.moves[i].y, expected[i].y) << i;
@@ -84,7 +86,7 @@ TEST_F(TouchLayerTest, ClaimsEveryTouchEvenWithoutADelegate) {
     h().move(320, 250);
     h().up(320, 250);
     ASSERT_EQ(recorder.moves.size(), 1u);
-    EXPECT_FLOAT_EQ(recorder.moves[0].x, 20);
+    EXPECT_FLOAT_EQ(recorder.moves[0].x, 10);
     EXPECT_TRUE(recorder.began.empty());
 }
 

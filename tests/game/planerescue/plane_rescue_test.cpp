@@ -36,7 +36,6 @@ constexpr const char* kPeopleUp = "Sounds/8_peopleup.mp3";
 constexpr const char* kLadderMove = "Sounds/48_laddermove.mp3";
 constexpr const char* kSprayWater = "Sounds/49_spraywater.mp3";
 constexpr const char* kNo = "MenuItemImage[file=UI/dialog_btn_neg.png]";
-constexpr Vec2 kRudder{901, 492};
 constexpr float kGround = 100;  // a height with nothing on it to tap
 
 Vec2 worldCentre(const Node* node) {
@@ -56,7 +55,7 @@ long seedFor(int people) {
 
 class PlaneRescueTest : public ::testing::Test {
 protected:
-    PlaneRescueTest() {
+    explicit PlaneRescueTest(engine::Size frame = {1024, 768}) : stage(frame) {
         stage.setUpLayout();
         frametest::routeBackKey();
         GameController::getInstance()->setCurVehicleIndex(202);
@@ -73,6 +72,7 @@ protected:
         plane = layer->getPlane();
     }
     engine::TestHarness& h() { return stage.harness(); }
+    Vec2 rudderAt() const { return worldCentre(layer->getRudder()); }
     void advanceTo(double t) {
         if (t > h().time()) h().advance(t - h().time());
     }
@@ -101,10 +101,14 @@ protected:
         for (Sprite* s : plane->getLadders()) out.push_back(s->position().y);
         return out;
     }
-    // The world x a tap needs so the plane stops with `offset` (a point of
-    // the plane, measured from its position) over world x `target`.
+    // The world x a tap needs so the plane stops with `offset` (world
+    // points from the plane's position to a point of it) over world x
+    // `target`: the plane stops 50 points of its picture past the tap.
     float tapFor(float target, float offset) {
-        return target - offset - 50;
+        Node* bg = plane->parent();
+        const float local = bg->toNodeSpace(Vec2{target, 0}).x - offset / bg->scale() - 50;
+        lastTapLocal = local;
+        return bg->toWorldSpace(Vec2{local, 0}).x;
     }
     float planeX() const { return plane->parent()->toWorldSpace(plane->position()).x; }
     // Steps until `done` holds or `seconds` have passed; false on time-out.
@@ -123,7 +127,7 @@ protected:
     bool hook(Sprite* person) {
         const float ladderOffset = worldCentre(bottomSegment()).x - planeX();
         const float x = tapFor(worldCentre(person).x, ladderOffset);
-        EXPECT_TRUE(FirePlane::CheckPositionX(x)) << x;
+        EXPECT_TRUE(FirePlane::CheckPositionX(lastTapLocal)) << lastTapLocal;
         h().tap(x, kGround);
         return waitFor([&] { return person->userData() != nullptr; }, 4);
     }
@@ -133,20 +137,20 @@ protected:
         for (int i = 0; i < moves; ++i) {
             angle += step;
             const float r = angle * 3.14159265f / 180;
-            h().move(kRudder.x + 60 * std::sin(r), kRudder.y + 60 * std::cos(r));
+            h().move(rudderAt().x + 60 * std::sin(r), rudderAt().y + 60 * std::cos(r));
         }
     }
     // Winds the ladder up until the person has let go of it; the number of
     // clockwise moves it took, or -1.
     int windUp() {
         float angle = 0;
-        h().down(kRudder.x, kRudder.y + 60);
+        h().down(rudderAt().x, rudderAt().y + 60);
         int moves = 0;
         while (plane->getCurPeople() && moves < 1000) {
             turnRudder(angle, 1);
             ++moves;
         }
-        h().up(kRudder.x, kRudder.y + 60);
+        h().up(rudderAt().x, rudderAt().y + 60);
         return plane->getCurPeople() ? -1 : moves;
     }
     // Lifts everyone, in the order of the people array.
@@ -164,13 +168,14 @@ protected:
     void tapToWater(ParticleSystem* fire) {
         const float bagOffset = worldCentre(plane->getWaterBag()).x - planeX();
         const float x = tapFor(worldCentre(fire).x, bagOffset);
-        EXPECT_TRUE(FirePlane::CheckPositionX(x)) << x;
+        EXPECT_TRUE(FirePlane::CheckPositionX(lastTapLocal)) << lastTapLocal;
         h().tap(x, kGround);
     }
 
     gametest::GameStage stage;
     PlaneRescueLayer* layer = nullptr;
     FirePlane* plane = nullptr;
+    float lastTapLocal = 0;
 };
 
 TEST_F(PlaneRescueTest, BuildsThreeFiresAndThreeOrFourPeopleOnTheirSpots) {
@@ -341,7 +346,7 @@ TEST_F(PlaneRescueTest, TheLadderTakesAPersonAndTheRudderWindsThemUp) {
     // Anticlockwise does nothing to the ladder; the first touch stops the hints.
     const auto hanging = ladderHeights();
     float angle = 90;
-    h().down(kRudder.x + 60, kRudder.y);
+    h().down(rudderAt().x + 60, rudderAt().y);
     EXPECT_EQ(rudder->runningActionCount(), 0);
     turnRudder(angle, 20, -10);
     EXPECT_EQ(ladderHeights(), hanging);
@@ -349,7 +354,7 @@ TEST_F(PlaneRescueTest, TheLadderTakesAPersonAndTheRudderWindsThemUp) {
     turnRudder(angle, 1);
     const auto wound = ladderHeights();
     for (size_t i = 0; i < wound.size(); ++i) EXPECT_NEAR(wound[i], hanging[i] + 0.3f, 1e-3);
-    h().up(kRudder.x + 60, kRudder.y);
+    h().up(rudderAt().x + 60, rudderAt().y);
 
     ASSERT_GT(windUp(), 0);
     EXPECT_EQ(layer->getPeople().size(), 4u);  // still climbing in
@@ -361,9 +366,9 @@ TEST_F(PlaneRescueTest, TheLadderTakesAPersonAndTheRudderWindsThemUp) {
         return n;
     }();
     float again = 0;
-    h().down(kRudder.x, kRudder.y + 60);
+    h().down(rudderAt().x, rudderAt().y + 60);
     turnRudder(again, 10);
-    h().up(kRudder.x, kRudder.y + 60);
+    h().up(rudderAt().x, rudderAt().y + 60);
     int deltasAfter = 0;
     for (const std::string& l : h().logLines()) deltasAfter += l.rfind("delta = ", 0) == 0;
     EXPECT_EQ(deltasAfter, deltas);
@@ -509,6 +514,29 @@ TEST_F(PlaneRescueTest, AMissingBackgroundGivesNoScene) {
     EXPECT_EQ(PlaneRescueLayer::scene(), nullptr);
     EXPECT_EQ(PlaneRescueLayer::create(), nullptr);
     engine::setResourceRoot(FIRECREW_RESOURCE_DIR);
+}
+
+// On a wide screen the background is scaled up; taps and the ladder still
+// meet in its space.
+class PlaneRescueWideTest : public PlaneRescueTest {
+protected:
+    PlaneRescueWideTest() : PlaneRescueTest({1920, 1080}) {}
+};
+
+TEST_F(PlaneRescueWideTest, ThePlaneStillTakesAPersonAndWatersAFire) {
+    start(seedFor(3));
+    ASSERT_GT(plane->parent()->scale(), 1.01f);
+    advanceTo(8.1);
+    Sprite* person = layer->getPeople()[0];
+    ASSERT_TRUE(hook(person));
+    ASSERT_GT(windUp(), 0);
+    ASSERT_TRUE(waitFor([&] { return layer->getPeople().size() == 2; }, 2));
+
+    // A drag moves the plane with the finger, in the picture's points.
+    h().advance(4.1);
+    const float before = planeX();
+    h().drag({600, kGround}, {700, kGround}, 0.2);
+    EXPECT_NEAR(planeX() - before, 100, 0.5);
 }
 
 }  // namespace
