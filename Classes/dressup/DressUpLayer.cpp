@@ -108,7 +108,12 @@ void DressUpLayer::_initUI() {
     const Vec2 offset = STVisibleRect::getDesignOffset();
     m_pBg->setScale(m_pBg->scaleX() + kZoom);
     m_pBg->setOpacity(0);
-    m_pBg->setPosition(m_pBg->position().x, m_pBg->position().y + offset.y);
+    // Sit the picture on the bottom of the visible area: where the screen is
+    // wider than 4:3 the sky is cut rather than the ground with the people.
+    // (There the cut-off bottom strip is the design offset's y; on narrower
+    // screens nothing is cut and the picture stays put.)
+    m_pBg->setPosition(m_pBg->position().x,
+                       m_pBg->position().y + Director::shared().visibleOrigin().y);
 
     m_pDressNode = Node::create();
     m_pDressNode->setContentSize(m_pBg->contentSize());
@@ -303,9 +308,12 @@ void DressUpLayer::_takePhoto() {
     const Size screen = Director::shared().visibleSize();
     RenderImage* image = RenderImage::create(Size{static_cast<float>(static_cast<int>(screen.width)),
                                                   static_cast<float>(static_cast<int>(screen.height))});
-    const float shift = STVisibleRect::getDesignOffset().y;
+    // The picture's origin is the world's; shift the layer so that it shows
+    // just what the screen shows, balloons included.
+    const Vec2 origin = Director::shared().visibleOrigin();
+    const Vec2 at = position();
     if (m_pButtonsLayer) m_pButtonsLayer->setVisible(false);
-    m_pBg->setPosition(m_pBg->position().x, m_pBg->position().y - shift);
+    setPosition(at - origin);
     // The finish page's blink may have the layer hidden at this moment; the
     // photo shows the picture all the same.
     const bool shown = visible();
@@ -315,7 +323,7 @@ void DressUpLayer::_takePhoto() {
         image->draw(this);
     }
     setVisible(shown);
-    m_pBg->setPosition(m_pBg->position().x, m_pBg->position().y + shift);
+    setPosition(at);
     if (m_pButtonsLayer) m_pButtonsLayer->setVisible(true);
     // A picture that could not be made is reported as not saved.
     AlumnAdapter::saveToAlumn(image);
@@ -377,11 +385,10 @@ void DressUpLayer::CreateQiqiuCallBack(Node* /*node*/) {
 }
 
 void DressUpLayer::_createQiqiu() {
-    // 900 points take a balloon out at the top of a 4:3 screen; taller
-    // visible areas get a longer rise so none vanishes in sight.
+    // Each balloon rises until it is wholly above the visible area (at least
+    // 900 points), so none vanishes in sight on any screen shape.
     Director& director = Director::shared();
     const float top = director.visibleOrigin().y + director.visibleSize().height;
-    const float rise = std::max(900.0f, top + 132);
     for (int i = 0; i < kBalloonCount; ++i) {
         const int picture = static_cast<int>(lrand48() % kBalloonPictures);
         const float x = static_cast<float>(lrand48() % 1201);
@@ -392,6 +399,8 @@ void DressUpLayer::_createQiqiu() {
         balloon->setRotation(10);
         balloon->setPosition(x, -100);
         addChild(balloon);
+        // 0.6 of the height leaves room for the tilt of the sway.
+        const float rise = std::max(900.0f, top + 100 + 0.6f * balloon->contentSize().height);
         balloon->runAction(Sequence::create({
             Delay::create(r * 0.8f * static_cast<float>(i) + 0.1f),
             MoveBy::create(4.0f, Vec2{0, rise}),
