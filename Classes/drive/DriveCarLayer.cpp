@@ -351,8 +351,8 @@ void DriveCarLayer::onPassScore() {
 void DriveCarLayer::onTimesUp() {
     if (m_bComplete) return;
     _showGameOverBoard();
-    unschedule(&DriveCarLayer::_createObs);
-    unschedule(&DriveCarLayer::_updateCar);
+    if (isScheduled(&DriveCarLayer::_createObs)) unschedule(&DriveCarLayer::_createObs);
+    if (isScheduled(&DriveCarLayer::_updateCar)) unschedule(&DriveCarLayer::_updateCar);
 }
 
 void DriveCarLayer::_showGameOverBoard() {
