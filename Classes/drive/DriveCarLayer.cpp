@@ -75,7 +75,8 @@ bool DriveCarLayer::init() {
         addChild(m_pButtonsLayer, 4);
     }
     _initUI();
-    return m_pRoadA && m_pRoadB && m_pCountDownLayer && m_pScoreBoard;
+    // Only the time bar is needed to play on: without it nothing ever ends.
+    return m_pCountDownLayer != nullptr;
 }
 
 void DriveCarLayer::_initUI() {
@@ -91,8 +92,10 @@ void DriveCarLayer::_initUI() {
     m_pRoadA = Sprite::create(kRoadPicture);
     m_pRoadB = Sprite::create(kRoadPicture);
     if (!m_pRoadA || !m_pRoadB) {
-        m_pRoadA = m_pRoadB = nullptr;
-        return;
+        // A bare road still drives, times out and leads on to the rescue.
+        log("DriveCarLayer: %s missing, driving on an empty road", kRoadPicture);
+        m_pRoadA = Sprite::create();
+        m_pRoadB = Sprite::create();
     }
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
         road->setScale(bgScale);
