@@ -31,6 +31,8 @@ public:
 class CategoryLayerTest : public ::testing::Test {
 protected:
     void show(int category) {
+        // One stage at a time: a second harness would share the director.
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>();
         stage_->setUpLayout();
         engine::Scene* scene = engine::Scene::create();
