@@ -1,0 +1,538 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Classes/Component/Cushion.h"
+#include "Classes/Component/FireTruck.h"
+#include "Classes/Component/Ladder.h"
+#include "Classes/frame/ButtonsLayer.h"
+#include "Classes/truckrescue/AddGasLayer.h"
+#include "Classes/truckrescue/CarRescueLayer.h"
+#include "Classes/truckrescue/HydrantLayer.h"
+#include "Classes/truckrescue/PutDownFireLayer.h"
+#include "Classes/util/STVisibleRect.h"
+#include "engine/core/director.h"
+#include "engine/harness/test_harness.h"
+#include "engine/media/particle_system.h"
+#include "engine/media/resources.h"
+#include "engine/media/sprite.h"
+#include "engine/media/texture_cache.h"
+#include "engine/nodes/layer.h"
+#include "engine/widgets/control_button.h"
+#include "tests/game/menus/menus_test_util.h"
+
+using engine::Node;
+using engine::Rect;
+using engine::Sprite;
+using engine::TestHarness;
+using engine::Vec2;
+using namespaceST::STVisibleRect;
+
+namespace {
+
+constexpr const char* kJump = "Sounds/40_jump.mp3";
+const Vec2 kWindowSlots[3] = {{360, 501}, {598, 478}, {772, 478}};
+const Vec2 kJumperPlaces[2] = {{270, 320}, {449, 320}};
+
+// The first seed from 1 up whose scene has `k` window people: the count is
+// the scene's first random draw.
+long seedFor(int k) {
+    for (long seed = 1; seed < 1000; ++seed) {
+        srand48(seed);
+        if (lrand48() % 3 + 1 == k) return seed;
+    }
+    return 1;
+}
+
+template <class T>
+T* childOfClass(const Node* parent, const char* name) {
+    for (Node* child : parent->children())
+        if (std::string(child->className()) == name) return static_cast<T*>(child);
+    return nullptr;
+}
+
+int childrenOfClass(const Node* parent, const char* name) {
+    int n = 0;
+    for (Node* child : parent->children())
+        if (std::string(child->className()) == name) ++n;
+    return n;
+}
+
+class CarRescueTest : public ::testing::Test {
+protected:
+    void start(long seed = 1, engine::Size frame = {1024, 768}) {
+        layer_ = nullptr;
+        stage_.reset();
+        stage_ = std::make_unique<gametest::GameStage>(frame);
+        srand48(seed);
+        menustest::runScene(*stage_, [] { return CarRescueLayer::scene(); });
+        layer_ = static_cast<CarRescueLayer*>(h().find("CarRescueLayer"));
+        ASSERT_NE(layer_, nullptr);
+        car_ = layer_->getCar();
+        cushion_ = layer_->getDianZi();
+    }
+    TestHarness& h() { return stage_->harness(); }
+    int jumps() { return menustest::countEffect(h(), "play", kJump); }
+
+    // ---- The steps, as a child plays them
+    void arrive() { h().advance(2.6); }
+    AddGasLayer* gasGame() { return childOfClass<AddGasLayer>(layer_, "AddGasLayer"); }
+    HydrantLayer* hydrantGame() { return childOfClass<HydrantLayer>(layer_, "HydrantLayer"); }
+    void inflate() {
+        h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+        AddGasLayer* gas = gasGame();
+        ASSERT_NE(gas, nullptr);
+        for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gas->onAddGasATime();
+        h().advance(1.1);
+        ASSERT_TRUE(cushion_->visible());
+    }
+    // Puts the cushion at `x` and lets go of it there.
+    void releaseCushionAt(float x) {
+        cushion_->setPosition(x, cushion_->getStartPosition().y);
+        const Vec2 at = TestHarness::centreOf(cushion_);
+        h().tap(at);
+    }
+    void catchBoth() {
+        releaseCushionAt(360);
+        ASSERT_TRUE(layer_->getJumpers().empty());
+        h().advance(1.6);
+        ASSERT_TRUE(car_->visible());
+    }
+    // Drags the truck by steps of 4 points towards `person` until the
+    // ladder reaches it (or 300 steps). Returns the steps taken.
+    int dragUntilReached(Sprite* person) {
+        const std::size_t before = layer_->getWindowPeople().size();
+        Vec2 finger = TestHarness::centreOf(car_);
+        finger.y = car_->boundingBox().minY() + 20;  // on the body, under the ladder
+        h().down(finger.x, finger.y);
+        int steps = 0;
+        while (layer_->getWindowPeople().size() == before && steps < 300) {
+            const Rect foot = car_->ladderFootprint();
+            const float dx = TestHarness::centreOf(person).x - (foot.minX() + foot.maxX()) / 2;
+            finger.x += dx > 0 ? 4 : -4;
+            h().move(finger.x, finger.y);
+            ++steps;
+        }
+        h().up(finger.x, finger.y);
+        return steps;
+    }
+    void extendLadder() {
+        h().tap(TestHarness::centreOf(car_->getLadder()));
+        h().advance(1.1);
+        ASSERT_TRUE(car_->getLadder()->isExtended());
+    }
+    // From the start to the hose button breathing.
+    void throughTheLadder() {
+        arrive();
+        inflate();
+        catchBoth();
+        extendLadder();
+        while (!layer_->getWindowPeople().empty()) {
+            dragUntilReached(layer_->getWindowPeople()[0]);
+            h().advance(2.05);
+        }
+        h().advance(1.3);
+    }
+
+    std::unique_ptr<gametest::GameStage> stage_;
+    CarRescueLayer* layer_ = nullptr;
+    FireTruck* car_ = nullptr;
+    Cushion* cushion_ = nullptr;
+};
+
+TEST_F(CarRescueTest, TheHouseIsDrawnTwiceWithThePeopleAndDarkRoomsBetween) {
+    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{2340, 1080}, engine::Size{1536, 2048}}) {
+        SCOPED_TRACE(frame.width);
+        start(3, frame);
+        Sprite* bg = layer_->getBackground();
+        Sprite* picture = layer_->getScenePicture();
+        EXPECT_EQ(bg->imageFile(), "Content/CarRescue/bg.png");
+        EXPECT_EQ(picture->imageFile(), "Content/CarRescue/bg.png");
+        EXPECT_EQ(bg->zOrder(), 0);
+        EXPECT_EQ(picture->zOrder(), 2);
+        EXPECT_FLOAT_EQ(picture->position().x, bg->position().x);
+        EXPECT_FLOAT_EQ(picture->position().y, bg->position().y);
+        EXPECT_FLOAT_EQ(picture->scaleX(), STVisibleRect::getRealDesignScale());
+        EXPECT_FLOAT_EQ(bg->scaleX(), picture->scaleX());
+
+        // Something opaque and dark under the first copy fills the openings.
+        auto* rooms = childOfClass<engine::ColorLayer>(layer_, "ColorLayer");
+        ASSERT_NE(rooms, nullptr);
+        EXPECT_LT(rooms->zOrder(), 0);
+        EXPECT_EQ(rooms->opacity(), 255);
+        EXPECT_LT(rooms->color().r + rooms->color().g + rooms->color().b, 150);
+        const Rect covered{rooms->toWorldSpace(Vec2{}), rooms->contentSize()};
+        const Rect visible{engine::Director::shared().visibleOrigin(),
+                           engine::Director::shared().visibleSize()};
+        EXPECT_TRUE(covered.contains(visible.origin));
+        EXPECT_TRUE(covered.contains(Vec2{visible.maxX() - 1, visible.maxY() - 1}));
+
+        EXPECT_EQ(car_->parent(), picture);
+        EXPECT_EQ(car_->zOrder(), 10);
+        EXPECT_FLOAT_EQ(car_->position().y, STVisibleRect::getDesignOffset().y * 0.5f + 150);
+        EXPECT_EQ(cushion_->parent(), picture);
+        EXPECT_FALSE(cushion_->visible());
+        EXPECT_FALSE(cushion_->isTouchable());
+        EXPECT_FLOAT_EQ(cushion_->position().x, 600);
+        EXPECT_FLOAT_EQ(cushion_->position().y, 200);
+
+        auto* bar = childOfClass<ButtonsLayer>(layer_, "ButtonsLayer");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->zOrder(), 4);
+        EXPECT_EQ(h().find("MenuItemImage[file=UI/right.png]"), nullptr);
+
+        ASSERT_EQ(layer_->getJumpers().size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            Sprite* jumper = layer_->getJumpers()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(jumper->parent(), bg);
+            EXPECT_EQ(jumper->zOrder(), 3);
+            EXPECT_FLOAT_EQ(jumper->position().x, kJumperPlaces[i].x);
+            EXPECT_EQ(jumper->opacity(), 255);
+        }
+        ASSERT_EQ(layer_->getFires().size(), 2u);
+        for (engine::ParticleSystem* fire : layer_->getFires()) {
+            EXPECT_EQ(fire->parent(), picture);
+            EXPECT_EQ(fire->zOrder(), 4);
+        }
+        EXPECT_NE(layer_->getFires()[0]->position().x, layer_->getFires()[1]->position().x);
+    }
+}
+
+TEST_F(CarRescueTest, OneToThreeWindowPeopleAtDistinctWindowsPopUpOneByOne) {
+    std::set<std::size_t> counts;
+    for (long seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        start(seed);
+        const auto& people = layer_->getWindowPeople();
+        ASSERT_GE(people.size(), 1u);
+        ASSERT_LE(people.size(), 3u);
+        counts.insert(people.size());
+        std::set<int> slots;
+        for (Sprite* person : people) {
+            EXPECT_EQ(person->parent(), layer_->getBackground());
+            EXPECT_EQ(person->zOrder(), 1);
+            EXPECT_EQ(person->opacity(), 0);
+            for (int s = 0; s < 3; ++s)
+                if (person->position().x == kWindowSlots[s].x) slots.insert(s + 1);
+        }
+        EXPECT_EQ(slots.size(), people.size());
+        // The person at window s appears after s seconds and settles at its
+        // own size.
+        for (int s : slots) {
+            Sprite* person = nullptr;
+            for (Sprite* p : people)
+                if (p->position().x == kWindowSlots[s - 1].x) person = p;
+            menustest::advanceTo(h(), s - 0.05);
+            EXPECT_EQ(person->opacity(), 0);
+            menustest::advanceTo(h(), s + 0.4);
+            EXPECT_EQ(person->opacity(), 255);
+            menustest::advanceTo(h(), s + 1.0);
+            EXPECT_FLOAT_EQ(person->scaleX(), 1.0f);
+        }
+    }
+    EXPECT_EQ(counts.size(), 3u);
+}
+
+TEST_F(CarRescueTest, RandomSubsetKeepsKDistinctNumbersInRandomOrder) {
+    const struct {
+        int k, n;
+        std::size_t size;
+    } cases[] = {{2, 11, 2}, {3, 3, 3}, {1, 3, 1}, {0, 5, 0}, {5, 3, 3}, {-1, 3, 0}, {2, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k * 100 + c.n);
+        std::set<std::vector<int>> orders;
+        for (long seed = 1; seed <= 40; ++seed) {
+            srand48(seed);
+            const std::vector<int> subset = CarRescueLayer::randomSubset(c.k, c.n);
+            ASSERT_EQ(subset.size(), c.size);
+            const std::set<int> distinct(subset.begin(), subset.end());
+            EXPECT_EQ(distinct.size(), subset.size());
+            for (int v : subset) {
+                EXPECT_GE(v, 1);
+                EXPECT_LE(v, c.n);
+            }
+            orders.insert(subset);
+        }
+        // All three orders of 1..3 come up, not just the sorted one.
+        if (c.k == 3 && c.n == 3) EXPECT_EQ(orders.size(), 6u);
+    }
+}
+
+TEST_F(CarRescueTest, TheTruckDrivesInAndOnlyThenArmsTheCushionButtonOnce) {
+    start();
+    EXPECT_EQ(h().countEvents("host", "call", "setAdsVisibility"), 1);
+    h().advance(2.0);
+    for (Sprite* wheel : car_->getWheels()) EXPECT_NEAR(wheel->rotation(), 1080, 1);
+    // Still braking: not armed yet.
+    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    EXPECT_EQ(gasGame(), nullptr);
+    h().advance(0.55);
+    EXPECT_FLOAT_EQ(car_->position().x, 310);
+    engine::ControlButton* button = car_->getDianZiButton();
+    EXPECT_NE(button->actionByTag(FireTruck::kPulseTag), nullptr);
+
+    h().tap(TestHarness::centreOf(button));
+    AddGasLayer* gas = gasGame();
+    ASSERT_NE(gas, nullptr);
+    EXPECT_EQ(gas->zOrder(), CarRescueLayer::kSubGameZ);
+    EXPECT_EQ(button->actionByTag(FireTruck::kPulseTag), nullptr);
+    EXPECT_FLOAT_EQ(button->scaleX(), 1.0f);
+    EXPECT_FALSE(button->isTouchEnabled());
+    button->setTouchEnabled(true);  // even a button that answers again
+    h().tap(TestHarness::centreOf(button));
+    EXPECT_EQ(childrenOfClass(layer_, "AddGasLayer"), 1);
+
+    // Leaving hides the banner again.
+    h().director().replaceScene(engine::Scene::create());
+    h().frames(2);
+    EXPECT_EQ(h().countEvents("host", "call", "setAdsVisibility"), 2);
+}
+
+TEST_F(CarRescueTest, AFullCushionSwaysAtTheHouseWhileTheTruckHides) {
+    start();
+    arrive();
+    inflate();
+    EXPECT_TRUE(cushion_->isTouchable());
+    EXPECT_FALSE(car_->visible());
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 100; ++i) {
+        h().frames(1);
+        lo = std::min(lo, cushion_->position().x);
+        hi = std::max(hi, cushion_->position().x);
+    }
+    EXPECT_NEAR(lo, 580, 0.5);
+    EXPECT_NEAR(hi, 600, 0.5);
+    // The pump game reports once; a second report changes nothing.
+    layer_->onAddGasGameOver();
+    EXPECT_EQ(cushion_->runningActionCount(), 1);
+}
+
+TEST_F(CarRescueTest, AJumperJumpsWhenTheCushionIsLessThanAHundredToTheSide) {
+    const struct {
+        float x;
+        bool first, second;
+    } cases[] = {
+        {270 - 99, true, false}, {270 - 100, false, false}, {270 + 99, true, true},
+        {449 + 99, false, true}, {449 + 100, false, false}, {360, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        start();
+        arrive();
+        inflate();
+        Sprite* first = layer_->getJumpers()[0];
+        Sprite* second = layer_->getJumpers()[1];
+        releaseCushionAt(c.x);
+        const int caught = (c.first ? 1 : 0) + (c.second ? 1 : 0);
+        EXPECT_EQ(layer_->getJumpers().size(), 2u - caught);
+        EXPECT_EQ(jumps(), caught);
+        EXPECT_EQ(first->parent() == layer_->getScenePicture(), c.first);
+        EXPECT_EQ(second->parent() == layer_->getScenePicture(), c.second);
+        EXPECT_EQ(layer_->isJumpingDone(), caught == 2);
+    }
+}
+
+TEST_F(CarRescueTest, ACaughtJumperLandsOnTheCushionBouncesOffAndFades) {
+    start();
+    arrive();
+    inflate();
+    Sprite* jumper = layer_->getJumpers()[0];
+    releaseCushionAt(200);
+    EXPECT_EQ(jumper->runningActionCount(), 1);  // its bob is over
+    h().advance(0.98);
+    EXPECT_NEAR(jumper->position().x, 200, 3);
+    EXPECT_GT(jumper->position().y, 250);  // coming down onto the cushion
+    // Both jumps over: from the cushion's top, 120 on and 50 down.
+    h().advance(0.54);
+    EXPECT_NEAR(jumper->position().x, 320, 0.01);
+    EXPECT_NEAR(jumper->position().y, 200, 0.01);
+    EXPECT_GT(jumper->opacity(), 0);
+    h().advance(0.5);
+    EXPECT_EQ(jumper->opacity(), 0);
+}
+
+TEST_F(CarRescueTest, AMissChangesNothingAndACatchRestsTheCushionForASecond) {
+    start();
+    arrive();
+    inflate();
+    // Far from both: nobody jumps and the cushion can be dragged at once.
+    const float swayedTo = cushion_->position().x;
+    h().drag(TestHarness::centreOf(cushion_), TestHarness::centreOf(cushion_) + Vec2{200, 0}, 0.2);
+    EXPECT_NEAR(cushion_->position().x, swayedTo + 200, 0.01);
+    EXPECT_EQ(layer_->getJumpers().size(), 2u);
+    EXPECT_EQ(jumps(), 0);
+    h().drag(TestHarness::centreOf(cushion_), TestHarness::centreOf(cushion_) + Vec2{-50, 0}, 0.2);
+    EXPECT_NEAR(cushion_->position().x, swayedTo + 150, 0.01);
+
+    releaseCushionAt(200);
+    ASSERT_EQ(layer_->getJumpers().size(), 1u);
+    h().advance(0.5);
+    h().drag(TestHarness::centreOf(cushion_), TestHarness::centreOf(cushion_) + Vec2{100, 0}, 0.2);
+    EXPECT_NEAR(cushion_->position().x, 200, 0.5);
+    h().advance(0.4);
+    h().drag(TestHarness::centreOf(cushion_), TestHarness::centreOf(cushion_) + Vec2{100, 0}, 0.2);
+    EXPECT_NEAR(cushion_->position().x, 300, 0.5);
+    EXPECT_EQ(layer_->getJumpers().size(), 1u);
+}
+
+TEST_F(CarRescueTest, AfterTheLastJumperTheCushionGoesForGoodAndTheLadderTruckComes) {
+    start();
+    arrive();
+    inflate();
+    releaseCushionAt(200);
+    h().advance(1.1);
+    releaseCushionAt(500);
+    ASSERT_TRUE(layer_->isJumpingDone());
+    EXPECT_TRUE(h().logContains("m_pDianZi->isTouchable() = 0"));
+    EXPECT_FALSE(cushion_->isTouchable());
+    h().advance(1.3);
+    EXPECT_EQ(cushion_->opacity(), 0);
+    EXPECT_FALSE(car_->visible());
+    h().advance(0.25);
+    EXPECT_TRUE(car_->visible());
+    EXPECT_TRUE(car_->isTouchEnabled());
+    EXPECT_NE(car_->getSlideHint(), nullptr);
+    EXPECT_TRUE(car_->getLadder()->isTouchEnabled());
+    h().advance(1.0);
+    EXPECT_FLOAT_EQ(car_->getLadderBase()->rotation(), -90);
+
+    // The one-second rest of the last catch is long over: still off.
+    EXPECT_FALSE(cushion_->isTouchable());
+    const float x = cushion_->position().x;
+    h().drag(TestHarness::centreOf(cushion_), TestHarness::centreOf(cushion_) + Vec2{-80, 0}, 0.2);
+    EXPECT_FLOAT_EQ(cushion_->position().x, x);
+}
+
+TEST_F(CarRescueTest, TheLadderBringsEveryWindowPersonDownOneReachAtATime) {
+    for (int k : {1, 3}) {
+        SCOPED_TRACE(k);
+        start(seedFor(k));
+        ASSERT_EQ(layer_->getWindowPeople().size(), static_cast<std::size_t>(k));
+        arrive();
+        inflate();
+        catchBoth();
+        extendLadder();
+        const int jumpsBefore = jumps();
+        for (int n = 0; n < k; ++n) {
+            const std::vector<Sprite*> waiting = layer_->getWindowPeople().raw();
+            EXPECT_LT(dragUntilReached(waiting[0]), 300);
+            EXPECT_EQ(layer_->getWindowPeople().size(), static_cast<std::size_t>(k - n - 1));
+            // The one reached may be another the ladder passed on its way.
+            int onLadder = 0;
+            for (Sprite* p : waiting) onLadder += p->parent() == car_->getLadderBase() ? 1 : 0;
+            EXPECT_EQ(onLadder, 1);
+            EXPECT_EQ(jumps(), jumpsBefore + n + 1);
+            // Two seconds without dragging after a reach.
+            const float x = car_->position().x;
+            h().advance(1.7);
+            h().drag(TestHarness::centreOf(car_), TestHarness::centreOf(car_) + Vec2{-30, 0}, 0.1);
+            EXPECT_FLOAT_EQ(car_->position().x, x);
+            h().advance(0.2);
+            if (n + 1 < k) EXPECT_TRUE(car_->isTouchEnabled());
+        }
+        // The ladder phase ends 3.2 s after the last reach.
+        engine::ControlButton* hose = car_->getShuiGuanButton();
+        EXPECT_EQ(hose->actionByTag(FireTruck::kPulseTag), nullptr);
+        h().advance(1.3);
+        EXPECT_NE(hose->actionByTag(FireTruck::kPulseTag), nullptr);
+        EXPECT_TRUE(hose->isTouchEnabled());
+        EXPECT_FALSE(car_->isTouchEnabled());
+        EXPECT_FALSE(car_->getLadder()->isExtended());
+        EXPECT_TRUE(h().logContains("m_pCar->getPositionX() = "));
+    }
+}
+
+TEST_F(CarRescueTest, OneDragStepReachesOnePersonEvenWhenTheLadderCoversMore) {
+    start(seedFor(3));
+    arrive();
+    inflate();
+    catchBoth();
+    const Rect everything{{-5000, -5000}, {10000, 10000}};
+    layer_->onFireTruckDidMoved(everything);
+    EXPECT_EQ(layer_->getWindowPeople().size(), 2u);
+    EXPECT_EQ(jumps(), 3);
+    // A step that reaches nobody changes nothing.
+    layer_->onFireTruckDidMoved(Rect{{-5000, -5000}, {10, 10}});
+    EXPECT_EQ(layer_->getWindowPeople().size(), 2u);
+    layer_->onFireTruckDidMoved(everything);
+    layer_->onFireTruckDidMoved(everything);
+    EXPECT_TRUE(layer_->getWindowPeople().empty());
+    // Reports after the last reach start the ending only once.
+    layer_->onFireTruckDidMoved(everything);
+    h().advance(3.3);
+    EXPECT_EQ(car_->getShuiGuanButton()->runningActionCount(), 1);
+    EXPECT_FALSE(car_->isTouchEnabled());
+}
+
+TEST_F(CarRescueTest, TheHoseButtonOpensTheHydrantOnceThenTheViewZoomsIntoTheFires) {
+    start(seedFor(2));
+    throughTheLadder();
+    engine::ControlButton* hose = car_->getShuiGuanButton();
+    ASSERT_TRUE(hose->isTouchEnabled());
+    h().tap(TestHarness::centreOf(hose));
+    HydrantLayer* hydrant = hydrantGame();
+    ASSERT_NE(hydrant, nullptr);
+    EXPECT_EQ(hydrant->zOrder(), CarRescueLayer::kSubGameZ);
+    EXPECT_EQ(hose->actionByTag(FireTruck::kPulseTag), nullptr);
+    h().tap(TestHarness::centreOf(hose));
+    EXPECT_EQ(childrenOfClass(layer_, "HydrantLayer"), 1);
+
+    const float scale = layer_->getScenePicture()->scaleX();
+    hydrant->onWaterPipeDidFinished();
+    for (int i = 0; i < HydrantLayer::kFullTurns; ++i) hydrant->onWaterBarDidTurned();
+    h().advance(1.05);  // the hydrant game reports
+    EXPECT_FALSE(layer_->getBackground()->visible());
+    EXPECT_EQ(childOfClass<PutDownFireLayer>(layer_, "PutDownFireLayer"), nullptr);
+    h().advance(0.9);
+    EXPECT_FLOAT_EQ(layer_->getScenePicture()->scaleX(), scale + 0.5f);
+    EXPECT_EQ(childOfClass<PutDownFireLayer>(layer_, "PutDownFireLayer"), nullptr);
+    h().advance(0.2);
+    auto* fires = childOfClass<PutDownFireLayer>(layer_, "PutDownFireLayer");
+    ASSERT_NE(fires, nullptr);
+    EXPECT_EQ(fires->zOrder(), CarRescueLayer::kSubGameZ);
+    EXPECT_EQ(childrenOfClass(layer_, "PutDownFireLayer"), 1);
+}
+
+TEST_F(CarRescueTest, TheBackKeyAsksTheSubGameOnStageNotTheHouse) {
+    start();
+    arrive();
+    h().back();
+    Node* dialog = h().find("Dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), layer_);
+
+    start();
+    arrive();
+    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    AddGasLayer* gas = gasGame();
+    ASSERT_NE(gas, nullptr);
+    h().advance(0.5);
+    h().back();
+    dialog = h().find("Dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), gas);
+    EXPECT_EQ(childrenOfClass(layer_, "Dialog"), 0);
+}
+
+TEST_F(CarRescueTest, AGameThatCannotBeBuiltIsSkippedNotAWall) {
+    start();
+    arrive();
+    // The pump's pictures are gone: the cushion comes ready instead.
+    const std::string root = engine::resourceRoot();
+    engine::TextureCache::shared().purge();
+    engine::setResourceRoot("/nonexistent-firecrew-resources");
+    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    engine::setResourceRoot(root);
+    EXPECT_EQ(gasGame(), nullptr);
+    EXPECT_TRUE(cushion_->visible());
+    EXPECT_TRUE(cushion_->isTouchable());
+    EXPECT_TRUE(h().logContains("CarRescueLayer: no cushion game"));
+}
+
+}  // namespace
