@@ -266,7 +266,8 @@ void PlaneRescueLayer::_showRudder(bool show) {
             Sequence::create({RotateBy::create(2.0f, 360), RotateBy::create(2.0f, -360)})));
     }
     m_pRudder->setVisible(show);
-    m_pRudder->setTouchable(show);
+    m_pRudder->setTouchable(show && !m_bPaused);
+    m_bRudderWasTouchable = show;
 }
 
 void PlaneRescueLayer::wheelDidRotate(EWHEELROTATE_DIRECTION direction, float rotation) {
@@ -372,9 +373,18 @@ void PlaneRescueLayer::_forEachPiece(void (Node::*step)()) {
 void PlaneRescueLayer::onPause() {
     GameLayerBase::onPause();
     _forEachPiece(&Node::pauseTimersAndActions);
+    // The wheel is asked before the dialog; without this a finger on the
+    // dialog over the wheel would still wind the ladder behind it.
+    if (m_pRudder && !m_bPaused) {
+        m_bRudderWasTouchable = m_pRudder->isTouchable();
+        m_pRudder->setTouchable(false);
+    }
+    m_bPaused = true;
 }
 
 void PlaneRescueLayer::onResume() {
     GameLayerBase::onResume();
     _forEachPiece(&Node::resumeTimersAndActions);
+    if (m_pRudder && m_bPaused) m_pRudder->setTouchable(m_bRudderWasTouchable);
+    m_bPaused = false;
 }

@@ -98,4 +98,6 @@ private:
     engine::Sprite* m_pHand = nullptr;                // child, z 4
     TouchLayer* m_pTouchLayer = nullptr;              // child of m_pBg
     bool m_bLeaving = false;
+    bool m_bPaused = false;
+    bool m_bRudderWasTouchable = false;  // what a resume gives back to the wheel
 };

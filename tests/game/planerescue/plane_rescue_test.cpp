@@ -324,6 +324,7 @@ TEST_F(PlaneRescueTest, TheLadderTakesAPersonAndTheRudderWindsThemUp) {
     start(seedFor(4));
     advanceTo(8.1);
     Sprite* person = layer->getPeople()[1];
+    engine::RefPtr<Sprite> keep(person);  // the scene lets go of them once aboard
     ASSERT_TRUE(hook(person));
 
     EXPECT_EQ(person->userData(), reinterpret_cast<void*>(1));
@@ -537,6 +538,29 @@ TEST_F(PlaneRescueWideTest, ThePlaneStillTakesAPersonAndWatersAFire) {
     const float before = planeX();
     h().drag({600, kGround}, {700, kGround}, 0.2);
     EXPECT_NEAR(planeX() - before, 100, 0.5);
+}
+
+TEST_F(PlaneRescueTest, TheRudderCannotWindTheLadderBehindTheDialog) {
+    start(seedFor(4));
+    advanceTo(8.1);
+    ASSERT_TRUE(hook(layer->getPeople()[0]));
+    h().back();
+    h().advance(0.5);
+    ASSERT_EQ(frametest::notices(h(), {"PauseGame"}).size(), 1u);
+
+    const auto hanging = ladderHeights();
+    float angle = 0;
+    h().down(rudderAt().x, rudderAt().y + 60);
+    turnRudder(angle, 10);
+    h().up(rudderAt().x, rudderAt().y + 60);
+    EXPECT_EQ(ladderHeights(), hanging);
+
+    ASSERT_TRUE(h().tapNode(kNo));
+    EXPECT_TRUE(layer->getRudder()->isTouchable());
+    h().down(rudderAt().x, rudderAt().y + 60);
+    turnRudder(angle, 1);
+    h().up(rudderAt().x, rudderAt().y + 60);
+    EXPECT_NEAR(ladderHeights().back(), hanging.back() + 0.3f, 1e-3);
 }
 
 }  // namespace
