@@ -223,11 +223,11 @@ TEST_F(PlaneFlightTest, OneHitSoundsAndShakesAndTheFlightStillWinsAfter45s) {
     const double t0 = fly();
     const Vec2 home = layer->position();
     // Far above the plane's depth: the plane does not care.
-    Sprite* obstacle = obstacleOnThePlane(60);
+    engine::RefPtr<Sprite> obstacle(obstacleOnThePlane(60));  // kept to look at
     h().frames(1);
     EXPECT_EQ(hits(), 1);
     EXPECT_EQ(obstacle->parent(), nullptr);
-    for (Sprite* o : layer->getObstacles()) EXPECT_NE(o, obstacle);
+    for (Sprite* o : layer->getObstacles()) EXPECT_NE(o, obstacle.get());
     EXPECT_EQ(plane->getBumpCount(), 1);
     h().frames(3);
     EXPECT_NE(layer->position(), home);
