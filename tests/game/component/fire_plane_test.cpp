@@ -122,7 +122,9 @@ TEST_P(FirePlanePictures, EveryPartFollowsTheChosenPlane) {
         SCOPED_TRACE(tag);
         EXPECT_EQ(segment(tag)->tag(), tag);
         EXPECT_EQ(segment(tag)->imageFile(), c.segment);
-        if (tag > 1) EXPECT_EQ(segment(tag)->parent(), segment(tag - 1));
+        if (tag > 1) {
+            EXPECT_EQ(segment(tag)->parent(), segment(tag - 1));
+        }
         // Rolled up: centred on the piece it hangs from.
         const engine::Size ps = segment(tag)->parent()->contentSize();
         EXPECT_EQ(segment(tag)->position(), (Vec2{ps.width / 2, ps.height / 2}));
@@ -355,7 +357,9 @@ TEST_F(FirePlaneTest, APersonHangsOnTheLadderIsWoundUpAndClimbsIn) {
         const float y = worldY(person);
         plane->ladderUpCurPeople();
         ++turns;
-        if (plane->getCurPeople()) EXPECT_NEAR(worldY(person), y + 6 * 0.3f, 0.01);
+        if (plane->getCurPeople()) {
+            EXPECT_NEAR(worldY(person), y + 6 * 0.3f, 0.01);
+        }
     }
     ASSERT_LT(turns, 1000) << "the ladder never finished winding";
     EXPECT_GT(turns, 100);
