@@ -219,6 +219,8 @@ void FireTruck::_hintLadder(float /*dt*/) {
 
 void FireTruck::setDownLadder() {
     setTouchEnable(false);
+    // The truck cannot be dragged any more; a hand inviting it would lie.
+    _removeSlideHint();
     if (isScheduled(&FireTruck::_hintLadder)) unschedule(&FireTruck::_hintLadder);
     if (m_pLadder) m_pLadder->workDone();
     if (m_pLadderBase) {

@@ -417,8 +417,10 @@ TEST_F(FireTruckTest, SetDownLadderEndsTheLadderPhase) {
     h().tap(TestHarness::centreOf(ladder));
     h().advance(1.1);
     truck_->tempDisableTouch();  // a pending re-enable must not outlive it
+    truck_->hintSlide();
     truck_->setDownLadder();
     EXPECT_FALSE(truck_->isTouchEnabled());
+    EXPECT_EQ(truck_->getSlideHint(), nullptr);
     EXPECT_FALSE(ladder->isTouchEnabled());
     EXPECT_FALSE(ladder->isExtended());
     ASSERT_NE(truck_->getShuiGuanButton()->actionByTag(FireTruck::kPulseTag), nullptr);
