@@ -1,9 +1,14 @@
 #include "Classes/app/GameController.h"
 
+#include "Classes/dressup/DressUpLayer.h"
+#include "Classes/drive/DriveCarLayer.h"
+#include "Classes/drive/DrivePlaneLayer.h"
 #include "Classes/menus/GameSelectLayer.h"
 #include "Classes/menus/HomeScene.h"
 #include "Classes/menus/LoadingScene.h"
 #include "Classes/menus/VehicleSelectLayer.h"
+#include "Classes/planerescue/PlaneRescueLayer.h"
+#include "Classes/truckrescue/CarRescueLayer.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/nodes/layer.h"
@@ -37,35 +42,46 @@ void GameController::_show(engine::Scene* scene, float fadeSeconds, const char* 
 }
 
 void GameController::enterLoadingScene() {
+    engine::log("GameController::enterLoadingScene");
     _show(LoadingScene::create(), kFadeToSplash, "LoadingScene");
 }
 
-void GameController::enterHomeScene() { _show(HomeScene::scene(), kFadeShort, "HomeScene"); }
+void GameController::enterHomeScene() {
+    engine::log("GameController::enterHomeScene");
+    _show(HomeScene::scene(), kFadeShort, "HomeScene");
+}
 
 void GameController::enterGameSelectScene() {
+    engine::log("GameController::enterGameSelectScene");
     _show(GameSelectLayer::scene(), kFadeShort, "GameSelectLayer");
 }
 
 void GameController::enterVehicleSelectScene() {
+    engine::log("GameController::enterVehicleSelectScene");
     _show(VehicleSelectLayer::scene(), kFadeLong, "VehicleSelectLayer");
 }
 
 void GameController::enterCarDriveScene() {
-    engine::log("GameController::enterCarDriveScene: the truck drive is not built yet");
+    engine::log("GameController::enterCarDriveScene");
+    _show(DriveCarLayer::scene(), kFadeLong, "DriveCarLayer");
 }
 
 void GameController::enterPlaneDriveScene() {
-    engine::log("GameController::enterPlaneDriveScene: the plane flight is not built yet");
+    engine::log("GameController::enterPlaneDriveScene");
+    _show(DrivePlaneLayer::scene(), kFadeLong, "DrivePlaneLayer");
 }
 
 void GameController::enterCarRescueScene() {
-    engine::log("GameController::enterCarRescueScene: the car rescue is not built yet");
+    engine::log("GameController::enterCarRescueScene");
+    _show(CarRescueLayer::scene(), kFadeLong, "CarRescueLayer");
 }
 
 void GameController::enterPlaneRescueScene() {
-    engine::log("GameController::enterPlaneRescueScene: the plane rescue is not built yet");
+    engine::log("GameController::enterPlaneRescueScene");
+    _show(PlaneRescueLayer::scene(), kFadeLong, "PlaneRescueLayer");
 }
 
 void GameController::enterDressScene() {
-    engine::log("GameController::enterDressScene: the dress-up is not built yet");
+    engine::log("GameController::enterDressScene");
+    _show(DressUpLayer::scene(), kFadeShort, "DressUpLayer");
 }

@@ -125,7 +125,7 @@ TEST_F(VehicleSelectTest, DragReleasedOverAVehicleChoosesNothing) {
 struct LeaveCase {
     int mission;
     int vehicle;
-    const char* nextLog;
+    const char* nextScene;  // the drive of the mission
     bool secondScreen;
 };
 
@@ -171,21 +171,21 @@ TEST_P(VehicleSelectLeave, ChoiceIsStoredAtOnceAndTheDriveFollowsSevenSecondsLat
     EXPECT_NE(h().find("ParticleSystem[file=Particle/bigfire.plist]"), nullptr);
 
     advanceTo(h(), tapped + 6.9);
-    EXPECT_FALSE(h().logContains(c.nextLog));
+    EXPECT_EQ(h().sceneName(), "VehicleSelectLayer");
+    EXPECT_EQ(countEffect(h(), "stop", kBigFire), 0);
     advanceTo(h(), tapped + 7.2);
-    EXPECT_TRUE(h().logContains(c.nextLog));
+    // The drive of the mission fades in (the scene event comes at the start
+    // of the fade).
+    EXPECT_EQ(h().sceneName(), c.nextScene);
     EXPECT_NEAR(firstTime(h(), "effect", "path", kBigFire), tapped + 4.0, 0.1);
     EXPECT_EQ(countEffect(h(), "stop", kBigFire), 1);
-    // The drive is not there yet: the garage stays with its fire burning.
-    EXPECT_EQ(h().sceneName(), "VehicleSelectLayer");
-    EXPECT_NE(h().find("ParticleSystem[file=Particle/bigfire.plist]"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Missions, VehicleSelectLeave,
-    ::testing::Values(LeaveCase{102, 201, "enterCarDriveScene", false},
-                      LeaveCase{102, 200, "enterCarDriveScene", true},
-                      LeaveCase{101, 203, "enterPlaneDriveScene", false},
-                      LeaveCase{101, 202, "enterPlaneDriveScene", true}));
+    ::testing::Values(LeaveCase{102, 201, "DriveCarLayer", false},
+                      LeaveCase{102, 200, "DriveCarLayer", true},
+                      LeaveCase{101, 203, "DrivePlaneLayer", false},
+                      LeaveCase{101, 202, "DrivePlaneLayer", true}));
 
 }  // namespace

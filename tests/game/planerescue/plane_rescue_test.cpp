@@ -78,11 +78,10 @@ protected:
     }
     int effects(const char* path) { return h().countEvents("effect", "path", path); }
     int dressUpEntries() {
+        // The dress-up fades in: its scene event comes at the start of the fade.
         int n = 0;
-        for (const std::string& line : h().logLines())
-            if (line.find("enterDressScene") != std::string::npos) ++n;
         for (const engine::Event& e : h().events("scene"))
-            if (e.text("name") != "PlaneRescueLayer") ++n;
+            if (e.text("name") == "DressUpLayer") ++n;
         return n;
     }
     // The banner's shown (true) and hidden (false) calls, in order.

@@ -41,11 +41,10 @@ int countEffect(const TestHarness& h, const std::string& action, const std::stri
 // Until the dress-up scene is wired in, entering it only logs; afterwards the
 // scene changes. Either counts as having left for it.
 int dressUpEntries(const TestHarness& h) {
+    // The dress-up fades in: its scene event comes at the start of the fade.
     int n = 0;
-    for (const std::string& line : h.logLines())
-        if (line.find("enterDressScene") != std::string::npos) ++n;
     for (const engine::Event& e : h.events("scene"))
-        if (e.text("name") != "PutDownFireLayer") ++n;
+        if (e.text("name") == "DressUpLayer") ++n;
     return n;
 }
 
