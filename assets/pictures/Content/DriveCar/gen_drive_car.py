@@ -113,7 +113,9 @@ def time_fill():
     b = ('<defs><linearGradient id="t" x1="0" x2="1" y1="0" y2="0">'
          f'<stop offset="0" stop-color="{RED}"/><stop offset="0.35" stop-color="{YELLOW}"/>'
          f'<stop offset="1" stop-color="{GREEN}"/></linearGradient></defs>')
-    b += f'<rect x="0" y="{y}" width="{TW}" height="{h}" fill="url(#t)"/>'
+    # Only inside the slot: the rim's rounded corners leave the picture's
+    # corners clear, and a fill there would poke out beside the rim.
+    b += rrect(x, y, w, h, 18, "url(#t)", outline=False)
     return svg(TW, TH, b)
 
 
