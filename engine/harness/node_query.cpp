@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "engine/core/director.h"
 #include "engine/core/event_stream.h"
@@ -41,17 +42,25 @@ void collect(Node* node, const Selector& selector, bool visibleOnly, std::vector
     for (Node* child : node->children()) collect(child, selector, visibleOnly, out);
 }
 
-void appendVec(std::string& out, Vec2 v) {
-    out += "[" + jsonNumber(v.x) + "," + jsonNumber(v.y) + "]";
+// Appends piece by piece: GCC 12 misreads `"[" + string` chains at -O2 and
+// warns about overlapping copies.
+void appendNumbers(std::string& out, std::initializer_list<double> numbers) {
+    out += '[';
+    bool first = true;
+    for (double n : numbers) {
+        if (!first) out += ',';
+        out += jsonNumber(n);
+        first = false;
+    }
+    out += ']';
 }
 
-void appendSize(std::string& out, Size s) {
-    out += "[" + jsonNumber(s.width) + "," + jsonNumber(s.height) + "]";
-}
+void appendVec(std::string& out, Vec2 v) { appendNumbers(out, {v.x, v.y}); }
+
+void appendSize(std::string& out, Size s) { appendNumbers(out, {s.width, s.height}); }
 
 void appendRect(std::string& out, Rect r) {
-    out += "[" + jsonNumber(r.origin.x) + "," + jsonNumber(r.origin.y) + "," + jsonNumber(r.size.width) + "," +
-           jsonNumber(r.size.height) + "]";
+    appendNumbers(out, {r.origin.x, r.origin.y, r.size.width, r.size.height});
 }
 
 void dumpInto(std::string& out, const Node* node) {
@@ -191,9 +200,20 @@ Node* findNode(const Selector& selector, bool visibleOnly) {
 std::string describeNode(const Node* node) {
     if (!node) return "(none)";
     std::string out = node->className();
-    if (node->tag() != kNoTag) out += "#" + std::to_string(node->tag());
-    if (std::string file = node->imageFile(); !file.empty()) out += "[file=" + file + "]";
-    if (std::string text = node->text(); !text.empty()) out += "[text=" + text + "]";
+    if (node->tag() != kNoTag) {
+        out += '#';
+        out += std::to_string(node->tag());
+    }
+    if (std::string file = node->imageFile(); !file.empty()) {
+        out += "[file=";
+        out += file;
+        out += ']';
+    }
+    if (std::string text = node->text(); !text.empty()) {
+        out += "[text=";
+        out += text;
+        out += ']';
+    }
     return out;
 }
 

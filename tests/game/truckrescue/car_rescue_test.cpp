@@ -260,7 +260,9 @@ TEST_F(CarRescueTest, RandomSubsetKeepsKDistinctNumbersInRandomOrder) {
             orders.insert(subset);
         }
         // All three orders of 1..3 come up, not just the sorted one.
-        if (c.k == 3 && c.n == 3) EXPECT_EQ(orders.size(), 6u);
+        if (c.k == 3 && c.n == 3) {
+            EXPECT_EQ(orders.size(), 6u);
+        }
     }
 }
 
@@ -434,7 +436,9 @@ TEST_F(CarRescueTest, TheLadderBringsEveryWindowPersonDownOneReachAtATime) {
             h().drag(TestHarness::centreOf(car_), TestHarness::centreOf(car_) + Vec2{-30, 0}, 0.1);
             EXPECT_FLOAT_EQ(car_->position().x, x);
             h().advance(0.2);
-            if (n + 1 < k) EXPECT_TRUE(car_->isTouchEnabled());
+            if (n + 1 < k) {
+                EXPECT_TRUE(car_->isTouchEnabled());
+            }
         }
         // The ladder phase ends 3.2 s after the last reach.
         engine::ControlButton* hose = car_->getShuiGuanButton();
