@@ -1,5 +1,6 @@
 #include "Classes/Component/CountDownLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -23,13 +24,8 @@ Sprite* spriteOrEmpty(const char* file) {
 }  // namespace
 
 CountDownLayer* CountDownLayer::createone() {
-    auto* layer = new CountDownLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->initUI();
-    layer->autorelease();
+    CountDownLayer* layer = initOrRelease("CountDownLayer::createone", new CountDownLayer());
+    if (layer) layer->initUI();
     return layer;
 }
 

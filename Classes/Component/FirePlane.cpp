@@ -1,5 +1,6 @@
 #include "Classes/Component/FirePlane.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -58,15 +59,7 @@ Vec2 centreOf(const Node* node) {
 
 }  // namespace
 
-FirePlane* FirePlane::create() {
-    auto* plane = new FirePlane();
-    if (!plane->init()) {
-        delete plane;
-        return nullptr;
-    }
-    plane->autorelease();
-    return plane;
-}
+FirePlane* FirePlane::create() { return initOrRelease("FirePlane::create", new FirePlane()); }
 
 bool FirePlane::init() {
     const int vehicle = GameController::getInstance()->getCurVehicleIndex();

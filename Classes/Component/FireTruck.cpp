@@ -1,5 +1,6 @@
 #include "Classes/Component/FireTruck.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -60,15 +61,7 @@ constexpr const char* kDriveFramePrefix = "Content/DriveCar/trailer_";
 
 }  // namespace
 
-FireTruck* FireTruck::create() {
-    auto* truck = new FireTruck();
-    if (!truck->init()) {
-        delete truck;
-        return nullptr;
-    }
-    truck->autorelease();
-    return truck;
-}
+FireTruck* FireTruck::create() { return initOrRelease("FireTruck::create", new FireTruck()); }
 
 bool FireTruck::init() {
     int type = GameController::getInstance()->getCurVehicleIndex() - kFirstTruckVehicle;

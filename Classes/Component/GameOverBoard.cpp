@@ -1,5 +1,6 @@
 #include "Classes/Component/GameOverBoard.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
@@ -25,13 +26,8 @@ MenuItemImage* buttonOrPlain(const char* file) {
 }  // namespace
 
 GameOverBoard* GameOverBoard::createone() {
-    auto* board = new GameOverBoard();
-    if (!board->init()) {
-        delete board;
-        return nullptr;
-    }
-    board->initUI();
-    board->autorelease();
+    GameOverBoard* board = initOrRelease("GameOverBoard::createone", new GameOverBoard());
+    if (board) board->initUI();
     return board;
 }
 

@@ -1,5 +1,6 @@
 #include "Classes/Component/ShakeDeviceHintLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -10,13 +11,7 @@ using namespace engine;
 using namespaceST::STVisibleRect;
 
 ShakeDeviceHintLayer* ShakeDeviceHintLayer::create() {
-    auto* layer = new ShakeDeviceHintLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("ShakeDeviceHintLayer::create", new ShakeDeviceHintLayer());
 }
 
 bool ShakeDeviceHintLayer::init() {

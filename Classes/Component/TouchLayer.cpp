@@ -1,19 +1,13 @@
 #include "Classes/Component/TouchLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "engine/core/log.h"
 #include "engine/core/touch.h"
 
 using namespace engine;
 
 TouchLayer* TouchLayer::createOne() {
-    auto* layer = new TouchLayer();
-    if (!layer->init()) {
-        log("TouchLayer::createOne: the layer could not be set up");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("TouchLayer::createOne", new TouchLayer());
 }
 
 bool TouchLayer::init() {

@@ -1,5 +1,6 @@
 #include "Classes/dressup/CategoryLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/media/sprite.h"
@@ -38,14 +39,7 @@ CategoryLayer* CategoryLayer::create(int category) {
         log("CategoryLayer::create: no category %d", category);
         return nullptr;
     }
-    auto* layer = new CategoryLayer(index);
-    if (!layer->init()) {
-        log("CategoryLayer::create: the picker of category %d could not be built", category);
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("CategoryLayer::create", new CategoryLayer(index));
 }
 
 bool CategoryLayer::init() {

@@ -1,5 +1,6 @@
 #include "Classes/dressup/DressUpLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -66,23 +67,10 @@ float unitRandom() { return static_cast<float>(static_cast<double>(lrand48()) / 
 
 }  // namespace
 
-Scene* DressUpLayer::scene() {
-    DressUpLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* DressUpLayer::scene() { return sceneWithLayer(create()); }
 
 DressUpLayer* DressUpLayer::create() {
-    auto* layer = new DressUpLayer();
-    if (!layer->init()) {
-        log("DressUpLayer::create: the dress-up scene could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("DressUpLayer::create", new DressUpLayer());
 }
 
 bool DressUpLayer::init() {

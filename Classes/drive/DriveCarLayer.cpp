@@ -1,5 +1,6 @@
 #include "Classes/drive/DriveCarLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,23 +42,10 @@ ParticleSystem* burst(const char* file, float seconds) {
 
 }  // namespace
 
-Scene* DriveCarLayer::scene() {
-    DriveCarLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* DriveCarLayer::scene() { return sceneWithLayer(create()); }
 
 DriveCarLayer* DriveCarLayer::create() {
-    auto* layer = new DriveCarLayer();
-    if (!layer->init()) {
-        log("DriveCarLayer::create: the drive could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("DriveCarLayer::create", new DriveCarLayer());
 }
 
 DriveCarLayer::~DriveCarLayer() {

@@ -1,5 +1,6 @@
 #include "Classes/drive/DrivePlaneLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,23 +40,10 @@ int depthOf(float y) { return static_cast<int>(STVisibleRect::getDesignSize().he
 
 }  // namespace
 
-Scene* DrivePlaneLayer::scene() {
-    DrivePlaneLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* DrivePlaneLayer::scene() { return sceneWithLayer(create()); }
 
 DrivePlaneLayer* DrivePlaneLayer::create() {
-    auto* layer = new DrivePlaneLayer();
-    if (!layer->init()) {
-        log("DrivePlaneLayer::create: the flight could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("DrivePlaneLayer::create", new DrivePlaneLayer());
 }
 
 DrivePlaneLayer::~DrivePlaneLayer() { _stopRoadClock(); }

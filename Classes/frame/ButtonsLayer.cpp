@@ -7,6 +7,7 @@
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
@@ -25,13 +26,7 @@ constexpr float kBarY = 706;
 }  // namespace
 
 ButtonsLayer* ButtonsLayer::create() {
-    auto* bar = new ButtonsLayer();
-    if (!bar->init()) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return initOrRelease("ButtonsLayer::create", new ButtonsLayer());
 }
 
 bool ButtonsLayer::init() {

@@ -1,5 +1,6 @@
 #include "Classes/menus/GameSelectLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <cstdlib>
 #include <utility>
 
@@ -30,23 +31,10 @@ constexpr unsigned kEndlessTimes = 4294967294u;
 
 }  // namespace
 
-Scene* GameSelectLayer::scene() {
-    GameSelectLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* GameSelectLayer::scene() { return sceneWithLayer(create()); }
 
 GameSelectLayer* GameSelectLayer::create() {
-    auto* layer = new GameSelectLayer();
-    if (!layer->init()) {
-        log("GameSelectLayer::create: the alarm scene could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("GameSelectLayer::create", new GameSelectLayer());
 }
 
 bool GameSelectLayer::init() {

@@ -7,6 +7,7 @@
 #include "Classes/app/STSystemFunction.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
@@ -29,24 +30,9 @@ const char* soundImage(bool on) {
 
 }  // namespace
 
-Scene* HomeScene::scene() {
-    HomeScene* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* HomeScene::scene() { return sceneWithLayer(create()); }
 
-HomeScene* HomeScene::create() {
-    auto* layer = new HomeScene();
-    if (!layer->init()) {
-        log("HomeScene::create: the home scene could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+HomeScene* HomeScene::create() { return initOrRelease("HomeScene::create", new HomeScene()); }
 
 bool HomeScene::init() {
     if (!initWithBgFileName("Content/HomePage/startpage.jpg")) return false;

@@ -2,6 +2,7 @@
 
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -12,16 +13,7 @@ using namespace engine;
 using namespace namespaceST;
 
 Scene* LoadingScene::create() {
-    auto* layer = new LoadingScene();
-    if (!layer->init()) {
-        log("LoadingScene::create: the splash could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWithLayer(initOrRelease("LoadingScene::create", new LoadingScene()));
 }
 
 bool LoadingScene::init() {

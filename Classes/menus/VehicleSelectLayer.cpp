@@ -4,6 +4,7 @@
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/DRScrollView.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
@@ -55,23 +56,10 @@ void spin(Sprite* wheel, float seconds, float degrees, float delay = 0) {
 
 }  // namespace
 
-Scene* VehicleSelectLayer::scene() {
-    VehicleSelectLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* VehicleSelectLayer::scene() { return sceneWithLayer(create()); }
 
 VehicleSelectLayer* VehicleSelectLayer::create() {
-    auto* layer = new VehicleSelectLayer();
-    if (!layer->init()) {
-        log("VehicleSelectLayer::create: the garage could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("VehicleSelectLayer::create", new VehicleSelectLayer());
 }
 
 bool VehicleSelectLayer::init() {

@@ -1,5 +1,6 @@
 #include "Classes/planerescue/PlaneRescueLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -43,23 +44,10 @@ Vec2 worldCentre(const Node* node) {
 
 }  // namespace
 
-Scene* PlaneRescueLayer::scene() {
-    PlaneRescueLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* PlaneRescueLayer::scene() { return sceneWithLayer(create()); }
 
 PlaneRescueLayer* PlaneRescueLayer::create() {
-    auto* layer = new PlaneRescueLayer();
-    if (!layer->init()) {
-        log("PlaneRescueLayer::create: the plane rescue could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("PlaneRescueLayer::create", new PlaneRescueLayer());
 }
 
 bool PlaneRescueLayer::init() {

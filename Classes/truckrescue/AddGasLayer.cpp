@@ -4,6 +4,7 @@
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
+#include "Classes/frame/LayerFactory.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/media/sprite.h"
@@ -28,23 +29,10 @@ bool asksToStartOver(const Node* layer) {
 }  // namespace
 
 AddGasLayer* AddGasLayer::create() {
-    auto* layer = new AddGasLayer();
-    if (!layer->init()) {
-        log("AddGasLayer::create: the pump could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("AddGasLayer::create", new AddGasLayer());
 }
 
-Scene* AddGasLayer::scene() {
-    AddGasLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* AddGasLayer::scene() { return sceneWithLayer(create()); }
 
 bool AddGasLayer::init() {
     if (!initWithBgFileName(kBackground)) return false;

@@ -1,5 +1,6 @@
 #include "Classes/truckrescue/CarRescueLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -59,23 +60,10 @@ std::vector<int> CarRescueLayer::randomSubset(int k, int n) {
 CarRescueLayer::CarRescueLayer() = default;
 CarRescueLayer::~CarRescueLayer() = default;
 
-Scene* CarRescueLayer::scene() {
-    CarRescueLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* CarRescueLayer::scene() { return sceneWithLayer(create()); }
 
 CarRescueLayer* CarRescueLayer::create() {
-    auto* layer = new CarRescueLayer();
-    if (!layer->init()) {
-        log("CarRescueLayer::create: the rescue scene could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("CarRescueLayer::create", new CarRescueLayer());
 }
 
 bool CarRescueLayer::init() {

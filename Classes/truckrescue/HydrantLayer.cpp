@@ -4,6 +4,7 @@
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -31,23 +32,10 @@ bool asksToStartOver(const Node* layer) {
 }  // namespace
 
 HydrantLayer* HydrantLayer::create() {
-    auto* layer = new HydrantLayer();
-    if (!layer->init()) {
-        log("HydrantLayer::create: the hydrant could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("HydrantLayer::create", new HydrantLayer());
 }
 
-Scene* HydrantLayer::scene() {
-    HydrantLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* HydrantLayer::scene() { return sceneWithLayer(create()); }
 
 bool HydrantLayer::init() {
     if (!initWithBgFileName(kBackground)) return false;

@@ -1,5 +1,6 @@
 #include "Classes/truckrescue/PutDownFireLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include <cstdlib>
 #include <vector>
 
@@ -39,23 +40,10 @@ bool matches(const Fire* fire, const WaterGun* gun) {
 }  // namespace
 
 PutDownFireLayer* PutDownFireLayer::create() {
-    auto* layer = new PutDownFireLayer();
-    if (!layer->init()) {
-        log("PutDownFireLayer::create: the room could not be built");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("PutDownFireLayer::create", new PutDownFireLayer());
 }
 
-Scene* PutDownFireLayer::scene() {
-    PutDownFireLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* PutDownFireLayer::scene() { return sceneWithLayer(create()); }
 
 bool PutDownFireLayer::init() {
     if (!initWithBgFileName("Content/PutDownFire/room_bg.png")) return false;

@@ -1,5 +1,6 @@
 #include "Classes/truckrescue/ReadyGoLayer.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -11,13 +12,7 @@ using namespace engine;
 using namespaceST::STVisibleRect;
 
 ReadyGoLayer* ReadyGoLayer::create() {
-    auto* layer = new ReadyGoLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initOrRelease("ReadyGoLayer::create", new ReadyGoLayer());
 }
 
 bool ReadyGoLayer::init() {
