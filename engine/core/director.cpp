@@ -95,20 +95,27 @@ void Director::runWithScene(Scene* scene) {
     if (running_ == scene && scene->isOnStage()) scene->enterTransitionFinished();
 }
 
-void Director::replaceScene(Scene* scene) {
+// The checks both replacements share. False when the call was refused or
+// there was nothing to replace (the scene then simply runs).
+bool Director::beginReplace(Scene* scene) {
     if (!scene) {
         reportMisuse("Director::replaceScene: null scene");
-        return;
+        return false;
     }
     if (fade_) finishFade();
     if (scene == running_) {
         reportMisuse("Director::replaceScene: the scene is already running");
-        return;
+        return false;
     }
     if (!running_) {
         runWithScene(scene);
-        return;
+        return false;
     }
+    return true;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!beginReplace(scene)) return;
     Scene* old = running_;
     scene->retain();
     running_ = scene;
@@ -130,15 +137,7 @@ void Director::replaceScene(Scene* scene, float fadeSeconds, Color3 through) {
         replaceScene(scene);
         return;
     }
-    if (fade_) finishFade();
-    if (scene == running_) {
-        reportMisuse("Director::replaceScene: the scene is already running");
-        return;
-    }
-    if (!running_) {
-        runWithScene(scene);
-        return;
-    }
+    if (!beginReplace(scene)) return;
     Scene* old = running_;
     fade_ = std::make_unique<FadeTransition>(old, scene, fadeSeconds, through);
     scene->retain();

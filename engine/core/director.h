@@ -94,6 +94,7 @@ private:
     void setUp();
     void tearDown();
     void finishFade();
+    bool beginReplace(Scene* scene);
     void enterScene(Scene* scene);
     void announce(Scene* scene);
 
