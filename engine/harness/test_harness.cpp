@@ -46,7 +46,7 @@ void TestHarness::setUp() {
             config = ownedConfigDir_;
         } else {
             log("TestHarness: cannot make a temporary settings folder; using the current directory");
-            config = ".";
+            config.assign(1, '.');  // (a plain "." trips a GCC 12 false warning)
         }
     }
     UserDefaults::shared().setDirectory(config);
