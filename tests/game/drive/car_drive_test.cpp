@@ -68,9 +68,10 @@ protected:
             if (e.text("action") == action && e.text("path") == path) ++n;
         return n;
     }
-    // Until the lead wires the rescue scene the request only shows in the log.
+    // The request is logged by the scene controller, and the rescue fades in.
     bool rescueRequested() {
-        return h().logContains("enterCarRescueScene") || h().sceneName() == "CarRescueLayer";
+        return h().logContains("GameController::enterCarRescueScene") &&
+               h().sceneName() == "CarRescueLayer";
     }
     // Takes the dice's items off the road, so only the test's own can hit.
     void clearRoad() {
