@@ -1,6 +1,5 @@
 #include "Classes/Component/Cushion.h"
 
-#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 
@@ -44,17 +43,11 @@ void Cushion::_enableTouch(float /*dt*/) { m_bTouchEnabled = true; }
 
 void Cushion::enter() {
     Sprite::enter();
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_touchRegistration.attach(this, kTouchPriority, true);
 }
 
 void Cushion::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_touchRegistration.detach(this);
     m_iTouchId = -1;
     Sprite::exit();
 }

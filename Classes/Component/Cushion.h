@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 class CushionDelegate {
@@ -51,5 +52,5 @@ private:
     CushionDelegate* m_pDelegate = nullptr;  // not owned
     // One finger drags the cushion; others that land on it are swallowed.
     int m_iTouchId = -1;
-    bool m_bRegistered = false;
+    TouchRegistration m_touchRegistration;
 };

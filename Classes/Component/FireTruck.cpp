@@ -8,7 +8,6 @@
 #include "Classes/app/GameController.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 #include "engine/media/nine_slice_sprite.h"
@@ -295,18 +294,12 @@ Rect FireTruck::ladderFootprint() const {
 void FireTruck::enter() {
     // Registered before the children enter: the ladder on top of the truck,
     // added after it, is then asked first for a touch on both.
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_touchRegistration.attach(this, kTouchPriority, true);
     Sprite::enter();
 }
 
 void FireTruck::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_touchRegistration.detach(this);
     m_iTouchId = -1;
     Sprite::exit();
 }

@@ -11,6 +11,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/control_button.h"
 
@@ -149,5 +150,5 @@ private:
     engine::Sprite* m_pSlideHint = nullptr;            // child while shown
     // One finger drags the truck; others that land on it are swallowed.
     int m_iTouchId = -1;
-    bool m_bRegistered = false;
+    TouchRegistration m_touchRegistration;
 };

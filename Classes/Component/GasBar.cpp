@@ -1,7 +1,6 @@
 #include "Classes/Component/GasBar.h"
 
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 
@@ -25,17 +24,11 @@ void GasBar::setStartPosition(Vec2 point) {
 
 void GasBar::enter() {
     Sprite::enter();
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_touchRegistration.attach(this, kTouchPriority, true);
 }
 
 void GasBar::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_touchRegistration.detach(this);
     m_iTouchId = -1;
     Sprite::exit();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 class GasBarDelegate {
@@ -54,5 +55,5 @@ private:
     bool m_bTouched = false;
     // One finger drives the handle; others that land on it are swallowed.
     int m_iTouchId = -1;
-    bool m_bRegistered = false;
+    TouchRegistration m_touchRegistration;
 };

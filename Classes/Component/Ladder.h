@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 class Ladder : public engine::Sprite, public engine::TouchHandler {
@@ -45,5 +46,5 @@ private:
     engine::Vec2 m_startPosition;
     bool m_bTouchEnabled = false;
     bool m_bExtended = false;
-    bool m_bRegistered = false;
+    TouchRegistration m_touchRegistration;
 };

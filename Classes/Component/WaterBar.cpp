@@ -1,7 +1,6 @@
 #include "Classes/Component/WaterBar.h"
 
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 
@@ -35,17 +34,11 @@ bool WaterBar::_initAnimation() {
 
 void WaterBar::enter() {
     Sprite::enter();
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_touchRegistration.attach(this, kTouchPriority, true);
 }
 
 void WaterBar::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_touchRegistration.detach(this);
     m_iTouchId = -1;
     m_bTurned = false;
     Sprite::exit();

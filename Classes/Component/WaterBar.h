@@ -6,6 +6,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 namespace engine {
@@ -54,5 +55,5 @@ private:
     engine::Animation* m_pTurnAnimation = nullptr;  // retained
     // One finger turns the valve; others that land on it are swallowed.
     int m_iTouchId = -1;
-    bool m_bRegistered = false;
+    TouchRegistration m_touchRegistration;
 };

@@ -3,7 +3,6 @@
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 #include "engine/media/particle_system.h"
@@ -193,17 +192,11 @@ void WaterGun::_stopSpray() {
 
 void WaterGun::enter() {
     Sprite::enter();
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_touchRegistration.attach(this, kTouchPriority, true);
 }
 
 void WaterGun::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_touchRegistration.detach(this);
     // A touch still held when the room goes must not leave the loop running.
     m_iTouchId = -1;
     SoundUtil::getInstance()->stopLoopEffect(configOf(m_eType)->loop);

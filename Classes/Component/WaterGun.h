@@ -6,6 +6,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 namespace engine {
@@ -82,5 +83,5 @@ private:
     // The one finger that holds the tool; a second finger on it is refused so
     // two hands cannot fight over it (and one letting go ends the spray).
     int m_iTouchId = -1;
-    bool m_bRegistered = false;
+    TouchRegistration m_touchRegistration;
 };

@@ -1,7 +1,6 @@
 #include "Classes/Component/WaterPipe.h"
 
 #include "Classes/Component/STActionManager.h"
-#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 
@@ -26,17 +25,11 @@ void WaterPipe::setStartPosition(Vec2 point) {
 
 void WaterPipe::enter() {
     Sprite::enter();
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_touchRegistration.attach(this, kTouchPriority, true);
 }
 
 void WaterPipe::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_touchRegistration.detach(this);
     m_iTouchId = -1;
     Sprite::exit();
 }

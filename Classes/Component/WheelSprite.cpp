@@ -6,7 +6,6 @@
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 #include "engine/media/sprite_frame.h"
@@ -30,18 +29,12 @@ WheelSprite* WheelSprite::create(const std::string& fileName) {
 
 void WheelSprite::enter() {
     Sprite::enter();
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, kTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_touchRegistration.attach(this, kTouchPriority, true);
     _updateCenter();
 }
 
 void WheelSprite::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_touchRegistration.detach(this);
     Sprite::exit();
 }
 

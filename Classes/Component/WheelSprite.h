@@ -5,6 +5,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 #include <string>
@@ -84,7 +85,7 @@ private:
     bool m_bTouchable = true;
     WheelSpriteDelegate* m_pDelegate = nullptr;
     float m_fElapsed = 0;  // ms gathered since the ratchet last played
-    bool m_bRegistered = false;
+    TouchRegistration m_touchRegistration;
 
     // Shared by every wheel: the wall-clock time of the previous turn, ms.
     static float s_fPreTime;
