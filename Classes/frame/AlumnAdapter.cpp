@@ -1,5 +1,10 @@
 #include "Classes/frame/AlumnAdapter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "Classes/app/STFileUtility.h"
@@ -11,15 +16,49 @@
 #include "engine/media/render_image.h"
 #include "engine/nodes/layer.h"
 
+namespace {
+
+// How many names after the clock's own are tried before giving up: a second
+// of photos taken in the same millisecond is far more than a child manages.
+constexpr int kNameTries = 1000;
+
+// The path of a photo taken at `millis`: the first free "<number>.jpg" from
+// the clock's reading on, made as an empty file so that nothing else takes
+// it before the picture lands there. A folder that cannot hold files gives
+// the clock's own name, for the save to fail on and report.
+std::string reservePhotoPath(const std::string& folder, uint64_t millis, bool* reserved) {
+    *reserved = false;
+    for (int i = 0; i < kNameTries; ++i) {
+        std::string path = folder + std::to_string(millis + static_cast<uint64_t>(i)) + ".jpg";
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            *reserved = true;
+            return path;
+        }
+        if (errno != EEXIST) return folder + std::to_string(millis) + ".jpg";
+    }
+    engine::log("AlumnAdapter::saveToAlumn: %d photos already use the names from %s%llu.jpg on", kNameTries,
+                folder.c_str(), static_cast<unsigned long long>(millis));
+    return {};
+}
+
+}  // namespace
+
 void AlumnAdapter::saveToAlumn(engine::RenderImage* image) {
-    const std::string fileName = std::to_string(static_cast<long>(NodeHelper::milliSecondNow()));
     STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/Marovine");
     STSystemFunction system;
-    const std::string path = system.getSdCardPath() + "/Marovine/" + fileName + ".jpg";
-    engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
+    const std::string folder = system.getSdCardPath() + "/Marovine/";
+    const uint64_t millis = NodeHelper::milliSecondsSinceEpoch();
+    bool reserved = false;
+    const std::string path = image ? reservePhotoPath(folder, millis, &reserved)
+                                   : folder + std::to_string(millis) + ".jpg";
+    if (!path.empty()) engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
 
-    bool saved = image && image->save(path);
+    bool saved = image && !path.empty() && image->save(path);
     if (!image) engine::log("AlumnAdapter::saveToAlumn: no picture to save");
+    // An empty file left behind would look like a broken photo in the gallery.
+    if (!saved && reserved) ::unlink(path.c_str());
 
     if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 1)) {
         dialog->setPositiveBtnText("OK");
@@ -32,5 +71,5 @@ void AlumnAdapter::saveToAlumn(engine::RenderImage* image) {
             engine::log("AlumnAdapter::saveToAlumn: no running scene for the result");
         }
     }
-    system.refreshDCIM(path);
+    if (!path.empty()) system.refreshDCIM(path);
 }

@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <cstdint>
+
 #include "engine/core/log.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/menu_item.h"
@@ -57,6 +59,16 @@ int32_t NodeHelper::milliSecondNow() {
     uint32_t ms = static_cast<uint32_t>(now.seconds) * 1000u +
                   static_cast<uint32_t>(now.microseconds / 1000);
     return static_cast<int32_t>(ms);
+}
+
+uint64_t NodeHelper::milliSecondsSinceEpoch() {
+    TimeOfDay now = s_pTimeOfDay();
+    if (now.seconds < 0 || (now.seconds == 0 && now.microseconds < 0)) return 0;
+    // Beyond this the product would not fit; no real clock gets there.
+    constexpr int64_t kLastSecond = INT64_MAX / 1000 - 1;
+    int64_t seconds = now.seconds > kLastSecond ? kLastSecond : now.seconds;
+    int64_t micros = now.microseconds < 0 ? 0 : now.microseconds > 999999 ? 999999 : now.microseconds;
+    return static_cast<uint64_t>(seconds) * 1000u + static_cast<uint64_t>(micros / 1000);
 }
 
 void NodeHelper::setTimeOfDayFunction(TimeOfDayFunction fn) {

@@ -33,7 +33,12 @@ public:
     // across a wrap.
     static int32_t milliSecondNow();
 
-    // The time-of-day source behind milliSecondNow (seconds and microseconds
+    // Wall-clock milliseconds since the epoch in 64 bits: no wrap for
+    // millions of years and never negative (a clock set before 1970 reads 0).
+    // Names that must sort by time and read as a number use this one.
+    static uint64_t milliSecondsSinceEpoch();
+
+    // The time-of-day source behind both clocks (seconds and microseconds
     // since the epoch). Tests swap it for a fixed clock; null restores the
     // system's.
     struct TimeOfDay {

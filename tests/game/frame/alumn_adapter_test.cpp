@@ -78,14 +78,47 @@ TEST_F(AlumnAdapterTest, SavesAJpegNamedByTheClockAndSaysSo) {
     EXPECT_TRUE(h().logContains("Android: AlumnAdapter::saveToAlumn at " + file.string()));
 }
 
-TEST_F(AlumnAdapterTest, ExistingFolderIsFineAndTheSameNameOverwrites) {
+// A photo already there is a child's earlier picture: it stays as it was and
+// the new one takes the next free number, never a name like "12345-1" that
+// would not read as the clock.
+TEST_F(AlumnAdapterTest, ExistingPhotosAreKeptAndTheNextFreeNameIsTaken) {
     useStorage(root);
-    fs::create_directories(root / "Marovine");
-    std::ofstream(root / "Marovine" / "12345.jpg") << "old";
+    fs::path folder = root / "Marovine";
+    fs::create_directories(folder);
+    std::ofstream(folder / "12345.jpg") << "old";
+    fs::create_directory(folder / "12346.jpg");  // anything of that name is taken
     AlumnAdapter::saveToAlumn(picture);
     h().frames(1);
     EXPECT_TRUE(shows(kSaved));
-    EXPECT_GT(fs::file_size(root / "Marovine" / "12345.jpg"), 3u);
+    std::ifstream old(folder / "12345.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+    EXPECT_TRUE(fs::is_directory(folder / "12346.jpg"));
+    fs::path saved = folder / "12347.jpg";
+    EXPECT_GT(fs::file_size(saved), 3u);
+    EXPECT_EQ(refreshedPath(), saved.string());
+    EXPECT_TRUE(h().logContains("Android: AlumnAdapter::saveToAlumn at " + saved.string()));
+}
+
+// Two photos within one millisecond of the clock.
+TEST_F(AlumnAdapterTest, TwoPhotosAtTheSameMillisecondGetTwoFiles) {
+    useStorage(root);
+    AlumnAdapter::saveToAlumn(picture);
+    AlumnAdapter::saveToAlumn(picture);
+    EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "12345.jpg"));
+    EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "12346.jpg"));
+}
+
+NodeHelper::TimeOfDay lateClock() { return {1700000000, 123456}; }
+
+// Today's date is far past 2^31 milliseconds: the name keeps every digit and
+// never starts with '-', which shell tools would read as an option.
+TEST_F(AlumnAdapterTest, TodaysClockGivesThePlainMillisecondName) {
+    useStorage(root);
+    NodeHelper::setTimeOfDayFunction(lateClock);
+    AlumnAdapter::saveToAlumn(picture);
+    h().frames(1);
+    EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "1700000000123.jpg"));
+    EXPECT_TRUE(shows(kSaved));
 }
 
 // A storage path that cannot hold the folder (here a plain file) must end in

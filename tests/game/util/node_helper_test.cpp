@@ -77,4 +77,34 @@ TEST(NodeHelper, MilliSecondNowWrapsIn32Bits) {
     EXPECT_NE(NodeHelper::milliSecondNow(), 12345);  // the system clock is back
 }
 
+struct EpochCase {
+    int64_t seconds;
+    int64_t microseconds;
+    uint64_t expected;
+};
+
+EpochCase g_epoch;
+NodeHelper::TimeOfDay epochClock() { return {g_epoch.seconds, g_epoch.microseconds}; }
+
+TEST(NodeHelper, MillisecondsSinceEpochNeitherWrapNorGoNegative) {
+    const EpochCase cases[] = {
+        {12, 345678, 12345},
+        // Where the 32-bit clock wraps, this one goes on counting.
+        {2147483, 648000, 2147483648ull},
+        {4294967, 296000, 4294967296ull},
+        {1700000000, 123456, 1700000000123ull},
+        // A clock set before 1970 gives no minus sign.
+        {-5, 0, 0},
+        {0, -1, 0},
+        // A clock past any real date stays finite instead of overflowing.
+        {INT64_MAX, 999999, (INT64_MAX / 1000 - 1) * 1000ull + 999},
+    };
+    NodeHelper::setTimeOfDayFunction(epochClock);
+    for (const EpochCase& c : cases) {
+        g_epoch = c;
+        EXPECT_EQ(NodeHelper::milliSecondsSinceEpoch(), c.expected) << c.seconds << " s " << c.microseconds;
+    }
+    NodeHelper::setTimeOfDayFunction(nullptr);
+}
+
 }  // namespace
