@@ -1,36 +1,22 @@
 #include "app/runner/options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "app/runner/numbers.h"
+#include "engine/core/quote.h"
 
 namespace firecrew {
-namespace {
 
-bool parseLong(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
-}
-
-bool parseSeconds(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(out) && out >= 0;
-}
-
-}  // namespace
+using engine::quoteForMessage;
 
 std::optional<engine::Size> parseFrameSize(const std::string& text) {
     size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return std::nullopt;
-    long w, h;
-    if (!parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) return std::nullopt;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
-    return engine::Size{static_cast<float>(w), static_cast<float>(h)};
+    std::string_view all(text);
+    // No sign either: "+800x600" is as odd as " 800x600".
+    if (all.find_first_of("+-") != std::string_view::npos) return std::nullopt;
+    auto w = parseWhole(all.substr(0, x), 1, kMaxFrameSide);
+    auto h = parseWhole(all.substr(x + 1), 1, kMaxFrameSide);
+    if (!w || !h) return std::nullopt;
+    return engine::Size{static_cast<float>(*w), static_cast<float>(*h)};
 }
 
 std::string usageText() {
@@ -94,25 +80,28 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!needValue()) return result;
             o.frameSize = parseFrameSize(value);
             if (!o.frameSize) {
-                result.error = "--frame-size wants WIDTHxHEIGHT in pixels, e.g. 1024x768, not \"" + value + "\"";
+                result.error = "--frame-size wants WIDTHxHEIGHT in pixels, each 1 to " +
+                               std::to_string(kMaxFrameSide) + ", e.g. 1024x768, not " + quoteForMessage(value);
                 return result;
             }
         } else if (arg == "--seed") {
             if (!needValue()) return result;
-            long seed;
-            if (!parseLong(value, seed)) {
-                result.error = "--seed wants a whole number, not \"" + value + "\"";
+            auto seed = parseWhole(value, kMinSeed, kMaxSeed);
+            if (!seed) {
+                result.error = "--seed wants a whole number from " + std::to_string(kMinSeed) + " to " +
+                               std::to_string(kMaxSeed) + ", not " + quoteForMessage(value);
                 return result;
             }
-            o.seed = seed;
+            o.seed = *seed;
         } else if (arg == "--max-seconds") {
             if (!needValue()) return result;
-            double s;
-            if (!parseSeconds(value, s)) {
-                result.error = "--max-seconds wants a number of seconds >= 0, not \"" + value + "\"";
+            auto s = parseDecimal(value);
+            if (!s || *s < 0 || *s > kMaxRunSeconds) {
+                result.error = "--max-seconds wants seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
+                               ", not " + quoteForMessage(value);
                 return result;
             }
-            o.maxSeconds = s;
+            o.maxSeconds = *s;
         } else if (arg == "--resources" || arg == "--config-dir" || arg == "--storage" || arg == "--script" ||
                    arg == "--events") {
             if (!needValue()) return result;
@@ -127,7 +116,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                                                           : &o.events;
             *target = value;
         } else {
-            result.error = "unknown option \"" + args[i] + "\"";
+            result.error = "unknown option " + quoteForMessage(args[i]);
             return result;
         }
     }

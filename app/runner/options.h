@@ -9,6 +9,12 @@
 
 namespace firecrew {
 
+// The bounds of the command line's numbers (docs/runner.md).
+constexpr long kMaxFrameSide = 16384;         // pixels, each side of --frame-size
+constexpr double kMaxRunSeconds = 86400;      // --max-seconds: a day of game time
+constexpr long kMinSeed = -2147483647L - 1;   // --seed: the generator keeps 32 bits
+constexpr long kMaxSeed = 2147483647L;
+
 struct RunnerOptions {
     bool headless = false;
     std::optional<engine::Size> frameSize;  // pixels; default by mode
@@ -39,7 +45,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args);
 // The --help text.
 std::string usageText();
 
-// "1024x768" -> size; null for anything else (zero, negative, junk).
+// "1024x768" -> size; null for anything else (zero, negative, over
+// kMaxFrameSide, spaces or any other junk around the numbers).
 std::optional<engine::Size> parseFrameSize(const std::string& text);
 
 }  // namespace firecrew

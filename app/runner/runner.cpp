@@ -1,12 +1,15 @@
 #include "app/runner/runner.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
+#include "engine/core/quote.h"
 #include "engine/core/ref.h"
 #include "engine/core/user_defaults.h"
 #include "engine/harness/node_query.h"
@@ -45,9 +49,35 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Seconds are bounded by the script's parser; the clamp keeps the
+// conversion defined whatever reaches here.
 long framesFor(double seconds) {
     if (!(seconds > 0)) return 0;
-    return static_cast<long>(std::ceil(seconds / kStep - 1e-9));
+    return static_cast<long>(std::ceil(std::min(seconds, kMaxCommandSeconds) / kStep - 1e-9));
+}
+
+// A command as the messages echo it: a long selector is cut short.
+std::string shortText(const std::string& text) {
+    constexpr size_t kShown = 80;
+    return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+}
+
+std::string pointText(engine::Vec2 p) {
+    return "(" + engine::jsonNumber(p.x) + ", " + engine::jsonNumber(p.y) + ")";
+}
+
+// Reads the whole of `fd` up to `limit` + 1 bytes (so the caller can tell
+// "too large"); false with errno set on a read error.
+bool readAll(int fd, std::string& text, size_t limit) {
+    char buffer[65536];
+    while (text.size() <= limit) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
 }
 
 std::string joined(const std::vector<std::string>& items, size_t limit) {
@@ -103,30 +133,100 @@ int Runner::run() {
         while (stepFrame()) {
         }
     }
+    if (status == kExitOk) status = eventsStatus();
     tearDown();
     return status;
+}
+
+int Runner::eventsStatus() {
+    if (!eventsFailed_) return kExitOk;
+    std::string target = options_.events == "-" ? "standard output" : "the events file " + options_.events;
+    err_ << "firecrew: writing events to " << target << " failed at t=" << engine::jsonNumber(time_)
+         << " (is the disk full?); the run stopped there\n";
+    return kExitScriptError;
+}
+
+int Runner::readScript(std::string& text) {
+    if (options_.script == "-") {
+        std::vector<char> buffer(65536);
+        while (text.size() <= kMaxScriptBytes && in_) {
+            in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            text.append(buffer.data(), static_cast<size_t>(in_.gcount()));
+        }
+        if (in_.bad()) {
+            err_ << "firecrew: cannot read the script from standard input\n";
+            return kExitScriptError;
+        }
+        return kExitOk;
+    }
+    int fd = ::open(options_.script.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err_ << "firecrew: cannot read the script " << options_.script << ": " << std::strerror(errno) << "\n";
+        return kExitScriptError;
+    }
+    struct stat st {};
+    bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    bool read = !folder && readAll(fd, text, kMaxScriptBytes);
+    int readError = errno;
+    ::close(fd);
+    if (folder) {
+        err_ << "firecrew: the script " << options_.script << " is a folder, not a file\n";
+        return kExitScriptError;
+    }
+    if (!read) {
+        err_ << "firecrew: cannot read the script " << options_.script << ": " << std::strerror(readError) << "\n";
+        return kExitScriptError;
+    }
+    return kExitOk;
+}
+
+engine::Rect Runner::frameInWorld() const {
+    // The frame's corners, not the design's visible part: with a policy
+    // that shows bars, a finger can touch the bars too.
+    const engine::Screen& screen = engine::Director::shared().screen();
+    engine::Size frame = screen.frameSize();
+    engine::Vec2 a = screen.frameToWorld({0, frame.height});
+    engine::Vec2 b = screen.frameToWorld({frame.width, 0});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
+std::string Runner::offscreenProblem(const Command& command, engine::Vec2 p, const char* what) const {
+    if (command.offscreenTouches) return {};
+    // A finger on the frame's last pixel is a hair short of the edge; the
+    // edge itself is as far as a finger goes.
+    constexpr float kEdge = 0.01f;
+    engine::Rect area = frameInWorld();
+    if (p.x >= area.minX() - kEdge && p.x <= area.maxX() + kEdge && p.y >= area.minY() - kEdge &&
+        p.y <= area.maxY() + kEdge) {
+        return {};
+    }
+    return std::string(what) + pointText(p) + " is outside the visible area x " + engine::jsonNumber(area.minX()) +
+           " to " + engine::jsonNumber(area.maxX()) + ", y " + engine::jsonNumber(area.minY()) + " to " +
+           engine::jsonNumber(area.maxY()) + " (\"offscreen-touches on\" allows it)";
+}
+
+int Runner::checkTouchesFit() {
+    for (const Command& command : script_.commands) {
+        for (engine::Vec2 p : touchPoints(command)) {
+            if (std::string problem = offscreenProblem(command, p, "the touch at "); !problem.empty()) {
+                err_ << options_.script << ":" << command.line << ": " << shortText(command.text) << ": " << problem
+                     << "\n";
+                return kExitScriptError;
+            }
+        }
+    }
+    return kExitOk;
 }
 
 int Runner::setUp() {
     if (!options_.script.empty()) {
         std::string text;
-        if (options_.script == "-") {
-            std::ostringstream all;
-            all << in_.rdbuf();
-            text = all.str();
-        } else {
-            std::ifstream file(options_.script, std::ios::binary);
-            if (!file) {
-                err_ << "firecrew: cannot read the script " << options_.script << "\n";
-                return kExitScriptError;
-            }
-            std::ostringstream all;
-            all << file.rdbuf();
-            text = all.str();
-        }
+        if (int status = readScript(text); status != kExitOk) return status;
         script_ = parseScript(text);
         if (script_.error) {
-            err_ << options_.script << ":" << script_.error->line << ": " << script_.error->message << "\n";
+            err_ << options_.script << ":";
+            if (script_.error->line > 0) err_ << script_.error->line << ":";
+            err_ << " " << script_.error->message << "\n";
             return kExitScriptError;
         }
     }
@@ -189,7 +289,10 @@ int Runner::setUp() {
         err_ << "firecrew: the game did not start (see the log)\n";
         return kExitCannotStart;
     }
-    return kExitOk;
+    if (int status = eventsStatus(); status != kExitOk) return status;
+    // The visible area is known once the game has set its design
+    // resolution; the written touches are checked before the first frame.
+    return checkTouchesFit();
 }
 
 void Runner::tearDown() {
@@ -213,9 +316,15 @@ void Runner::tearDown() {
 }
 
 void Runner::writeEvent(const std::string& json) {
-    if (!events_) return;
+    if (!events_ || eventsFailed_) return;
     *events_ << json << '\n';
     events_->flush();  // readers follow the file while the game runs
+    // A lost event is a lost record of the run: stop rather than go on
+    // and report success.
+    if (!*events_) {
+        eventsFailed_ = true;
+        stopped_ = true;
+    }
 }
 
 bool Runner::stepFrame() {
@@ -259,22 +368,26 @@ bool Runner::stepFrames(long n) {
     return true;
 }
 
-int Runner::failure(const Command& command, const std::string& what) {
-    err_ << "line " << command.line << ": " << command.text << ": " << what << "\n";
-    return kExitExpectationFailed;
+int Runner::failure(const Command& command, const std::string& what, int status) {
+    err_ << "line " << command.line << ": " << shortText(command.text) << ": " << what << "\n";
+    return status;
 }
 
 int Runner::execute(const Command& c) {
     engine::Director& director = engine::Director::shared();
     engine::InputQueue& input = *director.inputQueue();
     auto point = [&](size_t i) { return engine::Vec2{static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1])}; };
+    // The visible area may have changed since the check before the start.
+    for (engine::Vec2 p : touchPoints(c)) {
+        if (std::string problem = offscreenProblem(c, p, "the touch at "); !problem.empty())
+            return failure(c, problem, kExitScriptError);
+    }
     switch (c.op) {
         case Op::Wait: stepFrames(framesFor(c.numbers[0])); break;
-        case Op::Frames: stepFrames(static_cast<long>(c.numbers[0])); break;
+        case Op::Frames: stepFrames(std::clamp(static_cast<long>(c.numbers[0]), 0L, kMaxFrames)); break;
         case Op::Tap:
             input.touchDown(0, point(0));
-            stepFrame();
-            input.touchUp(0, point(0));
+            if (stepFrame()) input.touchUp(0, point(0));
             stepFrame();
             break;
         case Op::Down:
@@ -292,13 +405,17 @@ int Runner::execute(const Command& c) {
         case Op::Drag: {
             engine::Vec2 from = point(0), to = point(2);
             input.touchDown(0, from);
-            stepFrame();
+            // Time running out ends the drag where it is: no more moves
+            // are queued for frames that will never come.
+            if (!stepFrame()) break;
             long steps = std::max(1L, framesFor(c.numbers[4]));
-            for (long i = 1; i <= steps; ++i) {
+            bool running = true;
+            for (long i = 1; i <= steps && running; ++i) {
                 float f = static_cast<float>(i) / static_cast<float>(steps);
                 input.touchMove(0, from + (to - from) * f);
-                stepFrame();
+                running = stepFrame();
             }
+            if (!running) break;
             input.touchUp(0, to);
             stepFrame();
             break;
@@ -308,9 +425,11 @@ int Runner::execute(const Command& c) {
             if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
             engine::Rect box = engine::worldBoundingBox(node);
             engine::Vec2 centre{box.midX(), box.midY()};
+            std::string what = "the centre of " + engine::describeNode(node) + " at ";
+            if (std::string problem = offscreenProblem(c, centre, what.c_str()); !problem.empty())
+                return failure(c, problem, kExitScriptError);
             input.touchDown(0, centre);
-            stepFrame();
-            input.touchUp(0, centre);
+            if (stepFrame()) input.touchUp(0, centre);
             stepFrame();
             break;
         }
@@ -338,6 +457,7 @@ int Runner::execute(const Command& c) {
             if (c.argument == "-") {
                 out_ << json;
                 out_.flush();
+                if (!out_) return failure(c, "could not write the dump to standard output");
                 break;
             }
             std::ofstream file(c.argument, std::ios::binary | std::ios::trunc);
@@ -364,6 +484,7 @@ int Runner::execute(const Command& c) {
             if (name != c.argument) return failure(c, "the scene is " + (name.empty() ? std::string("(none)") : name));
             break;
         }
+        case Op::OffscreenTouches:  // read by the parser, into each command
         case Op::Quit: break;
     }
     return kExitOk;

@@ -59,8 +59,15 @@ private:
     void tearDown();
     int execute(const Command& command);
     bool stepFrames(long n);
-    int failure(const Command& command, const std::string& what);
+    int readScript(std::string& text);
+    int failure(const Command& command, const std::string& what, int status = kExitExpectationFailed);
     void writeEvent(const std::string& json);
+    // kExitScriptError with a message once an event could not be written.
+    int eventsStatus();
+    // The world rectangle the frame shows, and whether a touch fits in it.
+    engine::Rect frameInWorld() const;
+    std::string offscreenProblem(const Command& command, engine::Vec2 point, const char* what) const;
+    int checkTouchesFit();
 
     RunnerOptions options_;
     ApplicationFactory factory_;
@@ -78,6 +85,7 @@ private:
     double lastClock_ = 0;  // the platform clock at the last hand-played frame
     long frames_ = 0;
     bool stopped_ = false;
+    bool eventsFailed_ = false;
 };
 
 // main(): parses the command line, runs, returns the exit status.

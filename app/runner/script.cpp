@@ -2,44 +2,68 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <sstream>
+
+#include "app/runner/numbers.h"
+#include "engine/core/quote.h"
 
 namespace firecrew {
+
+using engine::quoteForMessage;
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
+    size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
+    size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
 
-bool parseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(out);
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t b = s.find_first_not_of(" \t", i);
+        if (b == std::string::npos) break;
+        size_t e = s.find_first_of(" \t", b);
+        if (e == std::string::npos) e = s.size();
+        out.push_back(s.substr(b, e - b));
+        i = e;
+    }
+    return out;
 }
+
+// One number a command takes, with its bounds.
+struct Slot {
+    const char* name;
+    double low, high;
+    bool whole = false;
+};
+
+const Slot kX{"X", -kMaxCoordinate, kMaxCoordinate};
+const Slot kY{"Y", -kMaxCoordinate, kMaxCoordinate};
+const Slot kSeconds{"SECONDS", 0, kMaxCommandSeconds};
 
 struct Shape {
     Op op;
-    enum Kind { Numbers, Selector, Word, File, Nothing } kind;
-    int count = 0;  // how many numbers
+    enum Kind { Numbers, Selector, Word, File, Switch, Nothing } kind;
+    std::vector<Slot> slots = {};
 };
 
 const std::map<std::string, Shape>& commandTable() {
     static const std::map<std::string, Shape> table = {
-        {"wait", {Op::Wait, Shape::Numbers, 1}},
-        {"frames", {Op::Frames, Shape::Numbers, 1}},
-        {"tap", {Op::Tap, Shape::Numbers, 2}},
-        {"down", {Op::Down, Shape::Numbers, 2}},
-        {"move", {Op::Move, Shape::Numbers, 2}},
-        {"up", {Op::Up, Shape::Numbers, 2}},
-        {"drag", {Op::Drag, Shape::Numbers, 5}},
+        {"wait", {Op::Wait, Shape::Numbers, {kSeconds}}},
+        {"frames", {Op::Frames, Shape::Numbers, {{"N", 0, static_cast<double>(kMaxFrames), true}}}},
+        {"tap", {Op::Tap, Shape::Numbers, {kX, kY}}},
+        {"down", {Op::Down, Shape::Numbers, {kX, kY}}},
+        {"move", {Op::Move, Shape::Numbers, {kX, kY}}},
+        {"up", {Op::Up, Shape::Numbers, {kX, kY}}},
+        {"drag", {Op::Drag, Shape::Numbers, {{"X1", kX.low, kX.high}, {"Y1", kY.low, kY.high},
+                                             {"X2", kX.low, kX.high}, {"Y2", kY.low, kY.high}, kSeconds}}},
         {"tap-node", {Op::TapNode, Shape::Selector}},
-        {"tilt", {Op::Tilt, Shape::Numbers, 2}},
+        {"tilt", {Op::Tilt, Shape::Numbers, {{"AX", -kMaxTilt, kMaxTilt}, {"AY", -kMaxTilt, kMaxTilt}}}},
         {"back", {Op::Back, Shape::Nothing}},
         {"background", {Op::Background, Shape::Nothing}},
         {"foreground", {Op::Foreground, Shape::Nothing}},
@@ -48,6 +72,7 @@ const std::map<std::string, Shape>& commandTable() {
         {"expect", {Op::Expect, Shape::Selector}},
         {"expect-not", {Op::ExpectNot, Shape::Selector}},
         {"expect-scene", {Op::ExpectScene, Shape::Word}},
+        {"offscreen-touches", {Op::OffscreenTouches, Shape::Switch}},
         {"quit", {Op::Quit, Shape::Nothing}},
     };
     return table;
@@ -61,6 +86,19 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+std::string bound(double n) {
+    std::string s = std::to_string(n);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string form(const std::string& name, const Shape& shape) {
+    std::string out = name;
+    for (const Slot& slot : shape.slots) out += std::string(" ") + slot.name;
+    return out;
+}
+
 // Fills `command` from the words after the command name, or says what is wrong.
 std::string parseArguments(const std::string& name, const Shape& shape, const std::string& rest, Command& command) {
     switch (shape.kind) {
@@ -68,26 +106,20 @@ std::string parseArguments(const std::string& name, const Shape& shape, const st
             if (!rest.empty()) return name + " takes nothing after it";
             return {};
         case Shape::Numbers: {
-            std::istringstream words(rest);
-            std::string word;
-            while (words >> word) {
-                double n;
-                if (!parseNumber(word, n)) return "\"" + word + "\" is not a number";
-                command.numbers.push_back(n);
-            }
-            if (static_cast<int>(command.numbers.size()) != shape.count) {
-                static const std::map<std::string, std::string> forms = {
-                    {"wait", "wait SECONDS"}, {"frames", "frames N"},        {"tap", "tap X Y"},
-                    {"down", "down X Y"},     {"move", "move X Y"},          {"up", "up X Y"},
-                    {"tilt", "tilt AX AY"},   {"drag", "drag X1 Y1 X2 Y2 SECONDS"},
-                };
-                return "expected " + forms.at(name);
-            }
-            if (command.op == Op::Wait && command.numbers[0] < 0) return "wait needs seconds >= 0";
-            if (command.op == Op::Drag && command.numbers[4] < 0) return "drag needs seconds >= 0";
-            if (command.op == Op::Frames) {
-                double n = command.numbers[0];
-                if (n < 0 || n != std::floor(n) || n > 1e7) return "frames needs a whole number >= 0";
+            std::vector<std::string> given = words(rest);
+            if (given.size() != shape.slots.size()) return "expected " + form(name, shape);
+            for (size_t i = 0; i < given.size(); ++i) {
+                const Slot& slot = shape.slots[i];
+                auto n = parseDecimal(given[i]);
+                if (!n) return quoteForMessage(given[i]) + " is not a number";
+                if (slot.whole && *n != std::floor(*n)) {
+                    return name + " needs a whole number " + slot.name + ", not " + quoteForMessage(given[i]);
+                }
+                if (*n < slot.low || *n > slot.high) {
+                    return std::string(slot.name) + " is " + bound(slot.low) + " to " + bound(slot.high) + ", not " +
+                           quoteForMessage(given[i]);
+                }
+                command.numbers.push_back(*n);
             }
             return {};
         }
@@ -103,14 +135,31 @@ std::string parseArguments(const std::string& name, const Shape& shape, const st
             if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) return name + " needs one name";
             command.argument = rest;
             return {};
+        case Shape::Switch:
+            if (rest != "on" && rest != "off") return name + " takes on or off";
+            command.argument = rest;
+            return {};
         case Shape::File:
             if (rest.empty()) return name + " needs a file name";
             if (command.op == Op::Screenshot && !endsWith(rest, ".png") && !endsWith(rest, ".jpg") &&
                 !endsWith(rest, ".jpeg")) {
-                return "screenshot writes .png (or .jpg), not \"" + rest + "\"";
+                return "screenshot writes .png (or .jpg), not " + quoteForMessage(rest);
             }
             command.argument = rest;
             return {};
+    }
+    return {};
+}
+
+// Bytes a script line may not hold: they are invisible in a terminal and
+// would be cut off by the C functions a file name goes to.
+std::string badByte(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        auto c = static_cast<unsigned char>(line[i]);
+        if (c == '\t' || (c >= 0x20 && c != 0x7f)) continue;
+        std::string column = std::to_string(i + 1);
+        if (c == 0) return "a NUL byte at column " + column;
+        return "a control character " + quoteForMessage(line.substr(i, 1)) + " at column " + column;
     }
     return {};
 }
@@ -138,11 +187,32 @@ std::string stripComment(const std::string& line) {
 
 Script parseScript(const std::string& text) {
     Script script;
-    std::istringstream lines(text);
-    std::string raw;
+    auto fail = [&](int line, std::string message) {
+        script.commands.clear();
+        script.error = ScriptError{line, std::move(message)};
+        return script;
+    };
+    if (text.size() > kMaxScriptBytes) {
+        return fail(0, "the script is " + std::to_string(text.size()) + " bytes; at most " +
+                           std::to_string(kMaxScriptBytes) + " are read");
+    }
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it
+    // means nothing here.
+    size_t pos = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    bool offscreen = false;
     int number = 0;
-    while (std::getline(lines, raw)) {
+    while (pos < text.size()) {
+        size_t newline = text.find('\n', pos);
+        size_t end = newline == std::string::npos ? text.size() : newline;
+        std::string raw = text.substr(pos, end - pos);
+        pos = end + 1;
         ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (raw.size() > kMaxLineBytes) {
+            return fail(number, "the line is " + std::to_string(raw.size()) + " bytes long; at most " +
+                                    std::to_string(kMaxLineBytes) + " are allowed");
+        }
+        if (std::string bad = badByte(raw); !bad.empty()) return fail(number, bad);
         std::string line = trim(stripComment(raw));
         if (line.empty()) continue;
         size_t space = line.find_first_of(" \t");
@@ -150,22 +220,41 @@ Script parseScript(const std::string& text) {
         std::string rest = space == std::string::npos ? std::string() : trim(line.substr(space));
         auto it = commandTable().find(name);
         if (it == commandTable().end()) {
-            script.commands.clear();
-            script.error = ScriptError{number, "unknown command \"" + name + "\""};
-            return script;
+            std::string message = "unknown command " + quoteForMessage(name);
+            if (name.rfind(kByteOrderMark, 0) == 0) {
+                message += " (it starts with a UTF-8 byte-order mark, which only the first line may have)";
+            }
+            return fail(number, message);
         }
         Command command;
         command.op = it->second.op;
         command.line = number;
         command.text = line;
         if (std::string error = parseArguments(name, it->second, rest, command); !error.empty()) {
-            script.commands.clear();
-            script.error = ScriptError{number, error};
-            return script;
+            return fail(number, error);
         }
+        if (command.op == Op::OffscreenTouches) offscreen = command.argument == "on";
+        command.offscreenTouches = offscreen;
         script.commands.push_back(std::move(command));
     }
     return script;
+}
+
+std::vector<engine::Vec2> touchPoints(const Command& command) {
+    auto point = [&](size_t i) {
+        return engine::Vec2{static_cast<float>(command.numbers[i]), static_cast<float>(command.numbers[i + 1])};
+    };
+    switch (command.op) {
+        case Op::Tap:
+        case Op::Down:
+        case Op::Move:
+        case Op::Up:
+            return {point(0)};
+        case Op::Drag:
+            return {point(0), point(2)};
+        default:
+            return {};
+    }
 }
 
 }  // namespace firecrew

@@ -6,6 +6,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/event_stream.h"
+#include "engine/core/quote.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/node.h"
 
@@ -116,11 +117,11 @@ std::optional<Selector> parseSelector(const std::string& raw, std::string* error
             char* end = nullptr;
             long tag = digits.empty() ? 0 : std::strtol(digits.c_str(), &end, 10);
             if (digits.empty() || digits == "-" || errno != 0 || *end != '\0' || tag < INT32_MIN || tag > INT32_MAX) {
-                fail(error, "bad tag in selector \"" + text + "\" (write #12)");
+                fail(error, "bad tag in selector " + quoteForMessage(text) + " (write #12)");
                 return std::nullopt;
             }
             if (s.tag) {
-                fail(error, "two tags in selector \"" + text + "\"");
+                fail(error, "two tags in selector " + quoteForMessage(text));
                 return std::nullopt;
             }
             s.tag = static_cast<int>(tag);
@@ -133,7 +134,7 @@ std::optional<Selector> parseSelector(const std::string& raw, std::string* error
                 close = endQuote == std::string::npos ? std::string::npos : text.find(']', endQuote);
             }
             if (close == std::string::npos || eq == std::string::npos || eq > close) {
-                fail(error, "unclosed or malformed [key=value] in selector \"" + text + "\"");
+                fail(error, "unclosed or malformed [key=value] in selector " + quoteForMessage(text));
                 return std::nullopt;
             }
             std::string key = trim(text.substr(pos + 1, eq - pos - 1));
@@ -144,12 +145,12 @@ std::optional<Selector> parseSelector(const std::string& raw, std::string* error
             } else if (key == "text") {
                 s.text = value;
             } else {
-                fail(error, "unknown key \"" + key + "\" in selector \"" + text + "\" (use file or text)");
+                fail(error, "unknown key " + quoteForMessage(key) + " in selector " + quoteForMessage(text) + " (use file or text)");
                 return std::nullopt;
             }
             pos = close + 1;
         } else {
-            fail(error, std::string("unexpected '") + c + "' in selector \"" + text + "\"");
+            fail(error, "unexpected " + quoteForMessage(std::string_view(&c, 1)) + " in selector " + quoteForMessage(text));
             return std::nullopt;
         }
     }

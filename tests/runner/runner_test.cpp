@@ -66,6 +66,11 @@ public:
         star_ = Button::make();
         star_->setPosition(static_cast<float>(lrand48() % 1000), static_cast<float>(lrand48() % 700));
         addChild(star_, 1, 9);
+        // Inside the design, above what a 16:9 frame shows (y 96 to 672).
+        Button* high = Button::make();
+        high->setAnchor({0, 0});
+        high->setPosition(400, 740);
+        addChild(high, 0, 8);
         return true;
     }
     void enter() override {
@@ -154,7 +159,9 @@ protected:
 
     // Runs `script` headless and returns the exit status; events land in
     // `events`, failures in `err`.
-    int run(const std::string& script, std::vector<std::string> extra = {}, bool launches = true) {
+    // `events` replaces the standard output the events go to.
+    int run(const std::string& script, std::vector<std::string> extra = {}, bool launches = true,
+            std::ostream* events = nullptr) {
         std::vector<std::string> args = {"--headless", "--script", "-", "--events", "-",
                                          "--config-dir", (dir / "config").string()};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -164,12 +171,13 @@ protected:
         out.str("");
         err.str("");
         factoryCalls = 0;
+        seen.touches.clear();
         Runner runner(parsed.options,
                       [&, launches] {
                           ++factoryCalls;
                           return std::make_unique<TestApp>(launches);
                       },
-                      RunnerStreams{&in, &out, &err});
+                      RunnerStreams{&in, events ? events : &out, &err});
         int status = runner.run();
         endTime = runner.time();
         return status;
@@ -230,6 +238,114 @@ TEST_F(RunnerTest, ScriptErrorExitsTwoBeforeAnythingRuns) {
     EXPECT_EQ(factoryCalls, 0);
     EXPECT_EQ(run("wait 1\nexplode\n"), kExitScriptError);
     EXPECT_NE(err.str().find(":2: unknown command \"explode\""), std::string::npos) << err.str();
+}
+
+// A stream on a disk that fills up after `room` bytes.
+class FullAfter : public std::streambuf {
+public:
+    explicit FullAfter(size_t room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (room_ == 0) return traits_type::eof();
+        --room_;
+        return c;
+    }
+
+private:
+    size_t room_;
+};
+
+TEST_F(RunnerTest, BadFilesExitTwoWithAReason) {
+    fs::create_directories(dir / "folder");
+    fs::path large = dir / "large.txt";
+    std::ofstream(large) << std::string(kMaxScriptBytes + 10, '\n');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--script", (dir / "folder").string()}, "the script " + (dir / "folder").string() + " is a folder"},
+        {{"--script", (dir / "missing.txt").string()}, "cannot read the script"},
+        {{"--script", large.string()}, "large.txt: the script is 4194314 bytes; at most 4194304 are read"},
+        {{"--events", (dir / "folder").string()}, "cannot write the events file"},
+        {{"--events", (dir / "no" / "such").string()}, "cannot write the events file"},
+        {{"--events", "/dev/full"}, "writing events to the events file /dev/full failed at t=0"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(run("wait 1\n", c.args), kExitScriptError) << c.args[1];
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.args[1] << "\n" << err.str();
+        EXPECT_LT(endTime, 1.0) << c.args[1];
+    }
+}
+
+// A disk that fills up in the middle of the run: the run stops there and
+// says so instead of ending with 0 and half a record.
+TEST_F(RunnerTest, EventsThatCannotBeWrittenStopTheRun) {
+    FullAfter full(200);
+    std::ostream events(&full);
+    EXPECT_EQ(run("tap 250 320\nwait 3\nexpect Sprite\n", {}, true, &events), kExitScriptError);
+    EXPECT_NE(err.str().find("writing events to standard output failed at t=0.0333333"), std::string::npos)
+        << err.str();
+    EXPECT_LT(endTime, 0.1);
+}
+
+// The area a 1920x1080 frame shows of the 1024x768 design: x 0 to 1024,
+// y 96 to 672.
+TEST_F(RunnerTest, TouchesOutsideTheFrameAreScriptErrors) {
+    const std::vector<std::string> wide = {"--frame-size", "1920x1080"};
+    const char* area = "is outside the visible area x 0 to 1024, y 96 to 672 (\"offscreen-touches on\" allows it)";
+    struct Case {
+        const char* script;
+        std::string message;
+    } cases[] = {
+        {"tap 500 20\n", "-:1: tap 500 20: the touch at (500, 20) "},
+        {"wait 1\ndrag 100 300 100 700 0.5\n", "-:2: drag 100 300 100 700 0.5: the touch at (100, 700) "},
+        {"down 1030 300\nup 1030 300\n", "-:1: down 1030 300: the touch at (1030, 300) "},
+        {"down 10 300\nmove -0.5 300\n", "-:2: move -0.5 300: the touch at (-0.5, 300) "},
+        {"offscreen-touches on\ntap 1 1\noffscreen-touches off\nup 500 95\n", "-:4: up 500 95: the touch at (500, 95) "},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(run(c.script, wide), kExitScriptError) << c.script;
+        EXPECT_NE(err.str().find(c.message + area), std::string::npos) << c.script << "\n" << err.str();
+        // Found before the first frame: the game saw no touch at all.
+        EXPECT_EQ(endTime, 0) << c.script;
+        EXPECT_TRUE(seen.touches.empty()) << c.script;
+    }
+}
+
+TEST_F(RunnerTest, TapNodeWhoseCentreIsOffScreenFailsAtItsLine) {
+    EXPECT_EQ(run("wait 0.5\ntap-node #8\n", {"--frame-size", "1920x1080"}), kExitScriptError);
+    EXPECT_NE(err.str().find("line 2: tap-node #8: the centre of Button#8[file=UI/play.png] at (450, 760) is "
+                             "outside the visible area x 0 to 1024, y 96 to 672"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NEAR(endTime, 0.5, 1e-9);
+    EXPECT_TRUE(seen.touches.empty());
+    // On 4:3 the whole design shows.
+    EXPECT_EQ(run("tap-node #8\n"), kExitOk) << err.str();
+}
+
+TEST_F(RunnerTest, TouchesOnTheEdgeOrOptedInReachTheGame) {
+    ASSERT_EQ(run("tap 0 96\ntap 1024 672\noffscreen-touches on\ntap 500 20\ntap-node #8\n",
+                  {"--frame-size", "1920x1080"}),
+              kExitOk)
+        << err.str();
+    EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 0,96", "ended 0,96", "began 1024,672", "ended 1024,672",
+                                                      "began 500,20", "ended 500,20", "began 450,760",
+                                                      "ended 450,760"}));
+}
+
+TEST_F(RunnerTest, MaxSecondsStopsEveryCommand) {
+    for (const char* script : {"wait 3600\n", "frames 216000\n", "drag 0 0 1 1 3600\n", "wait 1\ntap 1 1\n"}) {
+        EXPECT_EQ(run(script, {"--max-seconds", "0.5"}), kExitOk) << script << err.str();
+        EXPECT_NEAR(endTime, 0.5, 1e-9) << script;
+    }
+    // The drag ends where time ran out: no further moves, and no lift.
+    EXPECT_EQ(run("drag 0 0 100 100 3600\n", {"--max-seconds", "0.5"}), kExitOk);
+    ASSERT_FALSE(seen.touches.empty());
+    EXPECT_EQ(seen.touches.front(), "began 0,0");
+    EXPECT_EQ(seen.touches.back().rfind("moved", 0), 0u) << seen.touches.back();
+    EXPECT_LE(seen.touches.size(), 31u);
 }
 
 TEST_F(RunnerTest, QuitEndsTheRunAtOnce) {
@@ -363,6 +479,29 @@ TEST(RunnerBinaryTest, ExitStatusesOfTheProgram) {
     EXPECT_EQ(runBinary("--headless --script -", "wait soon\n", &output), 2);
     EXPECT_NE(output.find(":1: \"soon\" is not a number"), std::string::npos) << output;
     EXPECT_EQ(runBinary("--bogus", ""), 2);
+}
+
+TEST(RunnerBinaryTest, BadBytesAndNumbersFromAFile) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string args;
+        std::string script;
+        int status;
+        const char* mentions;
+    } cases[] = {
+        {"--headless --script -", "wait 0.1\n\xEF\xBB\xBFwait 1\n", 2, ":2: unknown command \"\\xEF\\xBB\\xBFwait\""},
+        {"--headless --script -", "wait 1\0junk\n"s, 2, ":1: a NUL byte at column 7"},
+        {"--headless --script - --max-seconds 3", "wait 1e9\n", 2, ":1: SECONDS is 0 to 3600"},
+        {"--headless --script - --max-seconds 3", "drag 0 0 1 1 1e12\n", 2, ":1: SECONDS is 0 to 3600"},
+        {"--headless --script - --frame-size ' 1024x768'", "wait 0.1\n", 2, "--frame-size wants"},
+        {"--headless --script - --events /dev/full", "wait 0.1\n", 2, "/dev/full failed"},
+        {"--headless --script - --events -", "\xEF\xBB\xBFwait 0.1\nexpect Scene\n", 0, "\"event\":\"scene\""},
+    };
+    for (auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(runBinary(c.args, c.script, &output), c.status) << c.args << "\n" << output;
+        EXPECT_NE(output.find(c.mentions), std::string::npos) << c.args << "\n" << output;
+    }
 }
 #endif
 
