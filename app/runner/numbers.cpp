@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace firecrew {
 namespace {
@@ -34,10 +36,13 @@ std::optional<double> parseDecimal(std::string_view text) {
         if (exponent == 0) return std::nullopt;
     }
     if (i != n) return std::nullopt;
-    std::string_view body = withoutPlus(text);
-    double value = 0;
-    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(value)) return std::nullopt;
+    // The grammar is checked above, so strtod reads exactly this text
+    // (the program never leaves the C locale). Not from_chars: the web
+    // build's library has no floating-point one.
+    std::string copy(text);
+    char* end = nullptr;
+    double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
