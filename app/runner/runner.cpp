@@ -56,10 +56,25 @@ long framesFor(double seconds) {
     return static_cast<long>(std::ceil(std::min(seconds, kMaxCommandSeconds) / kStep - 1e-9));
 }
 
-// A command as the messages echo it: a long selector is cut short.
+// A command as the messages echo it: a long selector is cut short, and a
+// byte outside printable ASCII shows as \xHH, so that an invisible mark in
+// a [text=...] explains why nothing matched.
 std::string shortText(const std::string& text) {
     constexpr size_t kShown = 80;
-    return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c <= 0x7e) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    if (text.size() > kShown) out += "...";
+    return out;
 }
 
 std::string pointText(engine::Vec2 p) {

@@ -218,13 +218,17 @@ TEST_F(RunnerTest, ScriptThatPassesExitsZeroAndWritesTimedEvents) {
 
 TEST_F(RunnerTest, FailedExpectationsExitOneWithTheLineAndWhatWasFound) {
     struct Case {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;
     } cases[] = {
         {"wait 0.1\nexpect Sprite\n", "line 2: expect Sprite: no visible node matches; visible: Scene, HomeLayer, Button#5"},
         {"expect-not Button#5\n", "line 1: expect-not Button#5: found Button#5[file=UI/play.png]"},
         {"# comment\nexpect-scene GarageLayer\n", "line 2: expect-scene GarageLayer: the scene is HomeLayer"},
         {"tap-node [file=UI/none.png]\n", "line 1: tap-node [file=UI/none.png]: no visible node matches"},
+        // What the line says is echoed short and with its invisible bytes shown.
+        {"expect [text=\xEF\xBB\xBFPlay]\n", "line 1: expect [text=\\xEF\\xBB\\xBFPlay]: no visible node matches"},
+        {"expect [text=\"" + std::string(200, 'a') + "\"]\n",
+         "line 1: expect [text=\"" + std::string(66, 'a') + "...: no visible node matches"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(run(c.script), kExitExpectationFailed) << c.script;
