@@ -1,6 +1,7 @@
 // firecrew: the game in a window, or headless with a script. See docs/runner.md.
 #include <cstring>
 
+#include "app/runner/resource_root.h"
 #include "app/runner/runner.h"
 
 #if defined(FIRECREW_WITH_GAME)
@@ -25,15 +26,16 @@ bool wantsDemo(int argc, char** argv) {
 int main(int argc, char** argv) {
 #if defined(FIRECREW_WITH_DEMO)
     if (wantsDemo(argc, argv)) {
-        return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); });
+        return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); },
+                                 firecrew::kResourceMarker);
     }
 #else
     (void)wantsDemo;
 #endif
 #if defined(FIRECREW_WITH_GAME)
-    return firecrew::runMain(argc, argv, firecrew::makeGameApplication);
+    return firecrew::runMain(argc, argv, firecrew::makeGameApplication, firecrew::kResourceMarker);
 #elif defined(FIRECREW_WITH_DEMO)
-    return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); });
+    return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); }, firecrew::kResourceMarker);
 #else
     return firecrew::runMain(argc, argv, firecrew::makeFallbackApplication);
 #endif

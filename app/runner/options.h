@@ -20,7 +20,7 @@ struct RunnerOptions {
     std::optional<engine::Size> frameSize;  // pixels; default by mode
     bool fullscreen = false;
     std::optional<long> seed;
-    std::string resources;  // empty: the build's folder, else "resources" beside the program
+    std::string resources;  // empty: the installed folder, else "resources" beside the program
     std::string configDir;  // empty: the user-defaults store's own default
     std::string storage;    // photos; empty: the host's default
     std::string script;     // a file, "-" for standard input, empty for none
@@ -28,6 +28,9 @@ struct RunnerOptions {
     std::optional<double> maxSeconds;
     bool help = false;
     bool demo = false;  // host the widgets demo instead of the game
+    // Not from the command line: a file the hosted application cannot start
+    // without (see resource_root.h); empty when it needs no files.
+    std::string resourceMarker;
 
     engine::Size effectiveFrameSize() const {
         return frameSize ? *frameSize : (headless ? engine::Size{1024, 768} : engine::Size{1280, 720});

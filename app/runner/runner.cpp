@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/runner/resource_root.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/event_stream.h"
@@ -35,19 +35,10 @@
 #include "host/host_services.h"
 #endif
 
-#ifndef FIRECREW_RESOURCE_DIR
-#define FIRECREW_RESOURCE_DIR ""
-#endif
-
 namespace firecrew {
 namespace {
 
 constexpr double kStep = 1.0 / 60;
-
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // Seconds are bounded by the script's parser; the clamp keeps the
 // conversion defined whatever reaches here.
@@ -106,18 +97,6 @@ std::string joined(const std::vector<std::string>& items, size_t limit) {
 }
 
 }  // namespace
-
-std::string defaultResourceDir() {
-    std::string built = FIRECREW_RESOURCE_DIR;
-    if (isDirectory(built)) return built;
-    char exe[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        std::string path(exe, static_cast<size_t>(n));
-        return path.substr(0, path.find_last_of('/') + 1) + "resources";
-    }
-    return "resources";
-}
 
 Runner::Runner(RunnerOptions options, ApplicationFactory factory, RunnerStreams streams)
     : options_(std::move(options)),
@@ -271,9 +250,15 @@ int Runner::setUp() {
     engine::Application::setSeedOverride(options_.seed);
     srand48(options_.seed ? *options_.seed : static_cast<long>(std::time(nullptr)));
 
-    std::string resources = options_.resources.empty() ? defaultResourceDir() : options_.resources;
-    if (!isDirectory(resources)) engine::log("firecrew: resource folder %s is missing", resources.c_str());
-    engine::setResourceRoot(resources);
+    // Before any window opens: without its pictures and font the game would
+    // be a blank screen.
+    ResourceChoice resources = chooseResourceRoot(
+        options_.resources, defaultResourceCandidates(programDir()), options_.resourceMarker);
+    if (!resources.error.empty()) {
+        err_ << resources.error << "\n";
+        return kExitCannotStart;
+    }
+    engine::setResourceRoot(resources.root);
     if (!options_.configDir.empty()) engine::UserDefaults::shared().setDirectory(options_.configDir);
 #ifdef FIRECREW_WITH_HOST
     // The one place the host is chosen: this program runs on a desktop.
@@ -505,13 +490,14 @@ int Runner::execute(const Command& c) {
     return kExitOk;
 }
 
-int runMain(int argc, char** argv, ApplicationFactory factory) {
+int runMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) {
         std::cerr << "firecrew: " << parsed.error << "\n" << usageText();
         return kExitScriptError;
     }
+    parsed.options.resourceMarker = resourceMarker;
     Runner runner(parsed.options, std::move(factory));
     return runner.run();
 }

@@ -26,7 +26,7 @@ enum ExitStatus {
     kExitOk = 0,                 // the script ended, quit ran, time ran out, the game ended
     kExitExpectationFailed = 1,  // expect..., tap-node or a screenshot/dump that failed
     kExitScriptError = 2,        // bad command line or script
-    kExitCannotStart = 3,        // no window, or the game refused to launch
+    kExitCannotStart = 3,        // no resources, no window, or the game refused to launch
 };
 
 struct RunnerStreams {
@@ -89,10 +89,8 @@ private:
 };
 
 // main(): parses the command line, runs, returns the exit status.
-int runMain(int argc, char** argv, ApplicationFactory factory);
-
-// The resource folder when --resources is not given: the build's own, if it
-// exists, else "resources" beside the program.
-std::string defaultResourceDir();
+// resourceMarker: a file the application cannot start without (see
+// RunnerOptions::resourceMarker).
+int runMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker = "");
 
 }  // namespace firecrew
