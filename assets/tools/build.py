@@ -9,6 +9,10 @@ points (PNG, or JPEG when the resource name ends in .jpg).
 Sounds: `sounds/gen_*.py` generators write `<resource path>.wav` files; those
 whose resource name ends in .mp3 are encoded with lame, the others copied.
 Particles (`particles/*.plist`) and the font (`fonts/*`) are copied.
+The desktop icon: `icon/gen_*.py` generators write `<name>.svg` files, each
+rendered at the freedesktop hicolor sizes into the icons folder (`--icons`,
+default `icons` beside the resources folder), the SVG copied as the scalable
+one.
 
 Incremental: an output is rebuilt only when a source it comes from (the SVG,
 its generator, or a kit module the generator imports) is newer. Generated
@@ -34,6 +38,7 @@ ROOT = os.path.dirname(ASSETS)
 DEFAULT_OUT = os.path.join(ROOT, "build", "resources")
 
 PICTURE_EXTS = (".png", ".jpg")
+ICON_SIZES = (48, 64, 128, 256)   # pixels; the menus and docks of desktops ask for these
 SOUND_EXTS = (".mp3", ".wav")
 
 
@@ -342,14 +347,71 @@ def build(out_dir, jobs, force, log):
     return done, removed, len(all_resources), errors
 
 
+def icon_outputs(name):
+    """Paths inside the icons folder the icon `name` is written to."""
+    outs = {f"hicolor/{n}x{n}/apps/{name}.png": n for n in ICON_SIZES}
+    outs[f"hicolor/scalable/apps/{name}.svg"] = None
+    return outs
+
+
+def build_icons(icons_dir, cache, force, log):
+    """Renders every icon the icon generators write. Returns (built, errors)."""
+    errors = []
+    sources = {}
+    for script in files_in(os.path.join(ASSETS, "icon")):
+        name = os.path.basename(script)
+        if not (name.startswith("gen_") and name.endswith(".py")):
+            continue
+        cache_dir = os.path.join(cache, "icons", name[: -len(".py")])
+        os.makedirs(cache_dir, exist_ok=True)
+        try:
+            if run_generator(script, cache_dir, force):
+                log(f"generated {os.path.relpath(script, ROOT)}")
+        except BuildError as e:
+            errors.append(str(e))
+            continue
+        for path in files_in(cache_dir):
+            if path.endswith(".svg"):
+                sources[os.path.basename(path)[: -len(".svg")]] = path
+    built = 0
+    keep = set()
+    for name, source in sorted(sources.items()):
+        for rel, size in icon_outputs(name).items():
+            keep.add(rel)
+            out = os.path.join(icons_dir, rel)
+            if not force and up_to_date(out, [source]):
+                continue
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+            tmp = out + ".tmp.png"
+            try:
+                if size is None:
+                    copy(rel, source, icons_dir)
+                else:
+                    run(["rsvg-convert", "-w", str(size), "-h", str(size), source, "-o", tmp], rel)
+                    os.replace(tmp, out)
+                built += 1
+            except BuildError as e:
+                errors.append(str(e))
+            finally:
+                if os.path.exists(tmp):
+                    os.remove(tmp)
+    if not errors and os.path.isdir(icons_dir):
+        for path in files_in(icons_dir):
+            if os.path.relpath(path, icons_dir) not in keep:
+                os.remove(path)
+    return built, errors
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default=DEFAULT_OUT, help="resource folder to write")
+    ap.add_argument("--icons", help="icon folder to write (default: icons beside --out)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--force", action="store_true", help="rebuild everything")
     ap.add_argument("--quiet", action="store_true")
     args = ap.parse_args(argv)
     out_dir = os.path.abspath(args.out)
+    icons_dir = os.path.abspath(args.icons or os.path.join(os.path.dirname(out_dir), "icons"))
 
     def log(msg):
         if not args.quiet or msg.startswith("warning"):
@@ -361,10 +423,12 @@ def main(argv=None):
     with open(out_dir.rstrip("/") + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         done, removed, total, errors = build(out_dir, max(1, args.jobs), args.force, log)
+        icons, icon_errors = build_icons(icons_dir, out_dir.rstrip("/") + ".cache", args.force, log)
+        errors += icon_errors
     for e in errors:
         print(f"FAILED {e}", file=sys.stderr)
-    log(f"resources: {done} built, {removed} removed, {total} in {out_dir} "
-        f"({time.monotonic() - start:.2f} s)")
+    log(f"resources: {done} built, {removed} removed, {total} in {out_dir}, {icons} icon files "
+        f"in {icons_dir} ({time.monotonic() - start:.2f} s)")
     return 1 if errors else 0
 
 
