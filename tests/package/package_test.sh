@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The Debian package, checked the way a parent's machine would see it: built
+# from this build tree, unpacked into a temporary root and run from there.
+#
+#   package_test.sh STEP WORK SOURCE_DIR BUILD_DIR VERSION
+#
+# STEP `build` makes the package into WORK and unpacks it into WORK/root; the
+# other steps check that unpacked tree and need `build` to have run.
+set -uo pipefail
+step=$1 work=$2 source_dir=$3 build_dir=$4 version=$5
+root="$work/root"
+deb_file="$work/deb-path"
+fail=0
+
+say() { printf '%s\n' "$*"; }
+bad() { say "FAIL: $*"; fail=1; }
+need() { command -v "$1" >/dev/null || { say "FAIL: $1 is not installed (scripts/deps.txt lists its package)"; exit 1; }; }
+
+# A headless run to the home scene; prints the program's output on failure.
+# run_home PROGRAM SHOT [OPTIONS...]
+run_home() {
+    local program=$1 shot=$2
+    shift 2
+    local run_dir
+    run_dir="$(mktemp -d "$work/run.XXXXXX")"
+    cat >"$run_dir/home.txt" <<END
+wait 6.5
+expect-scene HomeScene
+expect MenuItemImage#10[file=Content/HomePage/play.png]
+screenshot $shot
+END
+    if ! "$program" --headless --seed 3 --frame-size 1920x1080 --config-dir "$run_dir/config" \
+        --storage "$run_dir/storage" --script "$run_dir/home.txt" "$@" >"$run_dir/out.txt" 2>&1; then
+        bad "$program $* did not reach the home scene:"
+        tail -20 "$run_dir/out.txt"
+        return 1
+    fi
+}
+
+# A picture of the home scene, not a black or empty frame.
+check_shot() {
+    local shot=$1 stats
+    stats="$(identify -format '%w %h %[fx:standard_deviation]' "$shot" 2>&1)" || { bad "$shot is not a picture: $stats"; return; }
+    read -r w h spread <<<"$stats"
+    [ "$w $h" = "1920 1080" ] || bad "$shot is $w x $h, not 1920 x 1080"
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.1) }' || bad "$shot is nearly one colour (spread $spread): a blank screen"
+}
+
+case "$step" in
+build)
+    need cpack; need dpkg-deb; need dpkg-shlibdeps
+    rm -rf "$work"
+    mkdir -p "$work"
+    if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+        cat "$work/cpack.log"
+        exit 1
+    fi
+    debs=("$work"/out/firecrew_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { say "FAIL: cpack made ${debs[*]}"; exit 1; }
+    arch="$(dpkg --print-architecture)"
+    [ "$(basename "${debs[0]}")" = "firecrew_${version}_${arch}.deb" ] ||
+        bad "the package is $(basename "${debs[0]}"), not firecrew_${version}_${arch}.deb"
+    printf '%s\n' "${debs[0]}" >"$deb_file"
+    dpkg-deb -x "${debs[0]}" "$root" || exit 1
+    ;;
+
+home)
+    # Installed layout, no --resources: the program finds ../share/firecrew.
+    run_home "$root/usr/bin/firecrew" "$work/home.png" && check_shot "$work/home.png"
+    ;;
+
+build-tree)
+    # Developers run the program where it was built; the link beside it leads
+    # to the built resources.
+    run_home "$build_dir/app/firecrew" "$work/build-tree.png" && check_shot "$work/build-tree.png"
+    ;;
+
+missing-resources)
+    lone="$work/lone"
+    rm -rf "$lone"
+    mkdir -p "$lone/bin"
+    cp "$root/usr/bin/firecrew" "$lone/bin/"
+    printf 'wait 1\n' >"$lone/script.txt"
+    # program options... -> expected stderr line pattern
+    check_refusal() {
+        local pattern=$1
+        shift
+        local status=0
+        "$lone/bin/firecrew" --headless --script "$lone/script.txt" --config-dir "$lone/config" "$@" \
+            >"$lone/out.txt" 2>"$lone/err.txt" || status=$?
+        [ "$status" -eq 3 ] || bad "firecrew $* exited $status, not 3"
+        [ "$(grep -c . "$lone/err.txt")" -eq 1 ] || { bad "firecrew $* did not say one line:"; cat "$lone/err.txt"; }
+        grep -qF -- "$pattern" "$lone/err.txt" || bad "firecrew $* did not say \"$pattern\": $(cat "$lone/err.txt")"
+        grep -qF -- "--resources DIR" "$lone/err.txt" || bad "firecrew $* did not say how to point elsewhere"
+    }
+    check_refusal "looked in $lone/share/firecrew (it is missing), $lone/bin/resources (it is missing)"
+    check_refusal "cannot use $lone/script.txt as the game's resources: it is not a folder" --resources "$lone/script.txt"
+    check_refusal "cannot use $lone/nowhere as the game's resources: it is missing" --resources "$lone/nowhere"
+    mkdir -p "$lone/share/firecrew/fonts"
+    check_refusal "$lone/share/firecrew (it has no fonts/"
+    # --resources still wins over the installed place.
+    run_home "$lone/bin/firecrew" "$lone/override.png" --resources "$root/usr/share/firecrew"
+    ;;
+
+desktop)
+    need desktop-file-validate; need appstreamcli
+    desktop="$root/usr/share/applications/firecrew.desktop"
+    metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+    desktop-file-validate "$desktop" || bad "desktop-file-validate refuses $desktop"
+    appstreamcli validate --no-net --explain "${metainfo[0]}" || bad "appstreamcli refuses ${metainfo[0]}"
+    exec_line="$(sed -n 's/^Exec=//p' "$desktop")"
+    [ -x "$root/usr/bin/${exec_line%% *}" ] || bad "Exec=$exec_line does not name the packaged program"
+    icon="$(sed -n 's/^Icon=//p' "$desktop")"
+    for size in 48 64 128 256; do
+        png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+        got="$(identify -format '%w %h' "$png" 2>&1)" || { bad "no $size px icon: $got"; continue; }
+        [ "$got" = "$size $size" ] || bad "the $size px icon is $got"
+    done
+    [ -s "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || bad "no scalable icon"
+    grep -q "<release version=\"$version\"" "${metainfo[0]}" || bad "the metainfo has no release $version"
+    grep -q "<launchable type=\"desktop-id\">firecrew.desktop</launchable>" "${metainfo[0]}" ||
+        bad "the metainfo does not launch firecrew.desktop"
+    ;;
+
+contents)
+    deb="$(cat "$deb_file")"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || bad "package version $(dpkg-deb -f "$deb" Version), not $version"
+    depends="$(dpkg-deb -f "$deb" Depends)"
+    say "Depends: $depends"
+    # The package names alone, one a line ("a (>= 1), b | c" -> a, b, c).
+    names="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | grep .)"
+    # Every library the program links comes from a package it depends on.
+    program="$root/usr/bin/firecrew"
+    multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+    for soname in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        owner="$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')"
+        [ -n "$owner" ] || { bad "no installed package holds $soname"; continue; }
+        grep -qxF "$owner" <<<"$names" || bad "Depends lacks $owner (for $soname)"
+    done
+    for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0; do
+        grep -qxF "$lib" <<<"$names" || bad "Depends lacks $lib"
+    done
+    # Nothing of the build machine: no paths in the program, no run path,
+    # nothing but the game's own files.
+    strings -a "$program" >"$work/strings.txt"
+    for dir in "$source_dir" "$build_dir"; do
+        if grep -qF "$dir" "$work/strings.txt"; then
+            bad "the program holds $dir:"
+            grep -F "$dir" "$work/strings.txt" | head -5
+        fi
+        held="$(grep -rlF "$dir" "$root" | head -5)"
+        [ -z "$held" ] || bad "files hold $dir: $held"
+    done
+    readelf -d "$program" >"$work/dynamic.txt"
+    if grep -qE 'RPATH|RUNPATH' "$work/dynamic.txt"; then bad "the program has a run path"; fi
+    stray="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' |
+        grep -vE '^\./usr/(bin/firecrew|share/(firecrew|applications|icons/hicolor|metainfo|doc/firecrew)/.+)$' || true)"
+    stray="$stray$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -E '\.(tmp|cache|lock)' || true)"
+    [ -z "$stray" ] || bad "unexpected files in the package: $stray"
+    for doc in LICENSE Comfortaa-OFL.txt copyright; do
+        [ -s "$root/usr/share/doc/firecrew/$doc" ] || bad "no usr/share/doc/firecrew/$doc"
+    done
+    [ -s "$root/usr/share/firecrew/fonts/Swis721 BlkRnd BT.ttf" ] || bad "the font is not in the package"
+    ;;
+
+*)
+    say "unknown step $step"
+    exit 2
+    ;;
+esac
+exit $fail
