@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -50,10 +49,10 @@ std::string resourceRootProblem(const std::string& root, const std::string& mark
     std::string file = root + "/" + marker;
     if (::stat(file.c_str(), &st) != 0) return "it has no " + marker;
     // A folder, an empty file or one we may not open is as good as none.
+    const std::string unreadable = "its " + marker + " cannot be read";
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) return unreadable;
     std::ifstream in(file, std::ios::binary);
-    if (!S_ISREG(st.st_mode) || st.st_size == 0 || !in || in.peek() == std::ifstream::traits_type::eof()) {
-        return "its " + marker + " cannot be read";
-    }
+    if (!in || in.peek() == std::ifstream::traits_type::eof()) return unreadable;
     return "";
 }
 
