@@ -21,8 +21,10 @@ def bold(fill):
 
 
 def badge():
-    # The ground strip is cut to the badge so the circle keeps its clean rim.
+    # The ground strip is cut to the badge so the circle keeps its clean rim;
+    # a white edge outside the outline keeps the badge apart from dark panels.
     return ('<defs><clipPath id="badge"><circle cx="128" cy="128" r="118"/></clipPath></defs>'
+            f'<circle cx="128" cy="128" r="127" fill="{WHITE}"/>'
             f'<circle cx="128" cy="128" r="118" fill="{SKY}"/>'
             f'<g clip-path="url(#badge)"><rect x="0" y="190" width="{S}" height="{S - 190}" fill="{GREEN}" '
             f'{stroke(BOLD)}/></g>'
