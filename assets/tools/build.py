@@ -427,8 +427,9 @@ def main(argv=None):
         errors += icon_errors
     for e in errors:
         print(f"FAILED {e}", file=sys.stderr)
-    log(f"resources: {done} built, {removed} removed, {total} in {out_dir}, {icons} icon files "
-        f"in {icons_dir} ({time.monotonic() - start:.2f} s)")
+    log(f"icons: {icons} built in {icons_dir}")
+    log(f"resources: {done} built, {removed} removed, {total} in {out_dir} "
+        f"({time.monotonic() - start:.2f} s)")
     return 1 if errors else 0
 
 
