@@ -48,32 +48,28 @@ void Cushion::enter() {
 
 void Cushion::exit() {
     m_touchRegistration.detach(this);
-    m_iTouchId = -1;
+    m_drag.reset();
     Sprite::exit();
 }
 
 bool Cushion::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || !parent()) return false;
-    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     // A second finger is kept from the scene below but drags nothing.
-    if (m_iTouchId >= 0) return true;
-    m_iTouchId = touch->id();
+    if (!m_drag.grab(*touch)) return true;
     stopAllActions();
     return true;
 }
 
 void Cushion::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || touch->id() != m_iTouchId) return;
-    const float dx = touch->location().x - touch->previousLocation().x;
-    const float x = position().x + dx;
-    if (x > 0 && x < kMaxX) setPosition(x, position().y);
+    if (!m_bTouchEnabled || !m_drag.holds(touch)) return;
+    const Vec2 to = m_drag.candidate(*this, *touch);
+    if (to.x > 0 && to.x < kMaxX) setPosition(to);
 }
 
 void Cushion::touchEnded(Touch* touch) { _touchDidEnd(touch); }
 void Cushion::touchCancelled(Touch* touch) { _touchDidEnd(touch); }
 
 void Cushion::_touchDidEnd(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
-    m_iTouchId = -1;
+    if (!m_drag.release(touch)) return;
     if (m_pDelegate) m_pDelegate->onCushionTouchDidEnd();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
@@ -50,7 +51,7 @@ private:
     engine::Vec2 m_startPosition;
     bool m_bTouchEnabled = false;
     CushionDelegate* m_pDelegate = nullptr;  // not owned
-    // One finger drags the cushion; others that land on it are swallowed.
-    int m_iTouchId = -1;
+    // Sideways only, one finger; others that land on it are swallowed.
+    FingerDrag m_drag{FingerDrag::kSideways};
     TouchRegistration m_touchRegistration;
 };

@@ -300,28 +300,23 @@ void FireTruck::enter() {
 
 void FireTruck::exit() {
     m_touchRegistration.detach(this);
-    m_iTouchId = -1;
+    m_drag.reset();
     Sprite::exit();
 }
 
 bool FireTruck::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || !parent()) return false;
-    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     log("touched FireTruck!");
     _removeSlideHint();
-    if (m_iTouchId < 0) m_iTouchId = touch->id();
+    m_drag.grab(*touch);
     return true;
 }
 
 void FireTruck::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || touch->id() != m_iTouchId || !parent()) return;
-    // Measured in the house picture's points, so the truck stays under the
-    // finger however large the picture is shown.
-    const float dx = parent()->toNodeSpace(touch->location()).x -
-                     parent()->toNodeSpace(touch->previousLocation()).x;
-    const float x = position().x + dx;
-    if (!(x > 0 && x < kMaxX)) return;
-    setPosition(x, position().y);
+    if (!m_bTouchEnabled || !m_drag.holds(touch)) return;
+    const Vec2 to = m_drag.candidate(*this, *touch);
+    if (!(to.x > 0 && to.x < kMaxX)) return;
+    setPosition(to);
 
     const Rect rect = ladderFootprint();
     if (!m_pDelegate) return;
@@ -333,7 +328,7 @@ void FireTruck::touchMoved(Touch* touch) {
 }
 
 void FireTruck::touchEnded(Touch* touch) {
-    if (touch && touch->id() == m_iTouchId) m_iTouchId = -1;
+    m_drag.release(touch);
 }
 
 void FireTruck::touchCancelled(Touch* touch) { touchEnded(touch); }

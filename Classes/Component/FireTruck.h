@@ -11,6 +11,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/control_button.h"
@@ -148,7 +149,7 @@ private:
     bool m_bTouchEnabled = false;
     FireTruckDelegate* m_pDelegate = nullptr;          // not owned
     engine::Sprite* m_pSlideHint = nullptr;            // child while shown
-    // One finger drags the truck; others that land on it are swallowed.
-    int m_iTouchId = -1;
+    // Sideways only, one finger; others that land on it are swallowed.
+    FingerDrag m_drag{FingerDrag::kSideways};
     TouchRegistration m_touchRegistration;
 };

@@ -29,22 +29,19 @@ void GasBar::enter() {
 
 void GasBar::exit() {
     m_touchRegistration.detach(this);
-    m_iTouchId = -1;
+    m_drag.reset();
     Sprite::exit();
 }
 
 bool GasBar::touchBegan(Touch* touch) {
-    if (!touch || !parent()) return false;
-    const Vec2 local = parent()->toNodeSpace(touch->location());
-    if (!boundingBox().contains(local)) {
+    if (!touch || !FingerDrag::hits(*this, *touch)) {
         log("Not touched gas bar!");
         return false;
     }
     // A second finger on the handle is kept from the scene below but moves
     // nothing: two fingers pushing at once would double the handle's travel.
-    if (m_iTouchId >= 0) return true;
+    if (!m_drag.grab(*touch)) return true;
     log("touched gas bar!");
-    m_iTouchId = touch->id();
     m_bTouched = true;
     stopAllActions();
     setPosition(m_startPosition);
@@ -52,9 +49,8 @@ bool GasBar::touchBegan(Touch* touch) {
 }
 
 void GasBar::touchMoved(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
-    const float dy = touch->location().y - touch->previousLocation().y;
-    const Vec2 candidate{position().x, position().y + dy};
+    if (!m_drag.holds(touch)) return;
+    const Vec2 candidate = m_drag.candidate(*this, *touch);
     const float below = m_startPosition.y - candidate.y;
     // A move that would leave the handle's track is dropped whole, so it can
     // neither arm nor count a stroke.
@@ -69,12 +65,11 @@ void GasBar::touchMoved(Touch* touch) {
 }
 
 void GasBar::touchEnded(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
-    m_iTouchId = -1;
+    if (!m_drag.release(touch)) return;
     runAction(MoveTo::create(0.15f, m_startPosition));
 }
 
 // The handle stays where it was; the next touch puts it back.
 void GasBar::touchCancelled(Touch* touch) {
-    if (touch && touch->id() == m_iTouchId) m_iTouchId = -1;
+    m_drag.release(touch);
 }

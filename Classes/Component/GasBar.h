@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
@@ -53,7 +54,7 @@ private:
     bool m_bArmed = false;
     GasBarDelegate* m_pDelegate = nullptr;  // not owned
     bool m_bTouched = false;
-    // One finger drives the handle; others that land on it are swallowed.
-    int m_iTouchId = -1;
+    // Up and down only, one finger; others that land on it are swallowed.
+    FingerDrag m_drag{FingerDrag::kUpDown};
     TouchRegistration m_touchRegistration;
 };

@@ -1,5 +1,6 @@
 #include "Classes/Component/Ladder.h"
 
+#include "Classes/Component/FingerDrag.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
@@ -44,8 +45,7 @@ void Ladder::exit() {
 }
 
 bool Ladder::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || !parent()) return false;
-    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     // Also ends the wiggle; a tap mid-slide turns it round from where it is.
     stopAllActions();
     const Vec2 target = m_bExtended

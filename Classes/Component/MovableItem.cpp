@@ -40,16 +40,16 @@ void MovableItem::changeToMoving() {
 }
 
 bool MovableItem::touchBegan(Touch* touch) {
-    if (m_iTouchId >= 0) return false;
+    if (m_drag.isHeld()) return false;
     if (!ItemBase::touchBegan(touch)) return false;
-    m_iTouchId = touch->id();
+    m_drag.grab(*touch);
     if (!m_sSelectSound.empty()) m_uSelectSoundId = AudioEngine::shared().playEffect(m_sSelectSound, false);
     changeToMoving();
     return true;
 }
 
 void MovableItem::touchMoved(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
+    if (!m_drag.holds(touch)) return;
     if (!getTouchable()) {
         _touchEndDoing();
         return;
@@ -65,23 +65,17 @@ void MovableItem::touchMoved(Touch* touch) {
         log("out of movable range");
         return;
     }
-    // The finger's step in the parent's own units, so the item stays under
-    // the finger on a scaled picture too.
-    Vec2 step = delta;
-    if (Node* p = parent()) step = p->toNodeSpace(touch->location()) - p->toNodeSpace(touch->previousLocation());
-    setPosition(position() + step);
+    setPosition(m_drag.candidate(*this, *touch));
 }
 
 void MovableItem::touchEnded(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
-    m_iTouchId = -1;
+    if (!m_drag.release(touch)) return;
     if (getTouchable()) ItemBase::touchEnded(touch);
     _touchEndDoing();
 }
 
 void MovableItem::touchCancelled(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
-    m_iTouchId = -1;
+    if (!m_drag.release(touch)) return;
     ItemBase::touchCancelled(touch);
     _touchEndDoing();
 }
@@ -114,7 +108,7 @@ void MovableItem::exit() {
     center.removeObserver(this, "NotifyGLViewWillLoseFocus");
     center.removeObserver(this, "ApplicationWillEnterForeground");
     // A finger still down when the item leaves must not keep a sound going.
-    m_iTouchId = -1;
+    m_drag.reset();
     _touchEndDoing();
     ItemBase::exit();
 }

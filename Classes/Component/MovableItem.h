@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/ItemBase.h"
 #include "engine/core/geometry.h"
 
@@ -65,5 +66,5 @@ private:
     bool m_bMovingSoundLoops = true;
     // The finger that holds the item. A second finger is refused, so two
     // hands cannot drag it twice as far.
-    int m_iTouchId = -1;
+    FingerDrag m_drag;
 };

@@ -1,5 +1,6 @@
 #include "Classes/Component/TouchLayer.h"
 
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/frame/LayerFactory.h"
 #include "engine/core/log.h"
 #include "engine/core/touch.h"
@@ -24,7 +25,7 @@ bool TouchLayer::touchBegan(Touch* touch) {
     // Claimed even without a delegate, so the layer keeps getting the moves
     // once one is set.
     if (m_pTouchDelegate) {
-        Vec2 point = parent() ? parent()->toNodeSpace(touch->location()) : touch->location();
+        const Vec2 point = FingerDrag::pointIn(parent(), *touch);
         m_pTouchDelegate->touchDidBegan(point);
         log("%f  %f", point.x, point.y);
     }
@@ -35,11 +36,7 @@ void TouchLayer::touchMoved(Touch* touch) {
     if (!m_pTouchDelegate) return;
     // In the same space as the began point, so whatever the delegate moves
     // in the parent follows the finger exactly on every screen shape.
-    Vec2 delta = touch->location() - touch->previousLocation();
-    if (parent()) {
-        delta = parent()->toNodeSpace(touch->location()) -
-                parent()->toNodeSpace(touch->previousLocation());
-    }
+    const Vec2 delta = FingerDrag::fingerStep(parent(), *touch);
     m_pTouchDelegate->touchMove(delta);
     log("%f  %f", delta.x, delta.y);
 }

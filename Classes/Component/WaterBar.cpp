@@ -39,29 +39,28 @@ void WaterBar::enter() {
 
 void WaterBar::exit() {
     m_touchRegistration.detach(this);
-    m_iTouchId = -1;
+    m_drag.reset();
     m_bTurned = false;
     Sprite::exit();
 }
 
 bool WaterBar::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || !parent()) return false;
-    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     // A second finger is kept from the scene below but turns nothing.
-    if (m_iTouchId >= 0) return true;
+    if (!m_drag.grab(*touch)) return true;
     log("touched WaterBar!");
-    m_iTouchId = touch->id();
     // Also ends a turn still playing; the animation puts the resting frame
     // back when it is stopped.
     stopAllActions();
     setScale(1.0f);
-    m_swipeStart = touch->location();
     return true;
 }
 
 void WaterBar::touchMoved(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId || m_bTurned) return;
-    if (touch->location().x - m_swipeStart.x > kSwipeDistance) {
+    if (!m_drag.holds(touch) || m_bTurned) return;
+    // Measured on the hydrant's picture, so the same swipe turns the valve
+    // however large the picture is shown.
+    if (m_drag.travel(*this, *touch).x > kSwipeDistance) {
         m_bTurned = true;
         runAction(Repeat::create(Animate::create(m_pTurnAnimation), kTurnRepeats));
         if (m_pDelegate) m_pDelegate->onWaterBarDidTurned();
@@ -72,7 +71,6 @@ void WaterBar::touchEnded(Touch* touch) { _release(touch); }
 void WaterBar::touchCancelled(Touch* touch) { _release(touch); }
 
 void WaterBar::_release(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
-    m_iTouchId = -1;
+    if (!m_drag.release(touch)) return;
     m_bTurned = false;
 }

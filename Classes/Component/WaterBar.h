@@ -6,6 +6,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
@@ -48,12 +49,12 @@ private:
     bool _initAnimation();
     void _release(engine::Touch* touch);
 
-    engine::Vec2 m_swipeStart;  // world point where the current touch began
     bool m_bTurned = false;
     WaterBarDelegate* m_pDelegate = nullptr;  // not owned
     bool m_bTouchEnabled = false;
     engine::Animation* m_pTurnAnimation = nullptr;  // retained
-    // One finger turns the valve; others that land on it are swallowed.
-    int m_iTouchId = -1;
+    // The valve does not move; the drag measures the swipe of the one finger
+    // that turns it (others that land on it are swallowed).
+    FingerDrag m_drag;
     TouchRegistration m_touchRegistration;
 };

@@ -129,7 +129,7 @@ Rect WaterGun::getSprayRect() const {
     return Rect{m_pSprayRectLayer->toWorldSpace({0, 0}), m_pSprayRectLayer->contentSize()};
 }
 
-bool WaterGun::isSpraying() const { return m_iTouchId >= 0; }
+bool WaterGun::isSpraying() const { return m_drag.isHeld(); }
 
 bool WaterGun::_insideDragBounds(Vec2 p) const {
     // Read each time: the design offset belongs to the current screen.
@@ -139,37 +139,31 @@ bool WaterGun::_insideDragBounds(Vec2 p) const {
 }
 
 bool WaterGun::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || m_iTouchId >= 0 || !parent()) return false;
-    const Vec2 p = parent()->toNodeSpace(touch->location());
-    if (!boundingBox().contains(p)) return false;
+    if (!m_bTouchEnabled || !touch || m_drag.isHeld() || !FingerDrag::hits(*this, *touch)) return false;
     // Grabbed on its way back: it stays where the finger caught it.
     stopAllActions();
-    m_iTouchId = touch->id();
+    m_drag.grab(*touch);
     _startSpray();
     return true;
 }
 
 void WaterGun::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || touch->id() != m_iTouchId || !parent()) return;
-    // The delta in the parent's space, so a scaled parent drags one to one.
-    const Vec2 now = parent()->toNodeSpace(touch->location());
-    const Vec2 before = parent()->toNodeSpace(touch->previousLocation());
-    const Vec2 candidate = position() + (now - before);
+    if (!m_bTouchEnabled || !m_drag.holds(touch)) return;
+    const Vec2 candidate = m_drag.candidate(*this, *touch);
     if (!_insideDragBounds(candidate)) return;
     setPosition(candidate);
     if (m_pDelegate) m_pDelegate->onWaterGunDidMoved(this, getSprayRect());
 }
 
 void WaterGun::touchEnded(Touch* touch) {
-    if (touch->id() == m_iTouchId) _release();
+    if (m_drag.release(touch)) _release();
 }
 
 void WaterGun::touchCancelled(Touch* touch) {
-    if (touch->id() == m_iTouchId) _release();
+    if (m_drag.release(touch)) _release();
 }
 
 void WaterGun::_release() {
-    m_iTouchId = -1;
     if (m_pDelegate) m_pDelegate->onWaterGunDidEndMove(this);
     runAction(MoveTo::create(kReturnSeconds, m_startPosition));
     _stopSpray();
@@ -198,7 +192,7 @@ void WaterGun::enter() {
 void WaterGun::exit() {
     m_touchRegistration.detach(this);
     // A touch still held when the room goes must not leave the loop running.
-    m_iTouchId = -1;
+    m_drag.reset();
     SoundUtil::getInstance()->stopLoopEffect(configOf(m_eType)->loop);
     Sprite::exit();
 }

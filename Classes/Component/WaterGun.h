@@ -6,6 +6,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
@@ -82,6 +83,6 @@ private:
     bool m_bHintPending = true;
     // The one finger that holds the tool; a second finger on it is refused so
     // two hands cannot fight over it (and one letting go ends the spray).
-    int m_iTouchId = -1;
+    FingerDrag m_drag;
     TouchRegistration m_touchRegistration;
 };

@@ -30,18 +30,16 @@ void WaterPipe::enter() {
 
 void WaterPipe::exit() {
     m_touchRegistration.detach(this);
-    m_iTouchId = -1;
+    m_drag.reset();
     Sprite::exit();
 }
 
 bool WaterPipe::touchBegan(Touch* touch) {
-    if (!touch || !parent()) return false;
-    if (!boundingBox().contains(parent()->toNodeSpace(touch->location()))) return false;
+    if (!touch || !FingerDrag::hits(*this, *touch)) return false;
     // A second finger is kept from the scene below but drags nothing: two
     // fingers would pull the hose at twice the speed.
-    if (m_iTouchId >= 0) return true;
+    if (!m_drag.grab(*touch)) return true;
     log("touched WaterPipe!");
-    m_iTouchId = touch->id();
     if (actionByTag(kHintTag)) {
         stopActionByTag(kHintTag);
         setPosition(m_startPosition);
@@ -50,11 +48,10 @@ bool WaterPipe::touchBegan(Touch* touch) {
 }
 
 void WaterPipe::touchMoved(Touch* touch) {
-    if (!touch || touch->id() != m_iTouchId) return;
-    const float dx = touch->location().x - touch->previousLocation().x;
+    if (!m_drag.holds(touch)) return;
+    const float candidateX = m_drag.candidate(*this, *touch).x;
     // The hose is only ever pulled towards the hydrant.
-    if (dx > 0) return;
-    const float candidateX = position().x + 0.5f * dx;
+    if (candidateX > position().x) return;
     float offset = m_startPosition.x - candidateX;
     log("lOffsetX =>>>>>>>>>>> %f", offset);
     if (offset <= 0) return;
@@ -77,5 +74,5 @@ void WaterPipe::touchEnded(Touch* touch) { _release(touch); }
 void WaterPipe::touchCancelled(Touch* touch) { _release(touch); }
 
 void WaterPipe::_release(Touch* touch) {
-    if (touch && touch->id() == m_iTouchId) m_iTouchId = -1;
+    m_drag.release(touch);
 }

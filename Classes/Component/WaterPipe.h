@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
+#include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
@@ -47,7 +48,8 @@ private:
 
     engine::Vec2 m_startPosition;
     WaterPipeDelegate* m_pDelegate = nullptr;  // not owned
-    // One finger drags the hose; others that land on it are swallowed.
-    int m_iTouchId = -1;
+    // Sideways at half the finger's speed, one finger; others that land on
+    // it are swallowed.
+    FingerDrag m_drag{FingerDrag::Follow{0.5f, 0}};
     TouchRegistration m_touchRegistration;
 };
