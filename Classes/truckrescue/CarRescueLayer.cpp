@@ -139,11 +139,12 @@ void CarRescueLayer::_initPeople() {
         person->setPosition(kWindowSlots[slot - 1]);
         person->setOpacity(0);
         m_pBg->addChild(person, 1);
-        // One after another, each pops up at its window and settles at its
-        // own size.
+        // One after another, each pops up at its window: a swell and a dip
+        // relative to its size, as the people the plane rescues do (they end
+        // a little smaller, at 0.99).
         person->runAction(Sequence::create({Delay::create(static_cast<float>(slot)),
-                                            FadeIn::create(0.35f), ScaleTo::create(0.15f, 1.1f),
-                                            ScaleTo::create(0.3f, 0.9f), ScaleTo::create(0.15f, 1.0f)}));
+                                            FadeIn::create(0.35f), ScaleBy::create(0.15f, 1.1f),
+                                            ScaleBy::create(0.3f, 0.9f), ScaleBy::create(0.15f, 1.0f)}));
         _bob(person);
         m_pWindowPeople.pushBack(person);
     }

@@ -222,8 +222,8 @@ TEST_F(CarRescueTest, OneToThreeWindowPeopleAtDistinctWindowsPopUpOneByOne) {
                 if (person->position().x == kWindowSlots[s].x) slots.insert(s + 1);
         }
         EXPECT_EQ(slots.size(), people.size());
-        // The person at window s appears after s seconds and settles at its
-        // own size.
+        // The person at window s appears after s seconds, swells to 1.1 of
+        // its size, dips by 0.9 of that and stays there.
         for (int s : slots) {
             Sprite* person = nullptr;
             for (Sprite* p : people)
@@ -232,8 +232,11 @@ TEST_F(CarRescueTest, OneToThreeWindowPeopleAtDistinctWindowsPopUpOneByOne) {
             EXPECT_EQ(person->opacity(), 0);
             menustest::advanceTo(h(), s + 0.4);
             EXPECT_EQ(person->opacity(), 255);
+            menustest::advanceTo(h(), s + 0.51);
+            EXPECT_NEAR(person->scaleX(), 1.1f, 0.01);
             menustest::advanceTo(h(), s + 1.0);
-            EXPECT_FLOAT_EQ(person->scaleX(), 1.0f);
+            EXPECT_NEAR(person->scaleX(), 0.99f, 1e-4);
+            EXPECT_NEAR(person->scaleY(), 0.99f, 1e-4);
         }
     }
     EXPECT_EQ(counts.size(), 3u);
