@@ -81,11 +81,12 @@ int CategoryLayer::_getItemYByInx(int index) {
 }
 
 void CategoryLayer::_itemDidSelect(int index, Vec2 point) {
-    // A second tap while the panel slides away would report a choice of a
-    // picker the scene has already let go of.
-    if (m_bDismissing) return;
-    if (m_pDelegate) m_pDelegate->onCategoryItemDidSelect(getCategory(), itemFile(getCategory(), index), point);
+    // While the panel slides away it still takes every touch, so a tap on a
+    // thumbnail then is a choice like the first. The panel is on its way out
+    // before the delegate hears of it, so the delegate can tell a late choice
+    // from one made in the picker it has open.
     disMiss();
+    if (m_pDelegate) m_pDelegate->onCategoryItemDidSelect(getCategory(), itemFile(getCategory(), index), point);
 }
 
 void CategoryLayer::showInNode(Node* node, int zOrder) {

@@ -198,9 +198,13 @@ void DressUpLayer::onCategoryItemDidSelect(int category, const std::string& chos
     const std::string thumbs = kHatThumbFolder;
     if (fileName.compare(0, thumbs.size(), thumbs) == 0) fileName.replace(14, 3, "Hat1");
 
-    // The picker slides away by itself.
-    m_pCategoryLayer = nullptr;
-    for (MenuItemToggle* button : m_vCategoryButtons) button->setSelectedIndex(0);
+    // The picker slides away by itself. A late choice from one already
+    // sliding away, while the child has opened another, leaves the open one
+    // and its button alone.
+    if (!m_pCategoryLayer || m_pCategoryLayer->isDismissing()) {
+        m_pCategoryLayer = nullptr;
+        for (MenuItemToggle* button : m_vCategoryButtons) button->setSelectedIndex(0);
+    }
 
     switch (category) {
         case kCategoryExtras:

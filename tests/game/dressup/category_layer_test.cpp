@@ -176,15 +176,30 @@ TEST_F(CategoryLayerTest, TouchesOutsideTheGridStopAtThePanel) {
     EXPECT_TRUE(recorder_.choices.empty());
 }
 
-TEST_F(CategoryLayerTest, FranticTapsChooseOnce) {
+// The panel keeps taking touches while it slides away, so every tap on a
+// thumbnail then is a choice: the child sees the thumbnail under the finger.
+// However many there are, the panel leaves on the first one's schedule.
+TEST_F(CategoryLayerTest, EveryTapDuringTheSlideOutIsReportedAndThePanelLeavesOnTime) {
     show(101);
     h().tap(cell(0));
     h().tap(cell(1));
     h().tap(cell(2));
-    ASSERT_EQ(recorder_.choices.size(), 1u);
-    EXPECT_EQ(recorder_.choices[0].file, "Content/Dress/Extras/0.png");
+    h().advance(0.2);
+    const Vec2 late = cell(4);  // the panel is moving off to the right now
+    ASSERT_LT(late.x, 1024);
+    h().tap(late);
+    ASSERT_EQ(recorder_.choices.size(), 4u);
+    const char* files[] = {"Content/Dress/Extras/0.png", "Content/Dress/Extras/1.png",
+                           "Content/Dress/Extras/2.png", "Content/Dress/Extras/4.png"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(recorder_.choices[i].file, files[i]);
+        EXPECT_EQ(recorder_.choices[i].category, 101);
+    }
+    EXPECT_FLOAT_EQ(recorder_.choices[3].point.x, late.x);
     picker_->disMiss();  // a second dismissal changes nothing
-    h().advance(0.8);
+    h().advance(0.25);   // 0.58 s after the first choice
+    EXPECT_TRUE(pickerOnStage());
+    h().advance(0.15);
     EXPECT_FALSE(pickerOnStage());
 }
 

@@ -182,6 +182,32 @@ TEST_F(DressUpTest, TwoQuickHatsLeaveOneOnTheHead) {
     EXPECT_EQ(layer()->getDressNode()->childCount(), 1);
 }
 
+// A hat chosen from the hat picker while it slides away, just after the
+// child opened the extras, is worn; the extras stay open.
+TEST_F(DressUpTest, AChoiceFromTheLeavingPickerLeavesTheNewOneOpen) {
+    startReady();
+    tapCategory(100);
+    h().advance(kPickerIn);
+    CategoryLayer* hats = layer()->getCategoryLayer();
+    ASSERT_NE(hats, nullptr);
+    tapCategory(101);
+    CategoryLayer* extras = layer()->getCategoryLayer();
+    ASSERT_NE(extras, hats);
+    ASSERT_TRUE(hats->isDismissing());
+    h().tap(cellCentre(hats, 3));
+    EXPECT_EQ(layer()->getCategoryLayer(), extras);
+    EXPECT_FALSE(extras->isDismissing());
+    EXPECT_EQ(static_cast<engine::MenuItemToggle*>(categoryButton(101))->selectedIndex(), 1);
+    h().advance(2.0);
+    std::vector<Node*> worn = childrenTagged(layer()->getDressNode(), DressUpLayer::kWornHatTag);
+    ASSERT_EQ(worn.size(), 1u);
+    EXPECT_EQ(worn[0]->imageFile(), "Content/Dress/Hat1/3.png");
+    // The extras picker still works.
+    h().tap(cellCentre(extras, 0));
+    EXPECT_EQ(layer()->getDressedItems().size(), 1u);
+    EXPECT_EQ(layer()->getCategoryLayer(), nullptr);
+}
+
 TEST_F(DressUpTest, ExtrasPopUpAtRandomPlacesAndAreAllKept) {
     startReady();
     pick(101, 4);
