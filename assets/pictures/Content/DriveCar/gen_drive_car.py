@@ -59,38 +59,77 @@ def trailer(phase):
 
 # Road items stand on the picture's bottom middle (the game's anchor), and only
 # their lower half hits, so the solid part sits low with a shadow under it.
+#
+# One rule for the whole road, so a child knows at a glance what to do: what
+# the truck should catch is bright, smiles and sits in a golden glow with
+# sparkles; what it should steer round is grey or striped, frowns under
+# cross brows and casts a hard dark shadow. Nothing to catch is crossed out.
+
+def catch_glow():
+    """The golden glow and sparkles behind everything worth catching."""
+    b = circle(50, 56, 44, YELLOW, outline=False, extra='opacity="0.35"')
+    b += circle(50, 56, 34, YELLOW, outline=False, extra='opacity="0.35"')
+    for cx, cy, r in ((14, 18, 10), (88, 26, 8), (90, 70, 5)):
+        b += poly(star_points(cx, cy, r, r * 0.38, n=4), YELLOW, extra=stroke(2.5))
+    return b
+
+
+def catch_shadow(rx):
+    return ellipse(50, 94, rx, 5, OUTLINE, outline=False, extra='opacity="0.2"')
+
+
+def avoid_shadow(rx):
+    return ellipse(50, 93, rx, 7, OUTLINE, outline=False, extra='opacity="0.5"')
+
+
+def cross_face(cx, cy, s):
+    """Frowning eyes under brows slanting down to the middle: keep away."""
+    b = ""
+    for side in (-1, 1):
+        ex = cx + side * s * 0.42
+        b += circle(ex, cy, s * 0.13, OUTLINE, outline=False)
+        b += line(ex - side * s * 0.28, cy - s * 0.26, ex + side * s * 0.2, cy - s * 0.44, max(3, s * 0.12))
+    b += path(f"M{cx - s * 0.36},{cy + s * 0.5} Q{cx},{cy + s * 0.22} {cx + s * 0.36},{cy + s * 0.5}",
+              "none", extra=stroke(max(3, s * 0.12)))
+    return b
+
+
 def item_rock():
-    b = ellipse(50, 92, 42, 7, OUTLINE, outline=False, extra='opacity="0.25"')
+    b = avoid_shadow(44)
     b += path("M10,90 Q4,52 30,38 Q48,20 70,34 Q96,46 90,90 Z", GREY)
-    b += path("M28,52 Q40,40 54,44", "none", extra=f'{stroke(4, WHITE)} opacity="0.6"')
-    b += circle(38, 66, 4, OUTLINE, outline=False) + circle(62, 66, 4, OUTLINE, outline=False)
-    b += path("M40,80 Q50,74 60,80", "none", extra=stroke(4))   # a grumpy little mouth
+    b += path("M28,50 Q40,38 54,42", "none", extra=f'{stroke(4, WHITE)} opacity="0.6"')
+    b += path("M70,78 L78,66 L74,58", "none", extra=stroke(3, GREY_DARK))   # a crack
+    b += cross_face(50, 64, 24)
     return svg(100, 100, b)
 
 
 def item_cone():
-    b = ellipse(50, 92, 42, 7, OUTLINE, outline=False, extra='opacity="0.25"')
+    b = avoid_shadow(44)
     b += rrect(8, 80, 84, 14, 5, ORANGE)
     b += poly([(26, 82), (44, 8), (56, 8), (74, 82)], ORANGE)
-    b += poly([(36, 44), (64, 44), (68, 60), (32, 60)], WHITE)
     b += poly([(41, 22), (59, 22), (61, 30), (39, 30)], WHITE)
+    b += poly([(33, 56), (67, 56), (71, 74), (29, 74)], WHITE)
+    b += cross_face(50, 44, 16)
     return svg(100, 100, b)
 
 
 def item_drop():
-    b = ellipse(50, 94, 30, 6, OUTLINE, outline=False, extra='opacity="0.25"')
-    b += path("M50,6 Q82,50 80,64 Q78,90 50,90 Q22,90 20,64 Q18,50 50,6 Z", SKY)
-    b += path("M34,56 Q34,70 44,78", "none", extra=f'{stroke(6, WHITE)} opacity="0.8"')
-    b += happy_face(50, 62, 22)
+    b = catch_glow() + catch_shadow(30)
+    b += path("M50,8 Q82,50 80,64 Q78,90 50,90 Q22,90 20,64 Q18,50 50,8 Z", SKY)
+    b += path("M32,56 Q32,70 42,78", "none", extra=f'{stroke(6, WHITE)} opacity="0.8"')
+    b += happy_face(50, 62, 22) + cheek(34, 70, 4) + cheek(66, 70, 4)
     return svg(100, 100, b)
 
 
 def item_can():
-    b = ellipse(50, 94, 38, 6, OUTLINE, outline=False, extra='opacity="0.25"')
-    b += rrect(58, 8, 18, 16, 4, YELLOW)                       # spout cap
-    b += path("M16,30 L60,20 L84,30 L84,88 L16,88 Z", RED)
-    b += rrect(26, 12, 26, 12, 5, "none")                       # handle
-    b += line(30, 40, 70, 78, 7, YELLOW) + line(70, 40, 30, 78, 7, YELLOW)
+    """A full fuel can for the truck: green, smiling, with a drop of fuel on it."""
+    b = catch_glow() + catch_shadow(36)
+    b += rrect(60, 10, 16, 14, 4, YELLOW)                          # spout cap
+    b += path("M18,32 L60,22 L82,32 L82,88 L18,88 Z", GREEN)
+    b += rrect(26, 14, 26, 12, 5, "none")                          # handle
+    b += f'<rect x="24" y="40" width="42" height="40" rx="10" fill="{CREAM}" {stroke(3)}/>'  # label
+    b += happy_face(45, 60, 18)
+    b += path("M74,46 Q81,56 80,61 Q79,67 74,67 Q69,67 68,61 Q67,56 74,46 Z", ORANGE, extra=stroke(3))
     return svg(100, 100, b)
 
 
