@@ -25,9 +25,24 @@ MenuItemImage* buttonOrPlain(const char* file) {
 
 }  // namespace
 
-GameOverBoard* GameOverBoard::createone() {
+GameOverBoard* GameOverBoard::createone(const char* picture) {
     GameOverBoard* board = initOrRelease("GameOverBoard::createone", new GameOverBoard());
-    if (board) board->initUI();
+    if (board) {
+        board->m_sPicture = picture ? picture : kTimeUpPicture;
+        board->initUI();
+    }
+    return board;
+}
+
+Sprite* GameOverBoard::_makeBoard(const char* picture) {
+    if (Sprite* board = Sprite::create(picture)) return board;
+    if (std::string(picture) != kTimeUpPicture) {
+        log("GameOverBoard: %s missing, showing %s", picture, kTimeUpPicture);
+        if (Sprite* board = Sprite::create(kTimeUpPicture)) return board;
+    }
+    log("GameOverBoard: %s missing, the buttons float alone", kTimeUpPicture);
+    Sprite* board = Sprite::create();
+    board->setContentSize(Size{560, 420});
     return board;
 }
 
@@ -48,12 +63,7 @@ void GameOverBoard::initUI() {
     m_pContainer = Layer::create();
     addChild(m_pContainer, 1);
 
-    m_pBoard = Sprite::create("UI/gameover_bg.png");
-    if (!m_pBoard) {
-        log("GameOverBoard: UI/gameover_bg.png missing, the buttons float alone");
-        m_pBoard = Sprite::create();
-        m_pBoard->setContentSize(Size{560, 420});
-    }
+    m_pBoard = _makeBoard(m_sPicture.c_str());
     const Vec2 centre = STVisibleRect::getDesignCeneter();
     STVisibleRect::setPosition(m_pBoard, centre.x, centre.y, false, false, false);
     m_pContainer->addChild(m_pBoard);

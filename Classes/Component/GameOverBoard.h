@@ -1,7 +1,10 @@
-// The "time is up" board: the screen dims, the board drops in from above with
-// a yes and a no button, and until one is pressed nothing underneath takes a
-// touch. It reports the button's tag and removes itself.
+// The board of a lost round: the screen dims, the board drops in from above
+// with a yes and a no button, and until one is pressed nothing underneath
+// takes a touch. It reports the button's tag and removes itself. Each way of
+// losing has its own picture, so the child sees what happened.
 #pragma once
+
+#include <string>
 
 #include "engine/nodes/layer.h"
 
@@ -25,7 +28,15 @@ public:
     static constexpr int kTouchPriority = -126;
     static constexpr int kButtonsTouchPriority = -127;
 
-    static GameOverBoard* createone();
+    // The pictures of the endings: the drive's time ran out, the plane
+    // crashed, the fire got too big for the room.
+    static constexpr const char* kTimeUpPicture = "UI/gameover_bg.png";
+    static constexpr const char* kCrashPicture = "UI/gameover_crash.png";
+    static constexpr const char* kFireLostPicture = "UI/gameover_fire.png";
+
+    // A picture that cannot be loaded falls back to the time-up board, then
+    // to a plain one.
+    static GameOverBoard* createone(const char* picture = kTimeUpPicture);
     bool init() override;
     void initUI();
 
@@ -47,10 +58,12 @@ public:
 private:
     GameOverBoard() = default;
     void onItemClicked(engine::Ref* item);
+    engine::Sprite* _makeBoard(const char* picture);
 
     GameOverBoardDelegate* m_pDelegate = nullptr;
     engine::Layer* m_pContainer = nullptr;  // child
     engine::Sprite* m_pBoard = nullptr;     // child of the container
     engine::Menu* m_pMenu = nullptr;        // child of the board
     bool m_bAnswered = false;
+    std::string m_sPicture = kTimeUpPicture;
 };

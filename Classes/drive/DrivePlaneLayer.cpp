@@ -265,7 +265,7 @@ void DrivePlaneLayer::onPlaneCrashed() {
 }
 
 void DrivePlaneLayer::_showGameOverBoard() {
-    GameOverBoard* board = GameOverBoard::createone();
+    GameOverBoard* board = GameOverBoard::createone(GameOverBoard::kCrashPicture);
     if (!board) {
         // No board to ask: go on as "no" would, rather than leave the child
         // in a sky with nothing flying.

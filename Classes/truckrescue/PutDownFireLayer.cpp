@@ -202,7 +202,7 @@ void PutDownFireLayer::_gameOverFire() {
 
 void PutDownFireLayer::_showGameOverBoard() {
     SoundUtil::getInstance()->playLoopEffect(kMusicAlarm);
-    GameOverBoard* board = GameOverBoard::createone();
+    GameOverBoard* board = GameOverBoard::createone(GameOverBoard::kFireLostPicture);
     if (!board) {
         // A board that cannot be built must not leave the child in a lost
         // room: the mission goes on as after "no".

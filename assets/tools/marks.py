@@ -24,6 +24,8 @@ MARKS = {
     ],
     "Content/FinishPage/bg.png": [("glasses", (525, 425)), ("hat", (520, 333))],
     "UI/gameover_bg.png": [("yes", (179, 95)), ("no", (381, 95))],
+    "UI/gameover_crash.png": [("yes", (179, 95)), ("no", (381, 95))],
+    "UI/gameover_fire.png": [("yes", (179, 95)), ("no", (381, 95))],
 }
 
 

@@ -8,6 +8,7 @@ from ui_kit import (svg, write, rrect, circle, path, ellipse, stroke, flame, rou
                     icon_tick, icon_cross, happy_face, star_path, FONT, OUTLINE, RED, RED_DARK,
                     SKY, SKY_LIGHT, SKY_DARK, YELLOW, ORANGE, GREEN, GREEN_DARK, WHITE, CREAM,
                     GREY, GREY_DARK, NAVY, SKIN, SKIN_DARK, PURPLE, BROWN)
+from menus_kit import cloud as kit_cloud, group, propeller_plane  # noqa: E402
 
 BAR = 90   # the button bar's buttons sit 100 points apart
 
@@ -67,19 +68,73 @@ def tilt_hint():
     return svg(w, h, arrows + tab + road + truck + hands)
 
 
-def gameover_bg():
-    """The board of a lost round: a grumpy fire gets away. The two buttons
-    sit at (179, 95) and (381, 95) of this picture."""
-    w, h = 560, 420
-    board = rrect(6, 6, w - 12, h - 12, 40, CREAM) + rrect(22, 22, w - 44, h - 44, 28, "none", outline=False,
+# The game-over boards share one frame; each ending draws what happened in
+# the window above the two buttons, which sit at (179, 95) and (381, 95).
+BOARD_W, BOARD_H = 560, 420
+
+
+def board(scene):
+    w, h = BOARD_W, BOARD_H
+    frame = rrect(6, 6, w - 12, h - 12, 40, CREAM) + rrect(22, 22, w - 44, h - 44, 28, "none", outline=False,
                                                            extra=f'stroke="{RED}" stroke-width="6"')
+    # Button wells, so the buttons look set into the board.
+    wells = "".join(circle(x, h - 95, 66, "#f3e3c0", outline=False) for x in (179, 381))
+    return svg(w, h, frame + wells + scene)
+
+
+def gameover_bg():
+    """Time is up: a grumpy fire gets away while the clock runs out."""
     fire = flame(280, 250, 150, 190, RED, YELLOW)
     face = (circle(255, 200, 8, OUTLINE, outline=False) + circle(305, 200, 8, OUTLINE, outline=False)
             + f'<path d="M255,232 Q280,218 305,232" fill="none" {stroke(5)}/>')
     clock = circle(440, 110, 42, WHITE) + f'<path d="M440,110 L440,82 M440,110 L462,120" {stroke(6)}/>'
-    # Button wells, so the buttons look set into the board.
-    wells = "".join(circle(x, h - 95, 66, "#f3e3c0", outline=False) for x in (179, 381))
-    return svg(w, h, board + wells + fire + face + clock)
+    return board(fire + face + clock)
+
+
+def dizzy_eyes(cx, cy, r):
+    """Two little crosses: knocked silly, not hurt."""
+    out = ""
+    for ex in (cx - r, cx + r):
+        out += (f'<path d="M{ex - r * 0.45},{cy - r * 0.45} L{ex + r * 0.45},{cy + r * 0.45} '
+                f'M{ex + r * 0.45},{cy - r * 0.45} L{ex - r * 0.45},{cy + r * 0.45}" {stroke(4)}/>')
+    return out
+
+
+def gameover_crash():
+    """The plane bumped into something in the sky: it tumbles nose down out
+    of a storm cloud with a bang star at its nose, smoke behind and stars
+    circling its head."""
+    sky = rrect(56, 40, 448, 214, 26, SKY_LIGHT, outline=False)
+    storm = kit_cloud(380, 98, 0.9, GREY) + path("M372,130 L352,170 L370,170 L356,204 L392,156 L374,156 L388,130 Z",
+                                                  YELLOW, width=3)
+    smoke = "".join(circle(x, y, r, GREY, extra='opacity="0.85"')
+                    for x, y, r in ((90, 66, 20), (114, 88, 17), (140, 110, 14)))
+    # Turned 28 degrees nose down; its windscreen (at (140, 39) of the plane)
+    # then lands at (285, 170) and gets the dizzy eyes.
+    plane = group(propeller_plane(200, 108), tx=180, ty=70, rotate=28)
+    face = group(rrect(-21, -12, 42, 24, 10, SKY_LIGHT) + dizzy_eyes(0, 0, 9), tx=285, ty=170, rotate=28)
+    bang = (path(star_path(330, 214, 34, 16, points=8), ORANGE)
+            + path(star_path(330, 214, 18, 9, points=8), YELLOW, outline=False))
+    dizzy = "".join(path(star_path(x, y, 11, 5), YELLOW, width=3) for x, y in ((236, 118), (268, 100), (204, 96)))
+    return board(sky + storm + smoke + plane + face + bang + dizzy)
+
+
+def gameover_fire():
+    """The fire got too big for the room: flames burst out of the window
+    and over the roof, with smoke rising."""
+    sky = rrect(56, 40, 448, 214, 26, SKY_LIGHT, outline=False)
+    smoke = "".join(circle(x, y, r, GREY, extra='opacity="0.8"')
+                    for x, y, r in ((230, 84, 24), (270, 70, 22), (318, 80, 26), (360, 68, 20)))
+    wall = rrect(180, 130, 200, 124, 8, CREAM)
+    roof = path("M164,136 L280,74 L396,136 Z", RED_DARK)
+    window = rrect(206, 160, 84, 70, 8, "#3a2a2a")
+    door = rrect(310, 180, 48, 74, 8, BROWN)
+    flames = (flame(248, 230, 110, 150, RED, YELLOW) + flame(330, 138, 86, 88, ORANGE, YELLOW)
+              + flame(200, 140, 70, 90, RED, YELLOW))
+    face = (circle(232, 200, 7, OUTLINE, outline=False) + circle(264, 200, 7, OUTLINE, outline=False)
+            + f'<path d="M228,186 L240,192 M268,186 L256,192" {stroke(4)}/>'
+            + f'<path d="M236,222 Q248,212 260,222" fill="none" {stroke(4)}/>')
+    return board(sky + smoke + wall + roof + window + door + flames + face)
 
 
 def loading_bg():
@@ -125,6 +180,8 @@ def main(out):
     write(out, "UI/ready.png", word("READY", 460, 160, YELLOW, 112))
     write(out, "UI/go.png", word("GO!", 300, 160, GREEN, 130))
     write(out, "UI/gameover_bg.png", gameover_bg())
+    write(out, "UI/gameover_crash.png", gameover_crash())
+    write(out, "UI/gameover_fire.png", gameover_fire())
     write(out, "UI/loadingbg.png", loading_bg())
 
 

@@ -267,6 +267,31 @@ TEST_P(GameOverBoardChoice, DropsInThenReportsTheButtonAndLeaves) {
 INSTANTIATE_TEST_SUITE_P(YesAndNo, GameOverBoardChoice,
                          ::testing::Values(GameOverBoard::kYesTag, GameOverBoard::kNoTag));
 
+// Each ending shows its own picture; one that cannot be loaded gives the
+// general board (with a log line), never a board without its frame.
+TEST_F(OverlayTest, GameOverBoardShowsTheEndingsPictureOrFallsBackToTheGeneralOne) {
+    const struct {
+        const char* asked;
+        const char* shown;
+        bool logged;
+    } cases[] = {
+        {GameOverBoard::kTimeUpPicture, GameOverBoard::kTimeUpPicture, false},
+        {GameOverBoard::kCrashPicture, GameOverBoard::kCrashPicture, false},
+        {GameOverBoard::kFireLostPicture, GameOverBoard::kFireLostPicture, false},
+        {"UI/no_such_board.png", GameOverBoard::kTimeUpPicture, true},
+        {nullptr, GameOverBoard::kTimeUpPicture, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "null");
+        h().clearLogAndEvents();
+        GameOverBoard* board = GameOverBoard::createone(c.asked);
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->getBoard()->imageFile(), c.shown);
+        EXPECT_EQ(board->getBoard()->contentSize().width, 560);
+        EXPECT_EQ(h().logContains("missing, showing UI/gameover_bg.png"), c.logged);
+    }
+}
+
 TEST_F(OverlayTest, GameOverBoardKeepsTouchesFromWhatLiesBelow) {
     GameOverBoard* board = GameOverBoard::createone();
     board->setDelegate(&owner_);

@@ -332,6 +332,8 @@ TEST_F(CarDriveTest, TimeUpStopsPlayAndShowsTheBoardWhileTheRoadRuns) {
     EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
     advanceOnClearRoad(0.3);
     ASSERT_FALSE(h().findAllIncludingHidden("GameOverBoard").empty());
+    auto* board = static_cast<GameOverBoard*>(h().findAllIncludingHidden("GameOverBoard").front());
+    EXPECT_EQ(board->getBoard()->imageFile(), GameOverBoard::kTimeUpPicture);
     EXPECT_FLOAT_EQ(timeLeft(), 0);
     const std::size_t items = layer_->getItems().size();
     const Vec2 at = car()->position();

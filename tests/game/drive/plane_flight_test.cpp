@@ -261,6 +261,9 @@ TEST_F(PlaneFlightTest, SecondHitStopsTheBarAndShowsTheBoardAndYesGivesAFreshSta
     h().frames(1);
     EXPECT_EQ(hits(), 2);
     ASSERT_TRUE(boardShown());
+    // The board shows the crash, not a clock.
+    EXPECT_EQ(static_cast<GameOverBoard*>(h().find("GameOverBoard"))->getBoard()->imageFile(),
+              GameOverBoard::kCrashPicture);
     const float stoppedAt = barPercent();
     EXPECT_LT(stoppedAt, 100);
     std::set<Sprite*> before(layer->getObstacles().begin(), layer->getObstacles().end());

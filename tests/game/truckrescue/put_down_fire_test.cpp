@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Component/Fire.h"
+#include "Classes/Component/GameOverBoard.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/Component/WaterGun.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
@@ -15,6 +16,7 @@
 #include "engine/core/notification_center.h"
 #include "engine/harness/node_query.h"
 #include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
 #include "engine/nodes/layer.h"
 #include "tests/game/game_test.h"
 
@@ -342,7 +344,10 @@ TEST_F(PutDownFireTest, LostRoomRaisesOneBigFireForThreeSecondsThenTheBoard) {
     EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
     advanceTo(lost + 3.1);
     EXPECT_NEAR(bigFire->position().y, 0, 1);
-    EXPECT_EQ(h().findAllIncludingHidden("GameOverBoard").size(), 1u);
+    ASSERT_EQ(h().findAllIncludingHidden("GameOverBoard").size(), 1u);
+    // The board shows the fire that got away with the house, not a clock.
+    auto* board = static_cast<GameOverBoard*>(h().findAllIncludingHidden("GameOverBoard").front());
+    EXPECT_EQ(board->getBoard()->imageFile(), GameOverBoard::kFireLostPicture);
     EXPECT_EQ(countEffect(h(), "loop", kAlarm), 1);
     EXPECT_EQ(dressUpEntries(h()), 0);
 }
