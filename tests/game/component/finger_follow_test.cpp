@@ -106,7 +106,21 @@ struct Piece {
     std::function<Node*(Play&)> ready;
     Vec2 finger;  // the finger's movement, world points
     Vec2 share;   // the share of it the piece follows, per axis
+    // Where the finger goes down; the piece's reachable middle by default.
+    std::function<Vec2(const Node*)> where = grip;
+    // The piece bobs up and down by itself, so only its sideways move is
+    // the finger's.
+    bool bobs = false;
 };
+
+// The plane's catcher takes a touch anywhere over the town; one above a stop
+// point would send the plane there instead of dragging it.
+Vec2 clearSky(const Node* plane) {
+    const Node* town = plane->parent();
+    Vec2 at{engine::Director::shared().visibleOrigin().x + 40, 100};
+    while (FirePlane::CheckPositionX(town->toNodeSpace(at).x)) at.x += 10;
+    return at;
+}
 
 CarRescueLayer* carRescue(Play& play) {
     srand48(1);
@@ -188,7 +202,7 @@ const Piece kPieces[] = {
          for (int i = 0; i < 600 && !plane->getMoveable(); ++i) play.h().frames(1);
          return plane->getMoveable() ? plane : nullptr;
      },
-     {100, 30}, {1, 0}},
+     {100, 30}, {1, 0}, clearSky, true},
 };
 
 class FingerFollowTest : public ::testing::TestWithParam<Size> {};
@@ -200,14 +214,7 @@ TEST_P(FingerFollowTest, EveryDraggedPieceMovesItsShareOfTheFinger) {
         Node* node = piece.ready(play);
         ASSERT_NE(node, nullptr);
         ASSERT_NE(node->parent(), nullptr);
-        Vec2 at = grip(node);
-        if (std::string(piece.name) == "plane") {
-            // The catcher takes a touch anywhere; one on a stop point would
-            // send the plane there instead of dragging it.
-            Node* bg = node->parent();
-            at = {engine::Director::shared().visibleOrigin().x + 40, 100};
-            while (FirePlane::CheckPositionX(bg->toNodeSpace(at).x)) at.x += 10;
-        }
+        const Vec2 at = piece.where(node);
         play.h().down(at.x, at.y);
         const Vec2 before = onScreen(node);
         // Several small steps, as a finger moves, so rounding cannot hide a
@@ -218,7 +225,7 @@ TEST_P(FingerFollowTest, EveryDraggedPieceMovesItsShareOfTheFinger) {
         }
         const Vec2 moved = onScreen(node) - before;
         EXPECT_NEAR(moved.x, piece.finger.x * piece.share.x, 0.1) << "parent scale " << parentScale(node);
-        if (piece.share.y != 0 || std::string(piece.name) != "plane") {
+        if (!piece.bobs) {
             EXPECT_NEAR(moved.y, piece.finger.y * piece.share.y, 0.1) << "parent scale " << parentScale(node);
         }
         play.h().up(at.x + piece.finger.x, at.y + piece.finger.y);
