@@ -159,6 +159,19 @@ def smile(cx, cy, w, width=4):
             f'fill="none" {stroke(width)}/>')
 
 
+def cross_face(cx, cy, s):
+    """The face of everything to steer round, on the road and in the sky:
+    dot eyes under brows slanting down to the middle, and a frown."""
+    b = ""
+    for side in (-1, 1):
+        ex = cx + side * s * 0.42
+        b += circle(ex, cy, s * 0.13, OUTLINE, outline=False)
+        b += line(ex - side * s * 0.28, cy - s * 0.26, ex + side * s * 0.2, cy - s * 0.44, max(3, s * 0.12))
+    b += path(f"M{cx - s * 0.36},{cy + s * 0.5} Q{cx},{cy + s * 0.22} {cx + s * 0.36},{cy + s * 0.5}",
+              "none", extra=stroke(max(3, s * 0.12)))
+    return b
+
+
 def cheek(cx, cy, r):
     return circle(cx, cy, r, PINK, outline=False, extra='opacity="0.7"')
 

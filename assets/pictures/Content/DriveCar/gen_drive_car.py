@@ -82,18 +82,6 @@ def avoid_shadow(rx):
     return ellipse(50, 93, rx, 7, OUTLINE, outline=False, extra='opacity="0.5"')
 
 
-def cross_face(cx, cy, s):
-    """Frowning eyes under brows slanting down to the middle: keep away."""
-    b = ""
-    for side in (-1, 1):
-        ex = cx + side * s * 0.42
-        b += circle(ex, cy, s * 0.13, OUTLINE, outline=False)
-        b += line(ex - side * s * 0.28, cy - s * 0.26, ex + side * s * 0.2, cy - s * 0.44, max(3, s * 0.12))
-    b += path(f"M{cx - s * 0.36},{cy + s * 0.5} Q{cx},{cy + s * 0.22} {cx + s * 0.36},{cy + s * 0.5}",
-              "none", extra=stroke(max(3, s * 0.12)))
-    return b
-
-
 def item_rock():
     b = avoid_shadow(44)
     b += path("M10,90 Q4,52 30,38 Q48,20 70,34 Q96,46 90,90 Z", GREY)

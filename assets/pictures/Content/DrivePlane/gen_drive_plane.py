@@ -35,13 +35,14 @@ def bird(frame):
     b = poly([(30, 56), (8, 46), (12, 72)], ORANGE) + b     # tail
     b += poly([(94, 58), (112, 64), (94, 70)], ORANGE)     # beak
     b += circle(80, 52, 7, WHITE) + circle(82, 52, 3.5, OUTLINE, outline=False)
+    b += line(70, 40, 88, 46, 4)      # a cross brow, like every hazard's
     # drawn facing right, mirrored: it flies to the left, towards the plane
     return svg(OW, OH, f'<g transform="translate({OW},0) scale(-1,1)">{b}</g>')
 
 
 def storm(frame):
     b = cloud(60, 42, 0.62, fill="#8c96a8")
-    b += path("M46,52 Q50,46 54,52", "none", extra=stroke(3)) + path("M66,52 Q70,46 74,52", "none", extra=stroke(3))
+    b += cross_face(60, 46, 16)
     bolt = [(62, 62), (48, 82), (60, 82), (52, 98), (76, 74), (62, 74), (70, 62)]
     b += poly(bolt, YELLOW if frame == 0 else WHITE)
     if frame == 1:
@@ -53,8 +54,7 @@ def rock(frame):
     # A tumbling rock: the second frame is the first turned a quarter.
     body = path("M30,92 Q8,74 16,50 Q22,24 52,20 Q86,16 100,44 Q112,74 90,92 Z", GREY)
     body += path("M36,40 Q48,30 62,32", "none", extra=f'{stroke(4, WHITE)} opacity="0.6"')
-    body += circle(46, 60, 4, OUTLINE, outline=False) + circle(74, 60, 4, OUTLINE, outline=False)
-    body += path("M50,76 Q60,70 70,76", "none", extra=stroke(4))
+    body += cross_face(60, 62, 26)
     trail = (line(104, 44, 118, 40, 5, ORANGE) + line(108, 62, 120, 62, 5, ORANGE)
              + line(104, 80, 118, 84, 5, ORANGE))
     turn = "rotate(20 60 56) " if frame == 1 else ""
