@@ -25,14 +25,20 @@ std::string defaultDirectory() {
     return ".";
 }
 
+// The file is read whole into memory; anything bigger is not ours.
+constexpr off_t kMaxFileSize = 1 << 20;
+
 std::string escape(const std::string& s, bool isKey) {
     std::string out;
+    // A line starting with '#' is a comment, so a key may not start with one.
+    if (isKey && !s.empty() && s[0] == '#') out += '\\';
     for (char c : s) {
         switch (c) {
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
             case '=':
                 if (isKey) {
                     out += "\\=";
@@ -45,10 +51,11 @@ std::string escape(const std::string& s, bool isKey) {
     return out;
 }
 
-// Reads one escaped run up to `stop` (or the end when stop is 0). Returns
-// false on a bad escape. `pos` ends on the stop character.
+// Reads one escaped run up to `stop` (or the end when stop is 0; a raw NUL
+// byte is then text, as older files may hold one). Returns false on a bad
+// escape. `pos` ends on the stop character.
 bool unescape(const std::string& s, size_t& pos, char stop, std::string& out) {
-    while (pos < s.size() && s[pos] != stop) {
+    while (pos < s.size() && (stop == 0 || s[pos] != stop)) {
         char c = s[pos++];
         if (c != '\\') {
             out += c;
@@ -61,6 +68,8 @@ bool unescape(const std::string& s, size_t& pos, char stop, std::string& out) {
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
             case '=': out += '='; break;
+            case '0': out += '\0'; break;
+            case '#': out += '#'; break;
             default: return false;
         }
     }
@@ -72,14 +81,15 @@ bool parseInt(const std::string& text, long& out) {
     errno = 0;
     char* end = nullptr;
     out = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0' && out >= INT32_MIN && out <= INT32_MAX;
+    // The whole text: a NUL byte inside must not end the number early.
+    return errno == 0 && end == text.c_str() + text.size() && out >= INT32_MIN && out <= INT32_MAX;
 }
 
 bool parseFloat(const std::string& text, float& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtof(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(out);
+    return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 bool validValue(char type, const std::string& text) {
@@ -162,7 +172,8 @@ void UserDefaults::load() {
     values_.clear();
     const std::string path = filePath();
     std::string contents;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot hang the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) {
             log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(), std::strerror(errno));
@@ -170,6 +181,14 @@ void UserDefaults::load() {
         }
         return;
     }
+    auto refuse = [&](const char* why) {
+        log("UserDefaults: %s %s; using defaults and leaving the file as it is", path.c_str(), why);
+        corrupt_ = true;
+        ::close(fd);
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refuse("is not a regular file");
+    if (st.st_size > kMaxFileSize) return refuse("is larger than 1 MiB");
     char buffer[4096];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -182,6 +201,8 @@ void UserDefaults::load() {
         }
         if (n == 0) break;
         contents.append(buffer, static_cast<size_t>(n));
+        // It may be growing while we read.
+        if (contents.size() > static_cast<size_t>(kMaxFileSize)) return refuse("is larger than 1 MiB");
     }
     ::close(fd);
     std::istringstream lines(contents);

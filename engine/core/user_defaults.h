@@ -7,11 +7,13 @@
 //   volume=f:0.5
 //   name=s:Fire\nCrew
 // The type letter is b (bool, 0 or 1), i (int), f (float) or s (string). In
-// keys and values a backslash escapes: \\ \n \r \t, and \= inside keys.
+// keys and values a backslash escapes: \\ \n \r \t \0 (a NUL byte), and
+// inside keys \= and a leading \# (so that the line is not a comment).
 // Lines starting with # and empty lines are ignored. Anything else that does
-// not parse makes the whole file count as corrupt: the store starts from the
-// defaults, logs the file's name, and leaves the file untouched until a flush
-// of real changes replaces it.
+// not parse, a file larger than 1 MiB, or something other than a regular
+// file in its place (a FIFO, a device) makes the whole file count as
+// corrupt: the store starts from the defaults, logs the file's name, and
+// leaves the file untouched until a flush of real changes replaces it.
 #pragma once
 
 #include <map>

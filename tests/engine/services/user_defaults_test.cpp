@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -220,6 +222,102 @@ TEST_F(UserDefaultsTest, RemovedKeyIsGoneAfterARelaunch) {
     relaunch();
     EXPECT_FALSE(defaults.hasKey("a"));
     EXPECT_EQ(defaults.intForKey("b"), 2);
+}
+
+TEST_F(UserDefaultsTest, EveryStorableKeyAndValueReadsBackTheSame) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"#hash", "a value"},                 // a key that looks like a comment line
+        {"#", "#"},
+        {"\\#not-an-escape", "\\#"},
+        {"nul\0key"s, "nul\0value"s},
+        {"tail-nul"s, "end\0"s},
+        {"\\0", "\\0 literally"},
+        {"==", "=a=b="},
+        {"lines", "\n\r\n\t#\n"},
+        {" spaced ", "  "},
+    };
+    for (const auto& [key, value] : cases) defaults.setString(key, value);
+    defaults.setInt("#best", 12);
+    ASSERT_TRUE(defaults.flush());
+    relaunch();
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+    for (const auto& [key, value] : cases) EXPECT_EQ(defaults.stringForKey(key, "<absent>"), value) << key;
+    EXPECT_EQ(defaults.intForKey("#best"), 12);
+    const std::string text = readFile(settings());
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "the file stays text";
+}
+
+TEST_F(UserDefaultsTest, FilesWrittenBeforeTheNewEscapesReadTheSame) {
+    using namespace std::string_literals;
+    // Older writers put a NUL byte into the file as it was.
+    writeFile(settings(), "# firecrew settings 1\nsound=b:0\nname=s:a\\\\b=c\\td\\n\nk\\=ey=i:3\nraw=s:x\0y\n"s);
+    relaunch();
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+    EXPECT_FALSE(defaults.boolForKey("sound", true));
+    EXPECT_EQ(defaults.stringForKey("name"), "a\\b=c\td\n");
+    EXPECT_EQ(defaults.intForKey("k=ey"), 3);
+    EXPECT_EQ(defaults.stringForKey("raw"), "x\0y"s);
+}
+
+TEST_F(UserDefaultsTest, NulInsideANumberMakesTheFileCorrupt) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"best=i:5\0junk\n"s, "volume=f:0.5\0\n"s}) {
+        writeFile(settings(), text);
+        relaunch();
+        EXPECT_TRUE(defaults.loadedCorruptFile());
+        EXPECT_EQ(defaults.intForKey("best", -1), -1);
+    }
+}
+
+// Something other than a small regular file where the settings belong must
+// neither hang nor exhaust the start: defaults, a log line, the thing left as
+// it is until a real change is saved over it.
+TEST_F(UserDefaultsTest, OddOrHugeThingsInThePlaceOfTheFileAreCorrupt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* logText;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"1 MiB and a byte", [](const fs::path& p) {
+             writeFile(p, "sound=b:0\n");
+             fs::resize_file(p, (1u << 20) + 1);
+         }, "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(settings());
+        const auto typeBefore = fs::symlink_status(settings()).type();
+        logs.clear();
+        relaunch();
+        EXPECT_TRUE(defaults.boolForKey("sound", true));
+        EXPECT_TRUE(defaults.loadedCorruptFile());
+        EXPECT_TRUE(logged(settings().string()) && logged(c.logText));
+        EXPECT_TRUE(defaults.flush());
+        EXPECT_EQ(fs::symlink_status(settings()).type(), typeBefore) << "left as found";
+
+        defaults.setBool("sound", false);
+        EXPECT_TRUE(defaults.flush());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings())));
+        relaunch();
+        EXPECT_FALSE(defaults.loadedCorruptFile());
+        EXPECT_FALSE(defaults.boolForKey("sound", true));
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileOfExactly1MiBIsStillRead) {
+    std::string text = "sound=b:0\n";
+    text += std::string((1u << 20) - text.size() - 1, '#') + "\n";
+    ASSERT_EQ(text.size(), 1u << 20);
+    writeFile(settings(), text);
+    relaunch();
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+    EXPECT_FALSE(defaults.boolForKey("sound", true));
 }
 
 }  // namespace
