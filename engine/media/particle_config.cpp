@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -12,20 +15,37 @@
 namespace engine {
 namespace {
 
-bool readNumber(const pugi::xml_node& value, float* out) {
+bool readNumber(const pugi::xml_node& value, double* out) {
     const char* tag = value.name();
     if (std::strcmp(tag, "real") != 0 && std::strcmp(tag, "integer") != 0) return false;
     const char* text = value.child_value();
     char* end = nullptr;
     double v = std::strtod(text, &end);
-    if (end == text) return false;
-    *out = static_cast<float>(v);
+    if (end == text || !std::isfinite(v)) return false;
+    *out = v;
     return true;
 }
 
-bool readColor(const pugi::xml_node& value, ParticleColor* out) {
+// Which (file, key) pairs were already reported clamped: a description is
+// loaded again for every fire on the screen, the log line is wanted once.
+bool firstClampReport(const std::string& name, const std::string& key) {
+    static std::set<std::pair<std::string, std::string>> reported;
+    return reported.emplace(name, key).second;
+}
+
+float clampTo(double v, double lo, double hi, const std::string& name, const std::string& key) {
+    if (v >= lo && v <= hi) return static_cast<float>(v);
+    double c = std::clamp(v, lo, hi);
+    if (firstClampReport(name, key)) {
+        log("particles '%s': key '%s' is %g, outside %g..%g; using %g", name.c_str(), key.c_str(), v, lo, hi, c);
+    }
+    return static_cast<float>(c);
+}
+
+bool readColor(const pugi::xml_node& value, ParticleColor* out, double lo, const std::string& name,
+               const std::string& key) {
     if (std::strcmp(value.name(), "array") != 0) return false;
-    float c[4];
+    double c[4];
     int n = 0;
     for (pugi::xml_node item : value.children()) {
         if (item.type() != pugi::node_element) continue;
@@ -33,7 +53,8 @@ bool readColor(const pugi::xml_node& value, ParticleColor* out) {
         ++n;
     }
     if (n != 4) return false;
-    *out = {c[0], c[1], c[2], c[3]};
+    *out = {clampTo(c[0], lo, 1, name, key), clampTo(c[1], lo, 1, name, key), clampTo(c[2], lo, 1, name, key),
+            clampTo(c[3], lo, 1, name, key)};
     return true;
 }
 
@@ -41,7 +62,9 @@ bool readColor(const pugi::xml_node& value, ParticleColor* out) {
 
 float ParticleConfig::effectiveEmissionRate() const {
     if (emissionRate >= 0) return emissionRate;
-    return life > 0 ? static_cast<float>(totalParticles) / life : static_cast<float>(totalParticles);
+    // A life near zero must not make the rate overflow.
+    double rate = life > 0 ? totalParticles / static_cast<double>(life) : totalParticles;
+    return static_cast<float>(std::min(rate, particleLimits.maxEmissionRate));
 }
 
 std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const std::string& name) {
@@ -59,38 +82,43 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
     }
 
     ParticleConfig c;
+    const ParticleLimits& L = particleLimits;
     struct NumberKey {
         const char* key;
         float* field;
+        double lo, hi;
     };
     const NumberKey numbers[] = {
-        {"emissionRate", &c.emissionRate},
-        {"duration", &c.duration},
-        {"life", &c.life},
-        {"lifeVariance", &c.lifeVariance},
-        {"speed", &c.speed},
-        {"speedVariance", &c.speedVariance},
-        {"angle", &c.angle},
-        {"angleVariance", &c.angleVariance},
-        {"gravityX", &c.gravityX},
-        {"gravityY", &c.gravityY},
-        {"startSize", &c.startSize},
-        {"startSizeVariance", &c.startSizeVariance},
-        {"endSize", &c.endSize},
-        {"endSizeVariance", &c.endSizeVariance},
-        {"positionVarianceX", &c.positionVarianceX},
-        {"positionVarianceY", &c.positionVarianceY},
-        {"spin", &c.spin},
-        {"spinVariance", &c.spinVariance},
+        // Any negative rate means "the pool over the lifetime", any negative
+        // duration "forever", any negative end size "keep the start size".
+        {"emissionRate", &c.emissionRate, -1, L.maxEmissionRate},
+        {"duration", &c.duration, -1, L.maxDuration},
+        {"life", &c.life, 0, L.maxLife},
+        {"lifeVariance", &c.lifeVariance, -L.maxLife, L.maxLife},
+        {"speed", &c.speed, -L.maxSpeed, L.maxSpeed},
+        {"speedVariance", &c.speedVariance, -L.maxSpeed, L.maxSpeed},
+        {"angle", &c.angle, -L.maxAngle, L.maxAngle},
+        {"angleVariance", &c.angleVariance, -L.maxAngle, L.maxAngle},
+        {"gravityX", &c.gravityX, -L.maxGravity, L.maxGravity},
+        {"gravityY", &c.gravityY, -L.maxGravity, L.maxGravity},
+        {"startSize", &c.startSize, 0, L.maxSize},
+        {"startSizeVariance", &c.startSizeVariance, -L.maxSize, L.maxSize},
+        {"endSize", &c.endSize, -1, L.maxSize},
+        {"endSizeVariance", &c.endSizeVariance, -L.maxSize, L.maxSize},
+        {"positionVarianceX", &c.positionVarianceX, -L.maxPositionVariance, L.maxPositionVariance},
+        {"positionVarianceY", &c.positionVarianceY, -L.maxPositionVariance, L.maxPositionVariance},
+        {"spin", &c.spin, -L.maxSpin, L.maxSpin},
+        {"spinVariance", &c.spinVariance, -L.maxSpin, L.maxSpin},
     };
     const struct {
         const char* key;
         ParticleColor* field;
+        double lo;  // variances spread both ways
     } colors[] = {
-        {"startColor", &c.startColor},
-        {"startColorVariance", &c.startColorVariance},
-        {"endColor", &c.endColor},
-        {"endColorVariance", &c.endColorVariance},
+        {"startColor", &c.startColor, 0},
+        {"startColorVariance", &c.startColorVariance, -1},
+        {"endColor", &c.endColor, 0},
+        {"endColorVariance", &c.endColorVariance, -1},
     };
 
     for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
@@ -102,13 +130,15 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
         for (const NumberKey& n : numbers) {
             if (k == n.key) {
                 known = true;
-                ok = readNumber(value, n.field);
+                double v = 0;
+                ok = readNumber(value, &v);
+                if (ok) *n.field = clampTo(v, n.lo, n.hi, name, k);
             }
         }
         for (const auto& col : colors) {
             if (k == col.key) {
                 known = true;
-                ok = readColor(value, col.field);
+                ok = readColor(value, col.field, col.lo, name, k);
             }
         }
         if (k == "texture") {
@@ -122,16 +152,16 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
             if (ok) c.additive = b == "additive";
         } else if (k == "totalParticles") {
             known = true;
-            float v = 0;
-            ok = readNumber(value, &v) && v >= 0 && v <= 100000;
-            if (ok) c.totalParticles = static_cast<int>(v);
+            double v = 0;
+            // A count below zero is no count at all (the default), a huge one is clamped.
+            ok = readNumber(value, &v) && v >= 0;
+            if (ok) c.totalParticles = static_cast<int>(clampTo(std::floor(v), 0, L.maxParticles, name, k));
         }
         if (known && !ok) {
             log("particles '%s': key '%s' has an unusable value; using the default", name.c_str(),
                 k.c_str());
         }
     }
-    if (c.life < 0) c.life = 0;
     return c;
 }
 

@@ -32,8 +32,26 @@ struct ParticleConfig {
     float effectiveEmissionRate() const;
 };
 
+// The bounds a description is held to when read: a value past one is
+// clamped to it, with one log line per file and key. Numbers that are not
+// finite count as unusable and keep the default.
+struct ParticleLimits {
+    double maxParticles = 2000;
+    double maxEmissionRate = 10000;     // per second
+    double maxDuration = 86400;         // seconds
+    double maxLife = 60;                // seconds
+    double maxSpeed = 10000;            // points per second
+    double maxAngle = 3600;             // degrees
+    double maxGravity = 10000;          // points per second squared
+    double maxSize = 4096;              // points
+    double maxPositionVariance = 10000; // points
+    double maxSpin = 36000;             // degrees per second
+};
+inline constexpr ParticleLimits particleLimits{};
+
 // Parses the XML text of a description. `name` only labels the log lines.
 // Not XML, or no top-level <dict>: a log line naming `name` and nullopt.
+// Values are held to particleLimits.
 std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const std::string& name);
 
 // Reads and parses a description file (a full path).

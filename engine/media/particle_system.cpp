@@ -41,7 +41,11 @@ Texture* softDot() {
     return dot.get();
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+    if (!(v > 0)) return 0;  // NaN too: a float that is not a number has no byte
+    if (v >= 1) return 255;
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
 
 }  // namespace
 

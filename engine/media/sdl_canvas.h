@@ -1,6 +1,8 @@
 // The Canvas on an SDL renderer. Consecutive triangles with the same texture
 // and blend mode are gathered and sent in one SDL_RenderGeometry call; a
 // change of texture, blend mode or clip, or finish(), sends the batch.
+// Geometry far outside the target is cut back and triangles with coordinates
+// that are not finite are dropped, so no value reaches SDL unchecked.
 #pragma once
 
 #include <SDL.h>
@@ -43,6 +45,9 @@ public:
 private:
     void flush();
     void applyClip();
+    // The slow path for a draw reaching far past the target: its vertices
+    // (already converted, just past the batch) are clipped triangle by triangle.
+    void addClipped(int vertexCount, const uint16_t* indices, int indexCount);
 
     SDL_Renderer* renderer_;
     Affine toPixel_;
@@ -52,6 +57,8 @@ private:
     std::vector<int> indices_;
     size_t usedVertices_ = 0;
     size_t usedIndices_ = 0;
+    std::vector<SDL_Vertex> scratch_;
+    float targetW_ = 0, targetH_ = 0;  // the target's pixels
     std::vector<SDL_Rect> clips_;
     int geometryCalls_ = 0;
     int triangles_ = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/director.h"
@@ -206,6 +208,103 @@ TEST_F(ParticleTest, MissingTextureFallsBackToTheDot) {
     ASSERT_NE(p, nullptr);
     EXPECT_NE(p->texture(), nullptr);
     EXPECT_TRUE(log.contains("nope.png"));
+}
+
+TEST_F(ParticleTest, OutOfRangeValuesAreClampedAndLoggedOncePerFileAndKey) {
+    struct Case {
+        const char* key;
+        const char* value;
+        float ParticleConfig::*field;
+        float expected;
+    };
+    const Case cases[] = {
+        {"startSize", "100000", &ParticleConfig::startSize, 4096},
+        {"startSize", "-3", &ParticleConfig::startSize, 0},
+        {"endSize", "-50", &ParticleConfig::endSize, -1},  // still "keep the start size"
+        {"life", "1e9", &ParticleConfig::life, 60},
+        {"life", "-2", &ParticleConfig::life, 0},
+        {"emissionRate", "1e30", &ParticleConfig::emissionRate, 10000},
+        {"speed", "-1e7", &ParticleConfig::speed, -10000},
+        {"gravityY", "1e300", &ParticleConfig::gravityY, 10000},
+        {"positionVarianceX", "720", &ParticleConfig::positionVarianceX, 720},  // in range: as given
+        {"startSize", "nan", &ParticleConfig::startSize, 32},                  // not a number: default
+        {"life", "inf", &ParticleConfig::life, 1},
+        {"speed", "-infinity", &ParticleConfig::speed, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        const std::string name = std::string(c.key) + c.value + ".plist";
+        const std::string text = plist("<key>" + std::string(c.key) + "</key><real>" + c.value + "</real>");
+        LogRecorder log;
+        auto first = parseParticleConfig(text, name);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_FLOAT_EQ((*first).*c.field, c.expected);
+        const bool changed = std::string(c.value) != "720";
+        EXPECT_EQ(log.contains(name) && log.contains(c.key), changed);
+        log.lines.clear();
+        auto again = parseParticleConfig(text, name);
+        EXPECT_FLOAT_EQ((*again).*c.field, c.expected);
+        const bool clamped = changed && std::isfinite(std::strtod(c.value, nullptr));
+        EXPECT_EQ(log.contains(name), changed && !clamped) << "a clamp is reported once per file and key";
+    }
+}
+
+TEST_F(ParticleTest, CountsAndColoursAreHeldToTheirBounds) {
+    LogRecorder log;
+    auto c = parseParticleConfig(
+        plist("<key>totalParticles</key><integer>1000000000</integer>"
+              "<key>startColor</key><array><real>2</real><real>-1</real><real>nan</real><real>0.5</real></array>"
+              "<key>endColorVariance</key><array><real>-3</real><real>0</real><real>0</real><real>9</real></array>"),
+        "colours.plist");
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->totalParticles, 2000);
+    // A NaN channel makes the whole colour unusable: the default stays.
+    EXPECT_FLOAT_EQ(c->startColor.r, 1);
+    EXPECT_FLOAT_EQ(c->startColor.g, 1);
+    EXPECT_FLOAT_EQ(c->endColorVariance.r, -1);
+    EXPECT_FLOAT_EQ(c->endColorVariance.a, 1);
+    EXPECT_TRUE(log.contains("totalParticles"));
+    EXPECT_TRUE(log.contains("endColorVariance"));
+    // A rate worked out from a vanishing life stays bounded.
+    ParticleConfig tiny;
+    tiny.life = 1e-30f;
+    EXPECT_LE(tiny.effectiveEmissionRate(), 10000);
+}
+
+TEST_F(ParticleTest, AGiantFireDrawsOntoAWideScreenPicture) {
+    write("giant.plist", plist("<key>startSize</key><real>100000</real><key>endSize</key><real>100000</real>"
+                               "<key>spinVariance</key><real>40</real><key>emissionRate</key><real>200</real>"
+                               "<key>blend</key><string>additive</string>"));
+    ParticleSystem* p = ParticleSystem::create("giant.plist");
+    ASSERT_NE(p, nullptr);
+    Node* parent = Node::create();
+    parent->addChild(p);
+    p->setPosition(1170, 540);
+    for (int i = 0; i < 10; ++i) p->update(0.05f);
+    ASSERT_GT(p->particleCount(), 0);
+    RenderImage* img = RenderImage::create({2340, 1080}, 1.0f);
+    ASSERT_NE(img, nullptr);
+    img->clear(kBlack);
+    img->draw(parent);
+    EXPECT_GT(img->pixelAt(1170, 540).r, 0);
+}
+
+TEST_F(ParticleTest, NotANumberColoursDrawAsNothingRatherThanGarbage) {
+    // A description built in code is not checked on the way in.
+    ParticleConfig c;
+    c.startColor = {std::nanf(""), 1, std::nanf(""), std::nanf("")};
+    c.endColor = c.startColor;
+    c.speed = 0;
+    ParticleSystem* p = ParticleSystem::createWithConfig(c, "nan-colour");
+    Node* parent = Node::create();
+    parent->addChild(p);
+    p->setPosition(50, 50);
+    p->update(0.1f);
+    ASSERT_GT(p->particleCount(), 0);
+    RenderImage* img = RenderImage::create({100, 100}, 1.0f);
+    img->clear(kBlack);
+    img->draw(parent);
+    EXPECT_EQ(img->pixelAt(50, 50), kBlack) << "alpha that is not a number is no alpha";
 }
 
 }  // namespace
