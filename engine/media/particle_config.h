@@ -43,7 +43,7 @@ struct ParticleLimits {
     double maxSpeed = 10000;            // points per second
     double maxAngle = 3600;             // degrees
     double maxGravity = 10000;          // points per second squared
-    double maxSize = 4096;              // points
+    double maxSize = 1024;              // points: a design screen across
     double maxPositionVariance = 10000; // points
     double maxSpin = 36000;             // degrees per second
 };

@@ -10,11 +10,22 @@
 namespace engine {
 namespace {
 
-// SDL's software renderer overflows (and can crash) on coordinates some tens
-// of thousands of pixels out. Geometry reaching further than this past the
-// target's edges is cut back first. The band is wide so that pictures merely
-// hanging off the frame go through untouched and keep SDL's quad fast path.
-constexpr float kGuard = 8192.0f;
+// Geometry reaching further past the target's edges than its own size (at
+// least kMinGuard pixels) is cut back before SDL sees it. SDL's software
+// renderer overflows (and can crash) on coordinates some tens of thousands of
+// pixels out, and it scales a picture that crosses the target's edge through
+// a scratch surface the size of the whole, uncut picture: a few thousand such
+// pictures a frame stalled it for a minute. Pictures merely hanging off the
+// frame are left whole, so they draw exactly as before.
+constexpr float kMinGuard = 64.0f;
+
+// SDL's software renderer interpolates texture positions over a triangle in
+// 32-bit integers: a textured triangle whose bounding box (in pixels) times
+// the texture's longer side passes about 2^29 reads outside the texture and
+// crashes. Such triangles are split until each piece is under half that.
+// Upright pictures are drawn by another path there and are never split.
+constexpr double kMaxTexelArea = 268435456.0;  // 2^28
+constexpr int kMaxSplitDepth = 16;
 
 bool warnedBadVertex = false;
 
@@ -65,6 +76,9 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const Affine& worldToPixel)
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     targetW_ = static_cast<float>(std::max(0, w));
     targetH_ = static_cast<float>(std::max(0, h));
+    guard_ = std::max({kMinGuard, targetW_, targetH_});
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlCanvas::~SdlCanvas() { finish(); }
@@ -109,8 +123,9 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
     usedVertices_ += static_cast<size_t>(vertexCount);
     usedIndices_ += static_cast<size_t>(indexCount);
     const Affine& m = toPixel_;
-    const float x0 = -kGuard, y0 = -kGuard, x1 = targetW_ + kGuard, y1 = targetH_ + kGuard;
+    const float x0 = -guard_, y0 = -guard_, x1 = targetW_ + guard_, y1 = targetH_ + guard_;
     bool inBand = true;  // every vertex finite, inside the band, uv in 0..1 (NaN fails each test)
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     SDL_Vertex* out = vertices_.data() + base;
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
@@ -121,80 +136,195 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
         out[i].tex_coord.x = v.u;
         out[i].tex_coord.y = v.v;
         inBand &= x >= x0 && x <= x1 && y >= y0 && y <= y1 && v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
     }
-    if (!inBand) {
+    // Only a draw that is big as a whole can hold a triangle too big for SDL.
+    const double span = software_ && texture ? std::max(texture->pixelWidth(), texture->pixelHeight()) : 0;
+    const bool big = span > 0 && static_cast<double>(maxX - minX) * (maxY - minY) * span > kMaxTexelArea;
+    if (!inBand || big) {
         usedVertices_ = base;
         usedIndices_ = ibase;
-        addClipped(vertexCount, indices, indexCount);
+        addClipped(vertexCount, indices, indexCount, span, texture);
         return;
     }
     int* idx = indices_.data() + ibase;
     for (int i = 0; i < indexCount; ++i) idx[i] = static_cast<int>(base) + indices[i];
 }
 
-void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCount) {
+void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCount, double texelSpan,
+                           const Texture* texture) {
+    const float texW = texture ? static_cast<float>(texture->pixelWidth()) : 0;
+    const float texH = texture ? static_cast<float>(texture->pixelHeight()) : 0;
     // The transformed vertices sit just past the batch; copy them out, since
     // appending may move the buffer.
     scratch_.assign(vertices_.begin() + static_cast<std::ptrdiff_t>(usedVertices_),
                     vertices_.begin() + static_cast<std::ptrdiff_t>(usedVertices_) + vertexCount);
-    const float x0 = -kGuard, y0 = -kGuard, x1 = targetW_ + kGuard, y1 = targetH_ + kGuard;
-    for (int t = 0; t + 2 < indexCount; t += 3) {
-        SDL_Vertex tri[3] = {scratch_[indices[t]], scratch_[indices[t + 1]], scratch_[indices[t + 2]]};
-        bool finite = true;
-        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        for (SDL_Vertex& v : tri) {
-            finite &= std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
-                      std::isfinite(v.tex_coord.y);
-            // SDL refuses a whole batch over one uv outside 0..1.
-            v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
-            v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
-            minX = std::min(minX, v.position.x);
-            minY = std::min(minY, v.position.y);
-            maxX = std::max(maxX, v.position.x);
-            maxY = std::max(maxY, v.position.y);
+    for (int t = 0; t + 2 < indexCount;) {
+        // An upright picture is a quad of two triangles a b c, c b d. It is cut
+        // as a rectangle, so that SDL still draws it as one picture: its
+        // software renderer gets big textured triangles wrong (and can crash).
+        if (t + 5 < indexCount && indices[t + 3] == indices[t + 2] && indices[t + 4] == indices[t + 1]) {
+            const SDL_Vertex q[4] = {scratch_[indices[t]], scratch_[indices[t + 1]], scratch_[indices[t + 2]],
+                                     scratch_[indices[t + 5]]};
+            if (addClippedRect(q, texW, texH)) {
+                t += 6;
+                continue;
+            }
         }
-        if (!finite) {
+        const SDL_Vertex tri[3] = {scratch_[indices[t]], scratch_[indices[t + 1]], scratch_[indices[t + 2]]};
+        addClippedTriangle(tri, texelSpan);
+        t += 3;
+    }
+}
+
+bool SdlCanvas::usable(const SDL_Vertex* v, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(v[i].position.x) || !std::isfinite(v[i].position.y) || !std::isfinite(v[i].tex_coord.x) ||
+            !std::isfinite(v[i].tex_coord.y)) {
             if (!warnedBadVertex) {
                 warnedBadVertex = true;
                 log("canvas: dropping triangles with coordinates that are not finite numbers");
             }
-            continue;
+            return false;
         }
-        // Wholly outside the target: nothing of it would show.
-        if (maxX < 0 || maxY < 0 || minX > targetW_ || minY > targetH_) continue;
-
-        // At most 3 + 4 corners after four cuts; room for the in-between steps.
-        SDL_Vertex a[12], b[12];
-        int n = 3;
-        std::copy(tri, tri + 3, a);
-        n = clipPolygon(a, n, b, [x0](const SDL_Vertex& v) { return v.position.x - x0; });
-        n = clipPolygon(b, n, a, [x1](const SDL_Vertex& v) { return x1 - v.position.x; });
-        n = clipPolygon(a, n, b, [y0](const SDL_Vertex& v) { return v.position.y - y0; });
-        n = clipPolygon(b, n, a, [y1](const SDL_Vertex& v) { return y1 - v.position.y; });
-        if (n < 3) continue;
-
-        const size_t base = usedVertices_, ibase = usedIndices_;
-        const size_t fan = static_cast<size_t>(n - 2) * 3;
-        if (vertices_.size() < base + static_cast<size_t>(n)) vertices_.resize((base + static_cast<size_t>(n)) * 2);
-        if (indices_.size() < ibase + fan) indices_.resize((ibase + fan) * 2);
-        for (int i = 0; i < n; ++i) {
-            SDL_Vertex& v = vertices_[base + static_cast<size_t>(i)];
-            v = a[i];
-            // Rounding in the cut may step a hair past the band.
-            v.position.x = std::clamp(v.position.x, x0, x1);
-            v.position.y = std::clamp(v.position.y, y0, y1);
-            v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
-            v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
-        }
-        int* idx = indices_.data() + ibase;
-        for (int i = 1; i + 1 < n; ++i) {
-            *idx++ = static_cast<int>(base);
-            *idx++ = static_cast<int>(base) + i;
-            *idx++ = static_cast<int>(base) + i + 1;
-        }
-        usedVertices_ += static_cast<size_t>(n);
-        usedIndices_ += fan;
     }
+    // Wholly outside the target: nothing of it would show.
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < n; ++i) {
+        minX = std::min(minX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxX = std::max(maxX, v[i].position.x);
+        maxY = std::max(maxY, v[i].position.y);
+    }
+    return !(maxX < 0 || maxY < 0 || minX > targetW_ || minY > targetH_);
+}
+
+SDL_Vertex* SdlCanvas::append(int vertexCount, int indexCount) {
+    const size_t base = usedVertices_, ibase = usedIndices_;
+    const auto nv = static_cast<size_t>(vertexCount), ni = static_cast<size_t>(indexCount);
+    if (vertices_.size() < base + nv) vertices_.resize((base + nv) * 2);
+    if (indices_.size() < ibase + ni) indices_.resize((ibase + ni) * 2);
+    usedVertices_ += nv;
+    usedIndices_ += ni;
+    return vertices_.data() + base;
+}
+
+bool SdlCanvas::addClippedRect(const SDL_Vertex (&q)[4], float texW, float texH) {
+    // q: a b c d with a-b and c-d level, a-c and b-d plumb.
+    const SDL_Vertex &a = q[0], &b = q[1], &c = q[2], &d = q[3];
+    if (a.position.y != b.position.y || c.position.y != d.position.y || a.position.x != c.position.x ||
+        b.position.x != d.position.x || a.position.x == b.position.x || a.position.y == c.position.y) {
+        return false;
+    }
+    // The texture upright too (u along x, v along y), as SDL wants for its picture path.
+    if (a.tex_coord.y != b.tex_coord.y || c.tex_coord.y != d.tex_coord.y || a.tex_coord.x != c.tex_coord.x ||
+        b.tex_coord.x != d.tex_coord.x) {
+        return false;
+    }
+    if (!usable(q, 4)) return true;
+    const float x0 = -guard_, y0 = -guard_, x1 = targetW_ + guard_, y1 = targetH_ + guard_;
+    const float xa = std::clamp(a.position.x, x0, x1), xb = std::clamp(b.position.x, x0, x1);
+    const float ya = std::clamp(a.position.y, y0, y1), yc = std::clamp(c.position.y, y0, y1);
+    // Colour and texture position at a point of the rectangle (they vary
+    // bilinearly over it, linearly along each side).
+    auto at = [&](float x, float y) {
+        float s = (x - a.position.x) / (b.position.x - a.position.x);
+        float t = (y - a.position.y) / (c.position.y - a.position.y);
+        SDL_Vertex v = lerp(lerp(a, b, s), lerp(c, d, s), t);
+        v.position = {x, y};
+        v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
+        v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
+        return v;
+    };
+    const SDL_Vertex cut[4] = {at(xa, ya), at(xb, ya), at(xa, yc), at(xb, yc)};
+    // SDL draws an upright picture from whole texels: a cut keeping less than
+    // one of them (a picture blown up far past the target) goes as triangles.
+    if (texW > 0 && (std::abs(cut[1].tex_coord.x - cut[0].tex_coord.x) * texW < 1 ||
+                     std::abs(cut[2].tex_coord.y - cut[0].tex_coord.y) * texH < 1)) {
+        return false;
+    }
+    const size_t base = usedVertices_, ibase = usedIndices_;
+    SDL_Vertex* out = append(4, 6);
+    std::copy(cut, cut + 4, out);
+    int* idx = indices_.data() + ibase;
+    const int bi = static_cast<int>(base);
+    const int pattern[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < 6; ++i) idx[i] = bi + pattern[i];
+    return true;
+}
+
+void SdlCanvas::addClippedTriangle(const SDL_Vertex (&tri)[3], double texelSpan) {
+    if (!usable(tri, 3)) return;
+    const float x0 = -guard_, y0 = -guard_, x1 = targetW_ + guard_, y1 = targetH_ + guard_;
+    // At most 3 + 4 corners after four cuts; room for the in-between steps.
+    SDL_Vertex a[12], b[12];
+    std::copy(tri, tri + 3, a);
+    for (int i = 0; i < 3; ++i) {
+        // SDL refuses a whole batch over one uv outside 0..1.
+        a[i].tex_coord.x = std::clamp(a[i].tex_coord.x, 0.0f, 1.0f);
+        a[i].tex_coord.y = std::clamp(a[i].tex_coord.y, 0.0f, 1.0f);
+    }
+    int n = 3;
+    n = clipPolygon(a, n, b, [x0](const SDL_Vertex& v) { return v.position.x - x0; });
+    n = clipPolygon(b, n, a, [x1](const SDL_Vertex& v) { return x1 - v.position.x; });
+    n = clipPolygon(a, n, b, [y0](const SDL_Vertex& v) { return v.position.y - y0; });
+    n = clipPolygon(b, n, a, [y1](const SDL_Vertex& v) { return y1 - v.position.y; });
+    if (n < 3) return;
+
+    for (int i = 0; i < n; ++i) {
+        SDL_Vertex& v = a[i];
+        // Rounding in the cut may step a hair past the band.
+        v.position.x = std::clamp(v.position.x, x0, x1);
+        v.position.y = std::clamp(v.position.y, y0, y1);
+        v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
+        v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
+    }
+    for (int i = 1; i + 1 < n; ++i) addPiece(a[0], a[i], a[i + 1], texelSpan, 0);
+}
+
+void SdlCanvas::addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, double texelSpan,
+                         int depth) {
+    if (texelSpan > 0 && depth < kMaxSplitDepth) {
+        float minX = std::min({p.position.x, q.position.x, r.position.x});
+        float maxX = std::max({p.position.x, q.position.x, r.position.x});
+        float minY = std::min({p.position.y, q.position.y, r.position.y});
+        float maxY = std::max({p.position.y, q.position.y, r.position.y});
+        if (static_cast<double>(maxX - minX) * (maxY - minY) * texelSpan > kMaxTexelArea) {
+            // Halve across the longest side.
+            auto len = [](const SDL_Vertex& u, const SDL_Vertex& v) {
+                float dx = u.position.x - v.position.x, dy = u.position.y - v.position.y;
+                return dx * dx + dy * dy;
+            };
+            float pq = len(p, q), qr = len(q, r), rp = len(r, p);
+            if (pq >= qr && pq >= rp) {
+                SDL_Vertex m = lerp(p, q, 0.5f);
+                addPiece(p, m, r, texelSpan, depth + 1);
+                addPiece(m, q, r, texelSpan, depth + 1);
+            } else if (qr >= rp) {
+                SDL_Vertex m = lerp(q, r, 0.5f);
+                addPiece(p, q, m, texelSpan, depth + 1);
+                addPiece(p, m, r, texelSpan, depth + 1);
+            } else {
+                SDL_Vertex m = lerp(r, p, 0.5f);
+                addPiece(p, q, m, texelSpan, depth + 1);
+                addPiece(m, q, r, texelSpan, depth + 1);
+            }
+            return;
+        }
+    }
+    const int base = static_cast<int>(usedVertices_);
+    const size_t ibase = usedIndices_;
+    SDL_Vertex* out = append(3, 3);
+    out[0] = p;
+    out[1] = q;
+    out[2] = r;
+    int* idx = indices_.data() + ibase;
+    idx[0] = base;
+    idx[1] = base + 1;
+    idx[2] = base + 2;
 }
 
 void SdlCanvas::flush() {
@@ -244,7 +374,7 @@ void SdlCanvas::pushClip(Rect world) {
     }
     // Past the band a clip cuts nothing more, and keeps the sums in int.
     auto toInt = [this](float v, float limit) {
-        return static_cast<int>(std::lround(std::clamp(v, -kGuard, limit + kGuard)));
+        return static_cast<int>(std::lround(std::clamp(v, -guard_, limit + guard_)));
     };
     SDL_Rect r{0, 0, 0, 0};
     if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {

@@ -1,8 +1,9 @@
 // The Canvas on an SDL renderer. Consecutive triangles with the same texture
 // and blend mode are gathered and sent in one SDL_RenderGeometry call; a
 // change of texture, blend mode or clip, or finish(), sends the batch.
-// Geometry far outside the target is cut back and triangles with coordinates
-// that are not finite are dropped, so no value reaches SDL unchecked.
+// Geometry far outside the target is cut back, triangles with coordinates
+// that are not finite are dropped, and textured triangles too big for SDL's
+// software renderer are split, so no value reaches SDL unchecked.
 #pragma once
 
 #include <SDL.h>
@@ -47,7 +48,20 @@ private:
     void applyClip();
     // The slow path for a draw reaching far past the target: its vertices
     // (already converted, just past the batch) are clipped triangle by triangle.
-    void addClipped(int vertexCount, const uint16_t* indices, int indexCount);
+    // texelSpan: the texture's longer side when SDL draws it in software, else 0.
+    void addClipped(int vertexCount, const uint16_t* indices, int indexCount, double texelSpan,
+                    const Texture* texture);
+    // False: not an upright rectangle, or SDL could not draw it as one.
+    bool addClippedRect(const SDL_Vertex (&quad)[4], float texW, float texH);
+    void addClippedTriangle(const SDL_Vertex (&triangle)[3], double texelSpan);
+    // One triangle into the batch, split first while SDL's software renderer
+    // could not draw it.
+    void addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, double texelSpan, int depth);
+    // False (and logged once) for coordinates that are not finite, or all
+    // of them off the target.
+    bool usable(const SDL_Vertex* vertices, int count);
+    // Room for more at the end of the batch; the indices follow usedIndices_.
+    SDL_Vertex* append(int vertexCount, int indexCount);
 
     SDL_Renderer* renderer_;
     Affine toPixel_;
@@ -59,6 +73,8 @@ private:
     size_t usedIndices_ = 0;
     std::vector<SDL_Vertex> scratch_;
     float targetW_ = 0, targetH_ = 0;  // the target's pixels
+    float guard_ = 0;                  // how far past the target geometry may reach
+    bool software_ = false;            // SDL draws in software (screenshots, photos, headless)
     std::vector<SDL_Rect> clips_;
     int geometryCalls_ = 0;
     int triangles_ = 0;

@@ -70,6 +70,32 @@ TEST_F(FarGeometryTest, AHugeTurnedPictureIsCutToTheTargetNotCrashing) {
     EXPECT_EQ(img->pixelAt(1919, 1079), kWhite);
 }
 
+TEST_F(FarGeometryTest, ABigTexturedTriangleIsDrawnWhole) {
+    // SDL's software renderer reads outside the texture for a triangle this
+    // big at this texture size (and crashed); the canvas splits it first.
+    writePicture(dir / "big.png", 2048, 1536, [](int x, int) { return x < 1024 ? kRed : kGreen; });
+    Texture* big = TextureCache::shared().add("big.png");
+    ASSERT_NE(big, nullptr);
+    RenderImage* img = RenderImage::create({1920, 1080}, 1.0f);
+    ASSERT_NE(img, nullptr);
+    img->clear(kBlack);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(img->surface());
+    {
+        SdlCanvas canvas(r, SdlCanvas::imageMapping(1.0f, 1080));
+        // Pixels (1765, 1080), (0, 0), (0, 1080).
+        Vertex v[3] = {{1765.333f, 0, 0.91944f, 0.91944f}, {0, 1080, 0, 0.08056f}, {0, 0, 0, 0.91944f}};
+        const uint16_t idx[3] = {0, 1, 2};
+        canvas.drawTriangles(big, BlendMode::Alpha, v, 3, idx, 3);
+        canvas.finish();
+    }
+    SDL_RenderFlush(r);
+    ImageTexture::forgetRenderer(r);
+    SDL_DestroyRenderer(r);
+    EXPECT_EQ(img->pixelAt(100, 900), kRed);     // left half of the texture
+    EXPECT_EQ(img->pixelAt(1500, 1000), kGreen);  // right half
+    EXPECT_EQ(img->pixelAt(1500, 100), kBlack);   // outside the triangle
+}
+
 TEST_F(FarGeometryTest, CutGeometryKeepsItsTextureAndColours) {
     Texture* halves = TextureCache::shared().add("halves.png");
     ASSERT_NE(halves, nullptr);

@@ -218,7 +218,7 @@ TEST_F(ParticleTest, OutOfRangeValuesAreClampedAndLoggedOncePerFileAndKey) {
         float expected;
     };
     const Case cases[] = {
-        {"startSize", "100000", &ParticleConfig::startSize, 4096},
+        {"startSize", "100000", &ParticleConfig::startSize, 1024},
         {"startSize", "-3", &ParticleConfig::startSize, 0},
         {"endSize", "-50", &ParticleConfig::endSize, -1},  // still "keep the start size"
         {"life", "1e9", &ParticleConfig::life, 60},
