@@ -239,12 +239,24 @@ bool SdlCanvas::addClippedRect(const SDL_Vertex (&q)[4], float texW, float texH)
         v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
         return v;
     };
-    const SDL_Vertex cut[4] = {at(xa, ya), at(xb, ya), at(xa, yc), at(xb, yc)};
+    const bool whole = xa == a.position.x && xb == b.position.x && ya == a.position.y && yc == c.position.y;
+    SDL_Vertex cut[4] = {a, b, c, d};
+    if (!whole) {
+        cut[0] = at(xa, ya);
+        cut[1] = at(xb, ya);
+        cut[2] = at(xa, yc);
+        cut[3] = at(xb, yc);
+    }
     // SDL draws an upright picture from whole texels: a cut keeping less than
     // one of them (a picture blown up far past the target) goes as triangles.
-    if (texW > 0 && (std::abs(cut[1].tex_coord.x - cut[0].tex_coord.x) * texW < 1 ||
-                     std::abs(cut[2].tex_coord.y - cut[0].tex_coord.y) * texH < 1)) {
+    if (!whole && texW > 0 &&
+        (std::abs(cut[1].tex_coord.x - cut[0].tex_coord.x) * texW < 1 ||
+         std::abs(cut[2].tex_coord.y - cut[0].tex_coord.y) * texH < 1)) {
         return false;
+    }
+    for (SDL_Vertex& v : cut) {  // SDL refuses a whole batch over one uv outside 0..1
+        v.tex_coord.x = std::clamp(v.tex_coord.x, 0.0f, 1.0f);
+        v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
     }
     const size_t base = usedVertices_, ibase = usedIndices_;
     SDL_Vertex* out = append(4, 6);
