@@ -368,6 +368,21 @@ bool Runner::stepFrames(long n) {
     return true;
 }
 
+void Runner::gesture(const std::function<engine::Vec2(double)>& path, double seconds) {
+    engine::InputQueue& input = *engine::Director::shared().inputQueue();
+    input.touchDown(0, path(0));
+    // Time running out ends the gesture where it is: no more moves are
+    // queued for frames that will never come.
+    if (!stepFrame()) return;
+    long steps = std::max(1L, framesFor(seconds));
+    for (long i = 1; i <= steps; ++i) {
+        input.touchMove(0, path(static_cast<double>(i) / static_cast<double>(steps)));
+        if (!stepFrame()) return;
+    }
+    input.touchUp(0, path(1));
+    stepFrame();
+}
+
 int Runner::failure(const Command& command, const std::string& what, int status) {
     err_ << "line " << command.line << ": " << shortText(command.text) << ": " << what << "\n";
     return status;
@@ -404,24 +419,51 @@ int Runner::execute(const Command& c) {
             break;
         case Op::Drag: {
             engine::Vec2 from = point(0), to = point(2);
-            input.touchDown(0, from);
-            // Time running out ends the drag where it is: no more moves
-            // are queued for frames that will never come.
-            if (!stepFrame()) break;
-            long steps = std::max(1L, framesFor(c.numbers[4]));
-            bool running = true;
-            for (long i = 1; i <= steps && running; ++i) {
-                float f = static_cast<float>(i) / static_cast<float>(steps);
-                input.touchMove(0, from + (to - from) * f);
-                running = stepFrame();
+            gesture([&](double f) { return from + (to - from) * static_cast<float>(f); }, c.numbers[4]);
+            break;
+        }
+        case Op::DragNode: {
+            engine::Node* node = engine::findNode(c.selector);
+            if (!node && c.ifPresent) break;
+            if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+            engine::Rect box = engine::worldBoundingBox(node);
+            engine::Vec2 from{box.midX(), box.midY()};
+            engine::Vec2 to = from + engine::Vec2{static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])};
+            // A straight line: both ends inside means all of it is.
+            std::string start = "the centre of " + engine::describeNode(node) + " at ";
+            if (std::string problem = offscreenProblem(c, from, start.c_str()); !problem.empty())
+                return failure(c, problem, kExitScriptError);
+            if (std::string problem = offscreenProblem(c, to, "the drag's end at "); !problem.empty())
+                return failure(c, problem, kExitScriptError);
+            gesture([&](double f) { return from + (to - from) * static_cast<float>(f); }, c.numbers[2]);
+            break;
+        }
+        case Op::TurnNode: {
+            engine::Node* node = engine::findNode(c.selector);
+            if (!node && c.ifPresent) break;
+            if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+            // A finger a third of the way in from the box's nearer side, going
+            // round the centre: positive degrees turn clockwise on screen.
+            engine::Rect box = engine::worldBoundingBox(node);
+            engine::Vec2 centre{box.midX(), box.midY()};
+            float radius = std::min(box.size.width, box.size.height) / 3;
+            auto at = [&](double degrees) {
+                double a = (90.0 - degrees) * 3.14159265358979 / 180.0;
+                return centre + engine::Vec2{static_cast<float>(radius * std::cos(a)),
+                                             static_cast<float>(radius * std::sin(a))};
+            };
+            // The circle's box is on screen, so every point of the turn is.
+            std::string what = "the turn round " + engine::describeNode(node) + " reaching ";
+            for (engine::Vec2 p : {centre + engine::Vec2{-radius, -radius}, centre + engine::Vec2{radius, radius}}) {
+                if (std::string problem = offscreenProblem(c, p, what.c_str()); !problem.empty())
+                    return failure(c, problem, kExitScriptError);
             }
-            if (!running) break;
-            input.touchUp(0, to);
-            stepFrame();
+            gesture([&](double f) { return at(c.numbers[0] * f); }, c.numbers[1]);
             break;
         }
         case Op::TapNode: {
             engine::Node* node = engine::findNode(c.selector);
+            if (!node && c.ifPresent) break;
             if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
             engine::Rect box = engine::worldBoundingBox(node);
             engine::Vec2 centre{box.midX(), box.midY()};

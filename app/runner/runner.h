@@ -61,6 +61,9 @@ private:
     bool stepFrames(long n);
     int readScript(std::string& text);
     int failure(const Command& command, const std::string& what, int status = kExitExpectationFailed);
+    // Finger 0 down at `path(0)`, moved through `path(i / steps)` for each
+    // frame of `seconds`, up at `path(1)`; stops where it is when the run ends.
+    void gesture(const std::function<engine::Vec2(double)>& path, double seconds);
     void writeEvent(const std::string& json);
     // kExitScriptError with a message once an event could not be written.
     int eventsStatus();

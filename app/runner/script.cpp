@@ -48,7 +48,8 @@ const Slot kSeconds{"SECONDS", 0, kMaxCommandSeconds};
 
 struct Shape {
     Op op;
-    enum Kind { Numbers, Selector, Word, File, Switch, Nothing } kind;
+    // SelectorNumbers: a selector, then the slots' numbers as the last words.
+    enum Kind { Numbers, Selector, SelectorNumbers, Word, File, Switch, Nothing } kind;
     std::vector<Slot> slots = {};
 };
 
@@ -63,6 +64,8 @@ const std::map<std::string, Shape>& commandTable() {
         {"drag", {Op::Drag, Shape::Numbers, {{"X1", kX.low, kX.high}, {"Y1", kY.low, kY.high},
                                              {"X2", kX.low, kX.high}, {"Y2", kY.low, kY.high}, kSeconds}}},
         {"tap-node", {Op::TapNode, Shape::Selector}},
+        {"drag-node", {Op::DragNode, Shape::SelectorNumbers, {{"DX", kX.low, kX.high}, {"DY", kY.low, kY.high}, kSeconds}}},
+        {"turn-node", {Op::TurnNode, Shape::SelectorNumbers, {{"DEGREES", -kMaxTurnDegrees, kMaxTurnDegrees}, kSeconds}}},
         {"tilt", {Op::Tilt, Shape::Numbers, {{"AX", -kMaxTilt, kMaxTilt}, {"AY", -kMaxTilt, kMaxTilt}}}},
         {"back", {Op::Back, Shape::Nothing}},
         {"background", {Op::Background, Shape::Nothing}},
@@ -95,8 +98,28 @@ std::string bound(double n) {
 
 std::string form(const std::string& name, const Shape& shape) {
     std::string out = name;
+    if (shape.kind == Shape::SelectorNumbers) out += " SELECTOR";
     for (const Slot& slot : shape.slots) out += std::string(" ") + slot.name;
     return out;
+}
+
+// Fills `command.numbers` from `given`, one word a slot, or says what is wrong.
+std::string parseSlots(const std::string& name, const Shape& shape, const std::vector<std::string>& given,
+                       Command& command) {
+    for (size_t i = 0; i < given.size(); ++i) {
+        const Slot& slot = shape.slots[i];
+        auto n = parseDecimal(given[i]);
+        if (!n) return quoteForMessage(given[i]) + " is not a number";
+        if (slot.whole && *n != std::floor(*n)) {
+            return name + " needs a whole number " + slot.name + ", not " + quoteForMessage(given[i]);
+        }
+        if (*n < slot.low || *n > slot.high) {
+            return std::string(slot.name) + " is " + bound(slot.low) + " to " + bound(slot.high) + ", not " +
+                   quoteForMessage(given[i]);
+        }
+        command.numbers.push_back(*n);
+    }
+    return {};
 }
 
 // Fills `command` from the words after the command name, or says what is wrong.
@@ -105,23 +128,25 @@ std::string parseArguments(const std::string& name, const Shape& shape, const st
         case Shape::Nothing:
             if (!rest.empty()) return name + " takes nothing after it";
             return {};
+        case Shape::SelectorNumbers: {
+            // The numbers are the last words, so a quoted text in the
+            // selector may hold spaces.
+            std::vector<std::string> all = words(rest);
+            if (all.size() < shape.slots.size() + 1) return "expected " + form(name, shape);
+            std::vector<std::string> given(all.end() - static_cast<long>(shape.slots.size()), all.end());
+            std::string head = rest;
+            for (size_t i = 0; i < shape.slots.size(); ++i) head = trim(head.substr(0, head.find_last_of(" \t")));
+            if (std::string error = parseSlots(name, shape, given, command); !error.empty()) return error;
+            std::string error;
+            auto selector = engine::parseSelector(head, &error);
+            if (!selector) return error;
+            command.selector = *selector;
+            return {};
+        }
         case Shape::Numbers: {
             std::vector<std::string> given = words(rest);
             if (given.size() != shape.slots.size()) return "expected " + form(name, shape);
-            for (size_t i = 0; i < given.size(); ++i) {
-                const Slot& slot = shape.slots[i];
-                auto n = parseDecimal(given[i]);
-                if (!n) return quoteForMessage(given[i]) + " is not a number";
-                if (slot.whole && *n != std::floor(*n)) {
-                    return name + " needs a whole number " + slot.name + ", not " + quoteForMessage(given[i]);
-                }
-                if (*n < slot.low || *n > slot.high) {
-                    return std::string(slot.name) + " is " + bound(slot.low) + " to " + bound(slot.high) + ", not " +
-                           quoteForMessage(given[i]);
-                }
-                command.numbers.push_back(*n);
-            }
-            return {};
+            return parseSlots(name, shape, given, command);
         }
         case Shape::Selector: {
             if (rest.empty()) return name + " needs a selector";
@@ -218,6 +243,13 @@ Script parseScript(const std::string& text) {
         size_t space = line.find_first_of(" \t");
         std::string name = line.substr(0, space);
         std::string rest = space == std::string::npos ? std::string() : trim(line.substr(space));
+        // tap-node?, drag-node? and turn-node? pass over a line whose node is
+        // not there (a piece that may already have done its job).
+        bool ifPresent = false;
+        if (name == "tap-node?" || name == "drag-node?" || name == "turn-node?") {
+            ifPresent = true;
+            name.pop_back();
+        }
         auto it = commandTable().find(name);
         if (it == commandTable().end()) {
             std::string message = "unknown command " + quoteForMessage(name);
@@ -230,6 +262,7 @@ Script parseScript(const std::string& text) {
         command.op = it->second.op;
         command.line = number;
         command.text = line;
+        command.ifPresent = ifPresent;
         if (std::string error = parseArguments(name, it->second, rest, command); !error.empty()) {
             return fail(number, error);
         }

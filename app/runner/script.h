@@ -20,6 +20,7 @@ constexpr double kMaxCommandSeconds = 3600;                       // wait, drag
 constexpr long kMaxFrames = static_cast<long>(kMaxCommandSeconds) * 60;  // frames
 constexpr double kMaxCoordinate = 100000;                        // |x|, |y| in world points
 constexpr double kMaxTilt = 100;                                 // |ax|, |ay| in g
+constexpr double kMaxTurnDegrees = 36000;                        // |degrees| of turn-node
 
 enum class Op {
     Wait,              // wait S
@@ -30,6 +31,8 @@ enum class Op {
     Up,                // up X Y
     Drag,              // drag X1 Y1 X2 Y2 S
     TapNode,           // tap-node SELECTOR
+    DragNode,          // drag-node SELECTOR DX DY S
+    TurnNode,          // turn-node SELECTOR DEGREES S
     Tilt,              // tilt AX AY
     Back,              // back
     Background,        // background
@@ -49,7 +52,9 @@ struct Command {
     std::string text;             // the line as written (without comment)
     std::vector<double> numbers;  // coordinates, seconds, frame count
     std::string argument;         // file name, scene name, on/off
-    engine::Selector selector;    // tap-node, expect, expect-not
+    engine::Selector selector;    // tap-node, drag-node, turn-node, expect, expect-not
+    // tap-node?, drag-node?, turn-node?: a node that is not there is no failure.
+    bool ifPresent = false;
     // Touches outside the visible area are allowed at this line (an
     // "offscreen-touches on" above it).
     bool offscreenTouches = false;
@@ -76,8 +81,8 @@ std::string stripComment(const std::string& line);
 
 // The points a touch command puts a finger on, as written (tap, down, move,
 // up: one; drag: its two ends, the path between is a straight line). Empty
-// for every other command, tap-node included: its point is known only when
-// it runs.
+// for every other command, tap-node, drag-node and turn-node included: their
+// points are known only when they run.
 std::vector<engine::Vec2> touchPoints(const Command& command);
 
 }  // namespace firecrew

@@ -127,6 +127,28 @@ TEST(ScriptTest, ParsesEveryCommand) {
     EXPECT_EQ(s.commands[16].line, 17);
 }
 
+TEST(ScriptTest, NodeGesturesTakeASelectorThenTheirNumbers) {
+    Script s = parseScript(
+        "drag-node GasBar 0 -200 0.6\n"
+        "drag-node? Label[text=\"a b\"] -40 0 0.2\n"
+        "turn-node WheelSprite 720 2\n"
+        "tap-node? Sprite[file=UI/a.png]\n");
+    ASSERT_FALSE(s.error) << s.error->line << ": " << s.error->message;
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[0].op, Op::DragNode);
+    EXPECT_EQ(s.commands[0].selector.className, "GasBar");
+    EXPECT_EQ(s.commands[0].numbers, (std::vector<double>{0, -200, 0.6}));
+    EXPECT_FALSE(s.commands[0].ifPresent);
+    EXPECT_EQ(s.commands[1].selector.text, "a b");  // a quoted text keeps its space
+    EXPECT_EQ(s.commands[1].numbers, (std::vector<double>{-40, 0, 0.2}));
+    EXPECT_TRUE(s.commands[1].ifPresent);
+    EXPECT_EQ(s.commands[2].op, Op::TurnNode);
+    EXPECT_EQ(s.commands[2].numbers, (std::vector<double>{720, 2}));
+    EXPECT_EQ(s.commands[3].op, Op::TapNode);
+    EXPECT_TRUE(s.commands[3].ifPresent);
+    EXPECT_TRUE(touchPoints(s.commands[0]).empty());  // known only when it runs
+}
+
 TEST(ScriptTest, CommentsAreCutButTagsAndBracketsAreNot) {
     struct Case {
         const char* line;
@@ -177,6 +199,13 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
         {"screenshot shot.bmp\n", 1, ".png"},
         {"dump\n", 1, "file name"},
         {"offscreen-touches yes\n", 1, "on or off"},
+        {"drag-node GasBar 0 -200\n", 1, "drag-node SELECTOR DX DY SECONDS"},
+        {"drag-node 0 -200 1\n", 1, "drag-node SELECTOR DX DY SECONDS"},
+        {"drag-node GasBar 0 -200 -1\n", 1, "SECONDS is 0 to 3600"},
+        {"drag-node Gas[bar 0 -200 1\n", 1, "malformed"},
+        {"turn-node WheelSprite 90\n", 1, "turn-node SELECTOR DEGREES SECONDS"},
+        {"turn-node WheelSprite 1e9 1\n", 1, "DEGREES is -36000 to 36000"},
+        {"expect? GasBar\n", 1, "unknown command \"expect?\""},
         // Bytes nobody can see.
         {"wait 1\0junk\n"s, 1, "a NUL byte at column 7"},
         {"wait 1\nscreenshot a\0.png\n"s, 2, "a NUL byte at column 13"},

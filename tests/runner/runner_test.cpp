@@ -393,6 +393,49 @@ TEST_F(RunnerTest, TouchCommandsArriveAsWorldPoints) {
                                         "ended 250,320"}));
 }
 
+TEST_F(RunnerTest, NodeGesturesStartOnTheNodesCentre) {
+    // The button's box is (200, 300)-(300, 340): its centre is (250, 320).
+    ASSERT_EQ(run("drag-node #5 30 -60 0.05\n"), kExitOk) << err.str();
+    EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 250,320", "moved 260,300", "moved 270,280",
+                                                      "moved 280,260", "ended 280,260"}));
+
+    // A quarter turn clockwise, a third of the box's height from the centre:
+    // from straight above to straight right.
+    seen.touches.clear();
+    ASSERT_EQ(run("turn-node #5 90 0.05\n"), kExitOk) << err.str();
+    ASSERT_EQ(seen.touches.size(), 5u);
+    EXPECT_EQ(seen.touches.front(), "began 250,333.333");
+    EXPECT_EQ(seen.touches.back(), "ended 263.333,320");
+}
+
+TEST_F(RunnerTest, OnlyTheQuestionMarkFormsPassOverAMissingNode) {
+    EXPECT_EQ(run("tap-node? #77\ndrag-node? #77 1 1 0\nturn-node? #77 90 0\n"), kExitOk) << err.str();
+    EXPECT_TRUE(seen.touches.empty());
+    EXPECT_EQ(run("drag-node #77 1 1 0\n"), kExitExpectationFailed);
+    EXPECT_NE(err.str().find("line 1"), std::string::npos);
+    EXPECT_EQ(run("turn-node #77 90 0\n"), kExitExpectationFailed);
+}
+
+// On 1920x1080 the area shown is x 0 to 1024, y 96 to 672; the button #5
+// sits at (200, 300)-(300, 340), #8 off the top.
+TEST_F(RunnerTest, NodeGesturesThatWouldLeaveTheScreenAreScriptErrors) {
+    const std::vector<std::string> wide = {"--frame-size", "1920x1080"};
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"drag-node #5 0 400 0.1\n", "the drag's end at (250, 720) is outside the visible area"},
+        {"drag-node #8 0 -10 0.1\n", "the centre of Button#8[file=UI/play.png] at (450, 760) is outside"},
+        {"turn-node #8 90 0.1\n", "the turn round Button#8[file=UI/play.png] reaching"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(run(c.script, wide), kExitScriptError) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << "\n" << err.str();
+        EXPECT_TRUE(seen.touches.empty()) << c.script;
+    }
+    EXPECT_EQ(run("offscreen-touches on\ndrag-node #5 0 400 0.1\n", wide), kExitOk) << err.str();
+}
+
 TEST_F(RunnerTest, TiltStaysAndAppEventsReachTheApplication) {
     ASSERT_EQ(run("tilt 0.5 0\nframes 2\nbackground\nforeground\n"), kExitOk) << err.str();
     ASSERT_GE(seen.tilts.size(), 3u);
