@@ -31,6 +31,7 @@ public:
     // re-enable that is still pending, so false here is for good.
     void setTouchEnable(bool enable);
     bool isTouchable() const { return m_bTouchEnabled; }
+    bool acceptsTouches() const override { return m_bTouchEnabled; }
     void setDelegate(CushionDelegate* delegate) { m_pDelegate = delegate; }
     // Off now, back on by itself after 1 s.
     void tempDisableTouch();

@@ -82,6 +82,7 @@ public:
     // re-enable that is still pending.
     void setTouchEnable(bool enable);
     bool isTouchEnabled() const { return m_bTouchEnabled; }
+    bool acceptsTouches() const override { return m_bTouchEnabled; }
 
     // The bed swings upright and the ladder starts taking taps.
     void setUpLadder();

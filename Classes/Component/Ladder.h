@@ -26,6 +26,7 @@ public:
     engine::Vec2 getStartPosition() const { return m_startPosition; }
     void setTouchEnable(bool enable) { m_bTouchEnabled = enable; }
     bool isTouchEnabled() const { return m_bTouchEnabled; }
+    bool acceptsTouches() const override { return m_bTouchEnabled; }
     // True once a tap has sent it out (also while it is still sliding).
     bool isExtended() const { return m_bExtended; }
     // The rescue is over: no more taps, and back home if it is out.

@@ -35,6 +35,7 @@ public:
     void setDelegate(WaterBarDelegate* delegate) { m_pDelegate = delegate; }
     void setTouchEnable(bool enable) { m_bTouchEnabled = enable; }
     bool isTouchEnabled() const { return m_bTouchEnabled; }
+    bool acceptsTouches() const override { return m_bTouchEnabled; }
 
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;

@@ -42,6 +42,7 @@ public:
     engine::Vec2 getStartPosition() const { return m_startPosition; }
     void setTouchEnable(bool enabled) { m_bTouchEnabled = enabled; }
     bool isTouchEnable() const { return m_bTouchEnabled; }
+    bool acceptsTouches() const override { return m_bTouchEnabled; }
     void setDelegate(WaterGunDelegate* delegate) { m_pDelegate = delegate; }
     WaterGunType getType() const { return m_eType; }
 

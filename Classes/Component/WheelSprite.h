@@ -50,6 +50,7 @@ public:
     void setDelegate(WheelSpriteDelegate* delegate) { m_pDelegate = delegate; }
     void setTouchable(bool touchable) { m_bTouchable = touchable; }
     bool isTouchable() const { return m_bTouchable; }
+    bool acceptsTouches() const override { return m_bTouchable; }
 
     // Turns by `angle` degrees (positive: clockwise), ratchets when due and
     // reports the turn.

@@ -57,6 +57,7 @@ bool HydrantLayer::_initUI() {
     STVisibleRect::setPosition(m_pWaterPipe, x, 300, false, true, true);
     m_pWaterPipe->setStartPosition(m_pWaterPipe->position());
     m_pWaterPipe->setDelegate(this);
+    m_pWaterPipe->setLayoutMark(Node::LayoutMark::RunsOffEdge);
     m_pBg->addChild(m_pWaterPipe, 1);
 
     Sprite* hydrant = Sprite::create(kHydrant);

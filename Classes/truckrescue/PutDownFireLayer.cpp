@@ -72,6 +72,8 @@ void PutDownFireLayer::_initFireTool() {
         STVisibleRect::setPositionWithRetainOffset(gun, t.x, t.y, false, false);
         gun->setStartPosition(gun->position());
         gun->setDelegate(this);
+        // The hose comes up from below the room; only its nozzle end shows.
+        if (t.type == kWaterGunHose) gun->setLayoutMark(Node::LayoutMark::RunsOffEdge);
         addChild(gun, kToolZ);
         *t.slot = gun;
     }

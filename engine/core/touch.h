@@ -39,6 +39,9 @@ public:
     virtual void touchMoved(Touch*) {}
     virtual void touchEnded(Touch*) {}
     virtual void touchCancelled(Touch*) {}
+    // False while the handler is switched off and would claim nothing; the
+    // stage dumps report only handlers that accept touches.
+    virtual bool acceptsTouches() const { return true; }
 };
 
 }  // namespace engine

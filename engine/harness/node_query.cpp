@@ -9,6 +9,9 @@
 #include "engine/core/quote.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/node.h"
+#include "engine/core/touch_dispatcher.h"
+#include "engine/widgets/menu.h"
+#include "engine/widgets/menu_item.h"
 
 namespace engine {
 namespace {
@@ -64,6 +67,21 @@ void appendRect(std::string& out, Rect r) {
     appendNumbers(out, {r.origin.x, r.origin.y, r.size.width, r.size.height});
 }
 
+// A finger can act on the node: an enabled item of an enabled menu, or a
+// piece registered for touches itself. Layers are left out: they take touches
+// anywhere on screen rather than on a piece.
+bool takesTouches(const Node* node) {
+    if (auto* item = dynamic_cast<const MenuItem*>(node)) {
+        auto* menu = dynamic_cast<const Menu*>(item->parent());
+        return item->isEnabled() && menu && menu->isEnabled();
+    }
+    if (dynamic_cast<const Layer*>(node)) return false;
+    auto* handler = dynamic_cast<const TouchHandler*>(node);
+    TouchDispatcher* touches = Director::shared().touchDispatcher();
+    return handler && handler->acceptsTouches() && touches &&
+           touches->hasHandler(const_cast<TouchHandler*>(handler));
+}
+
 void dumpInto(std::string& out, const Node* node) {
     out += "{\"className\":" + jsonQuote(node->className());
     out += ",\"tag\":" + std::to_string(node->tag());
@@ -82,6 +100,9 @@ void dumpInto(std::string& out, const Node* node) {
     out += std::string(",\"visible\":") + (node->visible() ? "true" : "false");
     if (std::string file = node->imageFile(); !file.empty()) out += ",\"file\":" + jsonQuote(file);
     if (std::string text = node->text(); !text.empty()) out += ",\"text\":" + jsonQuote(text);
+    if (takesTouches(node)) out += ",\"touchable\":true";
+    if (node->layoutMark() == Node::LayoutMark::MustBeSeen) out += ",\"mustSee\":true";
+    if (node->layoutMark() == Node::LayoutMark::RunsOffEdge) out += ",\"runsOffEdge\":true";
     out += ",\"actions\":" + std::to_string(node->runningActionCount());
     out += ",\"children\":[";
     bool first = true;

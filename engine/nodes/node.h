@@ -87,6 +87,17 @@ public:
     void* userData() const { return userData_; }
     void setUserData(void* data) { userData_ = data; }
 
+    // Layout marks, read only by layout checks (drawing and touches ignore
+    // them). MustBeSeen: the node tells the player something (a fire, a
+    // person, the board) and has to fit on screen. RunsOffEdge: a touchable
+    // picture drawn to continue past the screen's edge (a hose coming in from
+    // below); enough of it for a finger has to be on screen.
+    enum class LayoutMark : uint8_t { None, MustBeSeen, RunsOffEdge };
+    LayoutMark layoutMark() const { return layoutMark_; }
+    void setLayoutMark(LayoutMark mark) { layoutMark_ = mark; }
+    bool mustBeSeen() const { return layoutMark_ == LayoutMark::MustBeSeen; }
+    void setMustBeSeen() { layoutMark_ = LayoutMark::MustBeSeen; }
+
     // When on, position places the node's lower-left corner rather than its
     // anchor (rotation and scale still turn about the anchor).
     bool anchorIgnoredForPosition() const { return anchorIgnored_; }
@@ -219,6 +230,7 @@ private:
     float rotation_ = 0;
     bool visible_ = true;
     bool anchorIgnored_ = false;
+    LayoutMark layoutMark_ = LayoutMark::None;
     mutable bool transformDirty_ = true;
     mutable Affine transform_;
 

@@ -54,6 +54,7 @@ public:
     Size preferredSize() const;
 
     bool isTouchEnabled() const { return touchEnabled_; }
+    bool acceptsTouches() const override { return touchEnabled_ && enabled_; }
     void setTouchEnabled(bool enabled);
     int touchPriority() const { return priority_; }
     void setTouchPriority(int priority);
