@@ -48,6 +48,36 @@ void GameLayerBase::exit() {
 void GameLayerBase::onPause() {
     pauseTimersAndActions();
     if (m_pBg) m_pBg->pauseTimersAndActions();
+    // The pause can freeze a blink in its hidden half, and with it the
+    // dialog that now holds every touch: whoever is asked must see the
+    // question.
+    if (_hasDialog()) {
+        for (engine::Node* n = this; n; n = n->parent()) n->setVisible(true);
+    }
+}
+
+bool GameLayerBase::_hasDialog() const {
+    for (const engine::Node* child : children())
+        if (dynamic_cast<const Dialog*>(child)) return true;
+    return false;
+}
+
+void GameLayerBase::_bringToFrontForDialog() {
+    engine::Node* holder = parent();
+    if (!holder || m_bRaisedForDialog) return;
+    int top = zOrder();
+    for (const engine::Node* sibling : holder->children())
+        if (sibling != this && sibling->zOrder() >= top) top = sibling->zOrder() + 1;
+    if (top == zOrder()) return;
+    m_iRestingZ = zOrder();
+    m_bRaisedForDialog = true;
+    holder->reorderChild(this, top);
+}
+
+void GameLayerBase::_restoreAfterDialog() {
+    if (!m_bRaisedForDialog) return;
+    m_bRaisedForDialog = false;
+    if (parent()) parent()->reorderChild(this, m_iRestingZ);
 }
 
 void GameLayerBase::onResume() {
@@ -64,9 +94,12 @@ void GameLayerBase::keyBackClicked() {
     dialog->setNegativeBtnText("NO");
     dialog->setCallback(this);
     addChild(dialog, 9999);
+    // A sub-game lies under its scene's button bar; the dim and the dialog
+    // must cover the bar, whose buttons cannot answer while it is up.
+    _bringToFrontForDialog();
 }
 
-void GameLayerBase::onNegativeClick(void*) {}
+void GameLayerBase::onNegativeClick(void*) { _restoreAfterDialog(); }
 
 void GameLayerBase::onPositiveClick(void*) {
     GameController::getInstance()->enterHomeScene();

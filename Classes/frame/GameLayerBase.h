@@ -34,4 +34,12 @@ public:
 
 protected:
     engine::Sprite* m_pBg = nullptr;  // owned by the layer as its child
+
+private:
+    bool _hasDialog() const;
+    void _bringToFrontForDialog();
+    void _restoreAfterDialog();
+
+    bool m_bRaisedForDialog = false;
+    int m_iRestingZ = 0;
 };

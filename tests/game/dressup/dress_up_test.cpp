@@ -462,6 +462,30 @@ TEST_F(DressUpTest, BackKeyAsksToStartOver) {
     EXPECT_EQ(h().sceneName(), "DressUpLayer");
 }
 
+// The finish page blinks the whole picture once; a back key at any frame of
+// that blink (and of the dialog's delay before it pauses the game) must leave
+// a dialog the child can see and answer, and then the finish page itself.
+TEST_F(DressUpTest, ABackKeyAtAnyFrameOfTheFinishPageBlinkLeavesAVisibleDialog) {
+    // The picture is hidden for the blink's first 0.6 s; the dialog pauses
+    // 0.35 s after it opens.
+    for (int frame = 0; frame <= 45; ++frame) {
+        SCOPED_TRACE("back key " + std::to_string(frame) + " frames after next");
+        startReady();
+        ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/right.png]"));
+        h().frames(frame);
+        h().back();
+        h().advance(0.6);  // past the dialog's pause
+        engine::Node* dialog = h().find("Dialog");
+        ASSERT_NE(dialog, nullptr) << "the dialog is there but hidden";
+        EXPECT_TRUE(layer()->visible());
+        ASSERT_TRUE(h().tapNode("Label[text=NO]"));
+        h().advance(1.3);
+        EXPECT_EQ(h().findAllIncludingHidden("Dialog").size(), 0u);
+        EXPECT_TRUE(layer()->visible());
+        EXPECT_TRUE(h().find("MenuItemImage[file=UI/photo.png]"));
+    }
+}
+
 TEST(DressUpCreate, MissingBackgroundMeansNoScene) {
     gametest::GameStage stage;
     stage.setUpLayout();

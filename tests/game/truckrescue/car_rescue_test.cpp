@@ -18,6 +18,7 @@
 #include "Classes/truckrescue/PutDownFireLayer.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/core/director.h"
+#include "engine/harness/node_query.h"
 #include "engine/harness/test_harness.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/resources.h"
@@ -525,6 +526,46 @@ TEST_F(CarRescueTest, TheBackKeyAsksTheSubGameOnStageNotTheHouse) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parent(), gas);
     EXPECT_EQ(childrenOfClass(layer_, "Dialog"), 0);
+}
+
+// Where the first visible node of each class comes in drawing order.
+static int drawIndex(const std::string& className) {
+    const std::vector<std::string> order = engine::describeVisibleNodes();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == className || order[i].rfind(className + "#", 0) == 0 ||
+            order[i].rfind(className + "[", 0) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TEST_F(CarRescueTest, ASubGamesStartOverDialogAndItsDimCoverTheButtonBar) {
+    start();
+    arrive();
+    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    AddGasLayer* gas = gasGame();
+    ASSERT_NE(gas, nullptr);
+    h().advance(0.5);
+    ASSERT_GE(drawIndex("AddGasLayer"), 0);
+    ASSERT_LT(drawIndex("AddGasLayer"), drawIndex("ButtonsLayer"));  // the bar on top during play
+
+    h().back();
+    h().advance(0.5);
+    EXPECT_GT(drawIndex("Dialog"), drawIndex("ButtonsLayer"));
+    // The bar's buttons under the dim do not answer; the dialog does.
+    ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/home.png]"));
+    h().advance(0.5);
+    EXPECT_EQ(h().sceneName(), "CarRescueLayer");
+    ASSERT_TRUE(h().tapNode("Label[text=NO]"));
+    h().advance(0.5);
+    EXPECT_EQ(h().find("Dialog"), nullptr);
+    // Answered: the game is back under the bar, as it was.
+    EXPECT_EQ(gas->zOrder(), CarRescueLayer::kSubGameZ);
+    EXPECT_LT(drawIndex("AddGasLayer"), drawIndex("ButtonsLayer"));
+
+    // A second back key raises it again.
+    h().back();
+    h().advance(0.5);
+    EXPECT_GT(drawIndex("Dialog"), drawIndex("ButtonsLayer"));
 }
 
 TEST_F(CarRescueTest, AGameThatCannotBeBuiltIsSkippedNotAWall) {
