@@ -5,14 +5,13 @@
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/frame/LayerFactory.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/DesignFrame.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/media/sprite.h"
 #include "engine/nodes/layer.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 constexpr const char* kBackground = "Content/CarRescue/bg_1.png";
@@ -48,22 +47,27 @@ bool HydrantLayer::init() {
 // Without the hose or the valve the car rescue could never go on, so a
 // missing picture makes the layer fail to build.
 bool HydrantLayer::_initUI() {
+    // Laid out at design size in the design rectangle, which every screen
+    // shows whole: the hydrant's dome and valve stay in view however much of
+    // the background a wide screen cuts off.
+    Node* frame = DesignFrame::addTo(m_pBg);
     m_pWaterPipe = WaterPipe::create(kHoseEmpty);
-    if (!m_pWaterPipe) return false;
+    if (!frame || !m_pWaterPipe) return false;
     // Part of the hose lies off the right edge; pulling it 108 points left
     // brings its end onto the hydrant.
-    const float x = m_pBg->contentSize().width - m_pWaterPipe->contentSize().width * 0.5f +
-                    WaterPipe::kConnectOffset;
-    STVisibleRect::setPosition(m_pWaterPipe, x, 300, false, true, true);
+    const float x = frame->contentSize().width - m_pWaterPipe->contentSize().width * 0.5f +
+                    WaterPipe::kConnectOffset + DesignFrame::sideReach();
+    m_pWaterPipe->setPosition(x, 300);
     m_pWaterPipe->setStartPosition(m_pWaterPipe->position());
     m_pWaterPipe->setDelegate(this);
     m_pWaterPipe->setLayoutMark(Node::LayoutMark::RunsOffEdge);
-    m_pBg->addChild(m_pWaterPipe, 1);
+    frame->addChild(m_pWaterPipe, 1);
 
     Sprite* hydrant = Sprite::create(kHydrant);
     if (!hydrant) return false;
-    hydrant->setPosition(m_pBg->toNodeSpace(m_pWaterPipe->toWorldSpace(Vec2{-276, 237})));
-    m_pBg->addChild(hydrant);
+    hydrant->setPosition(frame->toNodeSpace(m_pWaterPipe->toWorldSpace(Vec2{-276, 237})));
+    hydrant->setMustBeSeen();
+    frame->addChild(hydrant);
 
     m_pWaterBar = WaterBar::create(kValve);
     if (!m_pWaterBar) return false;

@@ -49,7 +49,7 @@ private:
     void _showHintTapWaterBar();
     void _gameComplete(float dt);
 
-    WaterPipe* m_pWaterPipe = nullptr;  // child of the background
+    WaterPipe* m_pWaterPipe = nullptr;  // in the design frame over the background
     WaterBar* m_pWaterBar = nullptr;    // child of the hydrant
     HydrantLayerDelegate* m_pDelegate = nullptr;  // not owned
     int m_iTurnCount = 0;
