@@ -1,6 +1,7 @@
 #include "Classes/truckrescue/CarRescueLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,12 @@ const Vec2 kFireSlots[11] = {{223, 326}, {420, 332}, {665, 295}, {854, 450},
                              {262, 530}, {418, 564}, {800, 598}, {251, 635},
                              {600, 692}, {578, 494}, {443, 468}};
 constexpr int kFireCount = 2;
+
+// From the picture's bottom edge (the gap under the wheels on 4:3) to the
+// top of the raised, extended ladder, and the room kept above that, in the
+// house picture's points.
+constexpr float kTruckWithLadderHeight = 540;
+constexpr float kLadderMargin = 8;
 
 // Dim enough to read as unlit rooms, a little warm from the fire.
 constexpr Color4 kRoomColour{28, 20, 24, 255};
@@ -102,7 +109,18 @@ void CarRescueLayer::_initUI() {
 
     m_pCar = FireTruck::create();
     if (!m_pCar) return;
-    m_pCar->setPosition(-300, STVisibleRect::getDesignOffset().y * 0.5f + 150);
+    // The lowest point of the house picture that the screen shows: 0 on
+    // 4:3, higher where a wide screen cuts the picture's bottom off.
+    const float shownBottom =
+        std::max(0.0f, m_pScenePicture->toNodeSpace(Director::shared().visibleOrigin()).y);
+    const float shownHeight = Director::shared().visibleSize().height / scale;
+    // The truck stands as far above the screen's bottom as on 4:3; where the
+    // screen shows too little of the house for the truck with its ladder
+    // out, the truck is drawn smaller so the ladder's top stays in view.
+    const float carScale = std::min(1.0f, (shownHeight - kLadderMargin) / kTruckWithLadderHeight);
+    const float wheelsDrop = m_pCar->contentSize().height * m_pCar->anchor().y * (1.0f - carScale);
+    m_pCar->setPosition(-300, shownBottom + 150 - wheelsDrop);
+    m_pCar->setScale(carScale);
     m_pCar->loadDianZiAndShuiGuan(this, &CarRescueLayer::_onDianZiSelected,
                                   &CarRescueLayer::_onShuiGuanSelected);
     m_pCar->setDelegate(this);
@@ -110,7 +128,9 @@ void CarRescueLayer::_initUI() {
 
     m_pDianZi = Cushion::create("Content/CarRescue/dianzi.png");
     if (m_pDianZi) {
-        m_pDianZi->setStartPosition(Vec2{600, 200});
+        // Its lower edge stays on screen where the picture's bottom is cut.
+        const float lowest = shownBottom + m_pDianZi->contentSize().height * 0.5f + kLadderMargin;
+        m_pDianZi->setStartPosition(Vec2{600, std::max(200.0f, lowest)});
         m_pDianZi->setTouchEnable(false);
         m_pDianZi->setVisible(false);
         m_pDianZi->setDelegate(this);
@@ -298,9 +318,25 @@ void CarRescueLayer::_checkLadderPeople(Rect rect) {
     if (m_pWindowPeople.empty() && !m_bLadderDone) {
         m_bLadderDone = true;
         m_pCar->runAction(Sequence::create(
-            {Delay::create(3.2f), CallFunction::create(m_pCar, &FireTruck::setDownLadder)}));
+            {Delay::create(3.2f), CallFunction::create(m_pCar, &FireTruck::setDownLadder),
+             CallFunction::create([this] { _bringCarIntoView(); })}));
         log("m_pCar->getPositionX() = %f", m_pCar->position().x);
     }
+}
+
+// The ladder may have taken the truck partly off the screen's side; the hose
+// button on it comes next, so the truck rolls back until it is all in view.
+void CarRescueLayer::_bringCarIntoView() {
+    const Rect box = m_pCar->boundingBox();
+    const float left = m_pScenePicture->toWorldSpace(Vec2{box.minX(), 0}).x;
+    const float right = m_pScenePicture->toWorldSpace(Vec2{box.maxX(), 0}).x;
+    const float shownLeft = Director::shared().visibleOrigin().x;
+    const float shownRight = shownLeft + Director::shared().visibleSize().width;
+    float dx = 0;
+    if (right > shownRight) dx = shownRight - right - kLadderMargin;
+    else if (left < shownLeft) dx = shownLeft - left + kLadderMargin;
+    if (dx == 0) return;
+    m_pCar->runAction(MoveBy::create(0.75f, Vec2{dx / m_pScenePicture->scaleX(), 0}));
 }
 
 void CarRescueLayer::_onShuiGuanSelected(Ref* sender) {

@@ -88,6 +88,7 @@ private:
     void _loadAddGasGame();
     void _checkJumpPeople();
     void _showCarLadder(float dt);
+    void _bringCarIntoView();
     void _checkLadderPeople(engine::Rect rect);
     void _onShuiGuanSelected(engine::Ref* sender);
     void _loadShuiGuanGame();
