@@ -176,12 +176,23 @@ TEST_F(CarRescueTest, TheHouseIsDrawnTwiceWithThePeopleAndDarkRoomsBetween) {
 
         EXPECT_EQ(car_->parent(), picture);
         EXPECT_EQ(car_->zOrder(), 10);
-        EXPECT_FLOAT_EQ(car_->position().y, STVisibleRect::getDesignOffset().y * 0.5f + 150);
+        if (frame.width == 1024) {
+            EXPECT_FLOAT_EQ(car_->position().y, 150);
+            EXPECT_FLOAT_EQ(car_->scaleX(), 1);
+        }
+        // The truck stands on screen, as high above its bottom (in the
+        // picture's points) as on 4:3.
+        const Rect carBox = engine::worldBoundingBox(car_);
+        EXPECT_GE(carBox.minY(), visible.minY() - 0.5f);
+        EXPECT_NEAR(carBox.minY() - visible.minY(), 50 * picture->scaleX(), 1.0f);
         EXPECT_EQ(cushion_->parent(), picture);
         EXPECT_FALSE(cushion_->visible());
         EXPECT_FALSE(cushion_->isTouchable());
         EXPECT_FLOAT_EQ(cushion_->position().x, 600);
-        EXPECT_FLOAT_EQ(cushion_->position().y, 200);
+        if (frame.width == 1024) EXPECT_FLOAT_EQ(cushion_->position().y, 200);
+        cushion_->setVisible(true);
+        EXPECT_GE(engine::worldBoundingBox(cushion_).minY(), visible.minY());
+        cushion_->setVisible(false);
 
         auto* bar = childOfClass<ButtonsLayer>(layer_, "ButtonsLayer");
         ASSERT_NE(bar, nullptr);
