@@ -303,7 +303,9 @@ void PlaneRescueLayer::_checkFire() {
     if (!bag || m_bLeaving) return;
     const Vec2 spout = worldCentre(bag);
     for (ParticleSystem* fire : m_pFires) {
-        if (std::fabs(worldCentre(fire).x - spout.x) < kFireReach) {
+        // The reach is in the picture's points: on a wide screen the picture,
+        // the plane and its stopping place are all drawn larger.
+        if (std::fabs(worldCentre(fire).x - spout.x) < kFireReach * m_pBg->scaleX()) {
             m_pPlane->setMoveable(false);
             m_pPlane->putDownFire(fire);
             // One bagful at a time.
