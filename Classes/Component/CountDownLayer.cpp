@@ -34,6 +34,7 @@ bool CountDownLayer::init() { return Layer::init(); }
 void CountDownLayer::initUI() {
     if (m_pFrame) return;
     m_pFrame = spriteOrEmpty("Content/DriveCar/time_1.png");
+    m_pFrame->setMustBeSeen();
     addChild(m_pFrame, 0, kFrameTag);
 
     Sprite* fill = spriteOrEmpty("Content/DriveCar/time_2.png");

@@ -66,6 +66,7 @@ void GameOverBoard::initUI() {
     m_pBoard = _makeBoard(m_sPicture.c_str());
     const Vec2 centre = STVisibleRect::getDesignCeneter();
     STVisibleRect::setPosition(m_pBoard, centre.x, centre.y, false, false, false);
+    m_pBoard->setMustBeSeen();
     m_pContainer->addChild(m_pBoard);
 
     MenuItemImage* yes = buttonOrPlain("UI/yes.png");

@@ -1,4 +1,5 @@
 #include "Classes/Component/STActionManager.h"
+#include <algorithm>
 
 #include "Classes/app/MusicDefine.h"
 #include "Classes/app/SoundUtil.h"
@@ -64,7 +65,11 @@ ParticleSystem* STActionManager::fireAnimationWithCall(Node* node, FiniteTimeAct
         return nullptr;
     }
     Size size = node->contentSize();
-    fire->setPosition(size.width * 0.5f, -size.height * 0.5f);
+    // It ends its rise on the screen's bottom edge, which on a wide screen
+    // lies above the layer's own bottom.
+    const float bottom = std::max(0.0f, node->toNodeSpace(Director::shared().visibleOrigin()).y);
+    fire->setPosition(size.width * 0.5f, bottom - size.height * 0.5f);
+    fire->setMustBeSeen();
     node->addChild(fire, zOrder);
 
     FiniteTimeAction* rise = MoveBy::create(3.0f, {0, size.height * 0.5f});

@@ -8,6 +8,7 @@
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/AlumnAdapter.h"
+#include "Classes/util/LayoutMarks.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
@@ -44,6 +45,12 @@ constexpr CategoryButton kCategoryButtons[] = {
 // Where a worn hat and a worn pair of glasses settle, in the picture's points.
 constexpr Vec2 kHatPlace{520, 333};
 constexpr Vec2 kGlassesPlace{525, 425};
+// The top edge of a worn hat's picture at its place, and the room kept above
+// it, in the picture's points.
+constexpr float kWornHatTop = 603;
+constexpr float kHatMargin = 6;
+// How much of a worn hat's picture, from its top, the hat fills.
+constexpr float kWornHatDrawnShare = 0.28f;
 
 constexpr const char* kBackground = "Content/Dress/bg.jpg";
 constexpr const char* kFinishBackground = "Content/FinishPage/bg.png";
@@ -100,8 +107,15 @@ void DressUpLayer::_initUI() {
     // wider than 4:3 the sky is cut rather than the ground with the people.
     // (There the cut-off bottom strip is the design offset's y; on narrower
     // screens nothing is cut and the picture stays put.)
-    m_pBg->setPosition(m_pBg->position().x,
-                       m_pBg->position().y + Director::shared().visibleOrigin().y);
+    // Only as much of the sky as the worn hat needs stays: where the screen
+    // is so wide that even the hat's top would be cut, the picture goes down
+    // until the hat fits, and the ground gives way instead.
+    const float shownBottom = Director::shared().visibleOrigin().y;
+    const float shownTop = shownBottom + Director::shared().visibleSize().height;
+    const float restingScale = m_pBg->scaleX() - kZoom;
+    const float hatTop = shownBottom + (kWornHatTop + kHatMargin) * restingScale;
+    const float lower = std::max(0.0f, hatTop - shownTop);
+    m_pBg->setPosition(m_pBg->position().x, m_pBg->position().y + shownBottom - lower);
 
     m_pDressNode = Node::create();
     m_pDressNode->setContentSize(m_pBg->contentSize());
@@ -258,6 +272,11 @@ void DressUpLayer::_putOn(int category, const std::string& fileName, Vec2 point)
     Sprite* worn = Sprite::create(fileName);
     if (!worn) return;  // logged
     worn->setPosition(m_pDressNode->toNodeSpace(point));
+    // The pictures are drawn in their top part only, so that the lower edge
+    // lines up with the head.
+    const Size size = worn->contentSize();
+    const float drawn = category == kCategoryHat ? kWornHatDrawnShare : 1.0f;
+    LayoutMarks::markSeenPart(worn, Rect{0, size.height * (1 - drawn), size.width, size.height * drawn});
     m_pDressNode->addChild(worn, 0, tag);
     worn->runAction(Sequence::create({
         Delay::create(0.8f),

@@ -1,6 +1,7 @@
 #include "Classes/drive/DriveCarLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -119,9 +120,13 @@ void DriveCarLayer::_initUI() {
     m_pScoreBoard = ScoreBoard::create("Content/DriveCar/oil_meter_1.png");
     if (m_pScoreBoard) {
         m_pScoreBoard->setDelegate(this);
+        m_pScoreBoard->setMustBeSeen();
         addChild(m_pScoreBoard, 3);
-        STVisibleRect::setPosition(m_pScoreBoard, 70, 320, true, false, true);
-        m_pScoreBoard->setPosition(m_pScoreBoard->position() + Vec2{-200, 0});
+        // As far from the screen's top and left edges as on 4:3, whatever its
+        // shape (it slides in from the left, 200 points away).
+        const Vec2 shown = Director::shared().visibleOrigin();
+        const float top = shown.y + Director::shared().visibleSize().height;
+        m_pScoreBoard->setPosition(shown.x + 70 - 200, top - (STVisibleRect::getDesignSize().height - 320));
     }
 }
 
@@ -383,7 +388,12 @@ void DriveCarLayer::_gameComplete() {
 
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
     STActionManager::fireAnimation(this, &DriveCarLayer::_nextScene, 100, false);
-    if (m_pCar) m_pCar->runAction(MoveTo::create(2.5f, Vec2{1500, m_pCar->position().y}));
+    // Off past the screen's right edge, however wide the screen is.
+    if (m_pCar) {
+        const float right = Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+        const float x = std::max(1500.0f, right + m_pCar->contentSize().width * m_pCar->anchor().x * m_pCar->scaleX());
+        m_pCar->runAction(MoveTo::create(2.5f, Vec2{x, m_pCar->position().y}));
+    }
 }
 
 void DriveCarLayer::_nextScene() {

@@ -1,6 +1,7 @@
 #include "Classes/drive/DrivePlaneLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -102,6 +103,7 @@ void DrivePlaneLayer::_initUI() {
         m_pPlane->setActionManager(m_pRoadActionManager.get());
         m_pPlane->setAnchor(Vec2{0.5f, 0});
         m_pPlane->setDelegate(this);
+        m_pPlane->setMustBeSeen();
         m_pSkyNode->addChild(m_pPlane, depthOf(300));
     }
 
@@ -315,7 +317,15 @@ void DrivePlaneLayer::_gameComplete() {
 
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
     m_pBigFire = STActionManager::fireAnimation(this, &DrivePlaneLayer::_nextScene, 100, false);
-    m_pPlane->runAction(MoveTo::create(2.5f, Vec2{1500, m_pPlane->position().y}));
+    // Off past the screen's right edge, however wide the screen is; it is on
+    // its way out, so leaving the screen is what it should do.
+    m_pPlane->setLayoutMark(Node::LayoutMark::None);
+    m_pPlane->runAction(MoveTo::create(2.5f, Vec2{_offRightEdge(m_pPlane), m_pPlane->position().y}));
+}
+
+float DrivePlaneLayer::_offRightEdge(const Node* node) {
+    const float right = Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+    return std::max(1500.0f, right + node->contentSize().width * node->anchor().x * node->scaleX());
 }
 
 void DrivePlaneLayer::_nextScene() {

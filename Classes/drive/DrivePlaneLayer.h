@@ -87,6 +87,8 @@ private:
     void _showGameOverBoard();
     void _restartGame();
     void _gameComplete();
+    // An x from which the node is wholly past the screen's right edge.
+    static float _offRightEdge(const engine::Node* node);
     void _nextScene();
     void _stopRoadClock();
 

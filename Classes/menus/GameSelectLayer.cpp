@@ -1,6 +1,7 @@
 #include "Classes/menus/GameSelectLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -240,7 +241,11 @@ void GameSelectLayer::_onItemDidSelect(Ref* /*sender*/) {
                                     CallFunction::create(this, &GameSelectLayer::_nextScene)}));
         return;
     }
-    fire->setPosition(size.width * 0.5f, -size.height * 0.5f);
+    // Its rise ends on the screen's bottom edge, above the layer's own
+    // bottom on a wide screen.
+    const float bottom = std::max(0.0f, toNodeSpace(Director::shared().visibleOrigin()).y);
+    fire->setPosition(size.width * 0.5f, bottom - size.height * 0.5f);
+    fire->setMustBeSeen();
     addChild(fire, 100);
     fire->runAction(Sequence::create({
         MoveBy::create(3.0f, Vec2{0, size.height * 0.5f}),

@@ -290,6 +290,8 @@ ControlButton* VehicleSelectLayer::_takeOut(int index) {
     m_pScrollView->setVisible(false);
     m_pSanta->runAction(FadeOut::create(0.35f));
     if (!vehicle) return nullptr;
+    // Chosen and on its way off the screen: nothing more to tap.
+    vehicle->setTouchEnabled(false);
     // Out of the strip, which is hidden now, onto the layer; its running
     // actions (the trailer's rumble, the star burst) carry on.
     vehicle->retain();

@@ -1,6 +1,7 @@
 #include "Classes/planerescue/PlaneRescueLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
@@ -75,7 +77,13 @@ void PlaneRescueLayer::_initUI() {
         log("PlaneRescueLayer: no fire plane");
         return;
     }
-    m_pPlane->setPosition(kPlaneStart);
+    // Where a wide screen cuts the sky's top off, the plane comes lower by as
+    // much, so it keeps its distance to the top edge and clears the buttons.
+    const float shownTop =
+        m_pBg->toNodeSpace(Director::shared().visibleOrigin() + Vec2{0, Director::shared().visibleSize().height}).y;
+    const float cut = std::max(0.0f, m_pBg->contentSize().height - shownTop);
+    m_pPlane->setPosition(kPlaneStart.x, kPlaneStart.y - cut);
+    m_pPlane->setMustBeSeen();
     m_pPlane->setDelegate(this);
     m_pBg->addChild(m_pPlane, 10);
 
@@ -119,6 +127,7 @@ void PlaneRescueLayer::_initFire() {
         const Vec2 variance = fire->positionVariance();
         const float widen = static_cast<float>(0.8 + 0.4 * (lrand48() * std::ldexp(1.0, -31)));
         fire->setPositionVariance(Vec2{variance.x * widen, variance.y});
+        fire->setMustBeSeen();
         m_pBg->addChild(fire);
         m_pFires.pushBack(fire);
     }
@@ -146,6 +155,7 @@ void PlaneRescueLayer::_initPeople() {
             ScaleBy::create(0.3f, 0.9f),
             ScaleBy::create(0.15f, 1.0f),
         }));
+        person->setMustBeSeen();
         m_pPeople.pushBack(person);
     }
 }

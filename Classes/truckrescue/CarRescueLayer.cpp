@@ -166,6 +166,7 @@ void CarRescueLayer::_initPeople() {
                                             FadeIn::create(0.35f), ScaleBy::create(0.15f, 1.1f),
                                             ScaleBy::create(0.3f, 0.9f), ScaleBy::create(0.15f, 1.0f)}));
         _bob(person);
+        person->setMustBeSeen();
         m_pWindowPeople.pushBack(person);
     }
     for (const Vec2& place : kJumperPlaces) {
@@ -174,6 +175,7 @@ void CarRescueLayer::_initPeople() {
         person->setPosition(place);
         m_pBg->addChild(person, 3);
         _bob(person);
+        person->setMustBeSeen();
         m_pJumpers.pushBack(person);
     }
 }
@@ -185,6 +187,7 @@ void CarRescueLayer::_initFire() {
         fire->setPosition(kFireSlots[slot - 1]);
         const Vec2 spread = fire->positionVariance();
         fire->setPositionVariance(Vec2{spread.x * (0.8f + 0.4f * random01()), spread.y});
+        fire->setMustBeSeen();
         m_pScenePicture->addChild(fire, 4);
         m_pFires.pushBack(fire);
     }
@@ -362,6 +365,8 @@ void CarRescueLayer::onHydrantGameOver() {
     m_bHydrantOver = true;
     scheduleOnce(&CarRescueLayer::_loadPutDownFireGame, 1.0f);
     m_pBg->setVisible(false);
+    // The room the view zooms into covers the house and its fires.
+    for (ParticleSystem* fire : m_pFires) fire->setLayoutMark(Node::LayoutMark::None);
     const float scale = m_pScenePicture->scaleX();
     m_pScenePicture->runAction(
         Sequence::create({Delay::create(0.5f), ScaleTo::create(0.35f, scale + 0.5f)}));

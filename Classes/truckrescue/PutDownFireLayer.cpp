@@ -1,6 +1,7 @@
 #include "Classes/truckrescue/PutDownFireLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
@@ -87,6 +89,7 @@ Fire* PutDownFireLayer::_addFire(FireColor color, float lowestY) {
     const float y = lowestY + static_cast<float>(lrand48() % 301) + STVisibleRect::getDesignOffset().y;
     fire->setPosition(x, y);
     fire->setDelegate(this);
+    fire->setMustBeSeen();
     addChild(fire, kFireZ);
     m_pFires.pushBack(fire);
     return fire;
@@ -193,7 +196,11 @@ void PutDownFireLayer::_gameOverFire() {
         _showGameOverBoard();
         return;
     }
-    bigFire->setPosition(size.width * 0.5f, -size.height * 0.5f);
+    // Its rise ends on the screen's bottom edge, above the layer's own
+    // bottom on a wide screen.
+    const float bottom = std::max(0.0f, toNodeSpace(Director::shared().visibleOrigin()).y);
+    bigFire->setPosition(size.width * 0.5f, bottom - size.height * 0.5f);
+    bigFire->setMustBeSeen();
     bigFire->setTotalParticles(bigFire->totalParticles() / 2);
     addChild(bigFire, 1, kBigFireTag);
     bigFire->runAction(Sequence::create({

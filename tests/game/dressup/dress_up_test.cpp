@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,17 +83,32 @@ TEST_F(DressUpTest, OpensWithTheBackgroundZoomingInAndTheButtonsBouncingInOneByO
 }
 
 // The ground with the people stays in sight on every screen shape.
-TEST_F(DressUpTest, PictureSitsOnTheBottomOfTheVisibleArea) {
-    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1920, 1080}, engine::Size{1280, 1024}}) {
-        SCOPED_TRACE(frame.width);
-        startReady(frame);
+// The picture covers the screen and sits on its bottom edge, so a wide
+// screen cuts the sky; only where even a worn hat's top would be cut does it
+// go down, just far enough.
+TEST_F(DressUpTest, PictureSitsOnTheBottomUnlessAWornHatWouldBeCut) {
+    const struct {
+        engine::Size frame;
+        float below;  // how far the picture's bottom lies under the screen's
+    } cases[] = {
+        {{1024, 768}, 0}, {{1280, 1024}, 0}, {{1920, 1200}, 0}, {{1920, 1080}, 44}, {{2340, 1080}, 221.7f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame.width * 10000 + c.frame.height);
+        startReady(c.frame);
         const engine::Rect bg = engine::worldBoundingBox(layer()->getDressNode()->parent());
         const Vec2 origin = h().director().visibleOrigin();
         const engine::Size visible = h().director().visibleSize();
-        EXPECT_NEAR(bg.minY(), origin.y, 0.01);
+        EXPECT_NEAR(origin.y - bg.minY(), c.below, 0.1);
         EXPECT_GE(bg.maxY(), origin.y + visible.height - 0.01);
         EXPECT_LE(bg.minX(), origin.x + 0.01);
         EXPECT_GE(bg.maxX(), origin.x + visible.width - 0.01);
+
+        pick(100, 0);
+        h().advance(1.5);
+        std::vector<Node*> worn = childrenTagged(layer()->getDressNode(), DressUpLayer::kWornHatTag);
+        ASSERT_EQ(worn.size(), 1u);
+        EXPECT_LE(engine::worldBoundingBox(worn[0]).maxY(), origin.y + visible.height);
     }
 }
 
@@ -155,7 +172,10 @@ TEST_F(DressUpTest, WornHatAndGlassesFlyInAndReplaceTheEarlierOne) {
         EXPECT_FLOAT_EQ(worn[0]->position().x, c.place.x);
         EXPECT_FLOAT_EQ(worn[0]->position().y, c.place.y);
         EXPECT_EQ(effects(kStarBlink), 1);
-        EXPECT_EQ(worn[0]->children().size(), 1u);  // the star burst
+        // The star burst (beside the hat's layout mark).
+        EXPECT_EQ(std::count_if(worn[0]->children().begin(), worn[0]->children().end(),
+                                [](const Node* n) { return !n->mustBeSeen(); }),
+                  1);
 
         pick(c.category, c.second);
         EXPECT_EQ(worn[0]->tag(), DressUpLayer::kLeavingTag);
