@@ -328,11 +328,14 @@ void CarRescueLayer::_checkLadderPeople(Rect rect) {
 }
 
 // The ladder may have taken the truck partly off the screen's side; the hose
-// button on it comes next, so the truck rolls back until it is all in view.
+// button on it comes next, so the truck rolls back until the button is in
+// view (and the picture rests as it is when the button already is).
 void CarRescueLayer::_bringCarIntoView() {
-    const Rect box = m_pCar->boundingBox();
-    const float left = m_pScenePicture->toWorldSpace(Vec2{box.minX(), 0}).x;
-    const float right = m_pScenePicture->toWorldSpace(Vec2{box.maxX(), 0}).x;
+    ControlButton* hose = m_pCar->getShuiGuanButton();
+    if (!hose || !hose->parent()) return;
+    const Rect box = hose->boundingBox();
+    const float left = hose->parent()->toWorldSpace(Vec2{box.minX(), box.minY()}).x;
+    const float right = hose->parent()->toWorldSpace(Vec2{box.maxX(), box.minY()}).x;
     const float shownLeft = Director::shared().visibleOrigin().x;
     const float shownRight = shownLeft + Director::shared().visibleSize().width;
     float dx = 0;
