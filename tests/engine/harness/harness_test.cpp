@@ -11,9 +11,12 @@
 #include "engine/core/keypad_dispatcher.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
+#include "engine/core/touch_dispatcher.h"
 #include "engine/core/user_defaults.h"
 #include "engine/harness/node_query.h"
 #include "engine/nodes/layer.h"
+#include "engine/widgets/menu.h"
+#include "engine/widgets/menu_item.h"
 
 namespace engine {
 namespace {
@@ -260,6 +263,72 @@ TEST(TestHarnessTest, DumpDescribesEveryNode) {
                              "\"visible\":true", "\"actions\":0", "\"outgoing\":null", "\"worldBox\":["}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     }
+}
+
+// A piece that registers for touches itself and can be switched off.
+class Piece : public Node, public TouchHandler {
+public:
+    static Piece* make() {
+        auto* p = new Piece;
+        p->init();
+        p->setContentSize({40, 40});
+        p->autorelease();
+        return p;
+    }
+    void enter() override {
+        Node::enter();
+        Director::shared().touchDispatcher()->addHandler(this, 0, true);
+    }
+    void exit() override {
+        Director::shared().touchDispatcher()->removeHandler(this);
+        Node::exit();
+    }
+    bool acceptsTouches() const override { return on; }
+    bool on = true;
+};
+
+// The node's own fields, without its children's.
+std::string ownFields(const Node* node) {
+    std::string json = dumpNodeJson(node);
+    return json.substr(0, json.find("\"children\""));
+}
+
+TEST(TestHarnessTest, DumpMarksWhatAFingerCanActOnAndWhatMustBeSeen) {
+    TestHarness h;
+    Layer* layer = Layer::create();
+    layer->setTouchEnabled(true);  // takes touches anywhere: not a piece
+    Piece* piece = Piece::make();
+    Piece* off = Piece::make();
+    off->on = false;
+    Node* unregistered = Node::create();
+    Node* seen = Node::create();
+    seen->setMustBeSeen();
+    Node* edge = Node::create();
+    edge->setLayoutMark(Node::LayoutMark::RunsOffEdge);
+    MenuItem* item = MenuItem::create();
+    MenuItem* disabled = MenuItem::create();
+    disabled->setEnabled(false);
+    Menu* menu = Menu::create({item, disabled});
+    MenuItem* loose = MenuItem::create();  // in no menu: nobody hands it touches
+    for (Node* n : std::vector<Node*>{piece, off, unregistered, seen, edge, menu, loose}) layer->addChild(n);
+    h.run(sceneWith(layer));
+
+    const struct {
+        const Node* node;
+        bool touchable, mustSee, runsOffEdge;
+    } cases[] = {
+        {layer, false, false, false},   {piece, true, false, false},  {off, false, false, false},
+        {unregistered, false, false, false}, {seen, false, true, false}, {edge, false, false, true},
+        {item, true, false, false},     {disabled, false, false, false}, {loose, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string json = ownFields(c.node);
+        EXPECT_EQ(json.find("\"touchable\":true") != std::string::npos, c.touchable) << json;
+        EXPECT_EQ(json.find("\"mustSee\":true") != std::string::npos, c.mustSee) << json;
+        EXPECT_EQ(json.find("\"runsOffEdge\":true") != std::string::npos, c.runsOffEdge) << json;
+    }
+    menu->setEnabled(false);
+    EXPECT_EQ(ownFields(item).find("touchable"), std::string::npos);
 }
 
 TEST(SelectorTest, ParsesEveryForm) {
