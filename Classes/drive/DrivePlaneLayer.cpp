@@ -237,7 +237,10 @@ void DrivePlaneLayer::_createObs(float /*dt*/) {
     if (!obstacle) return;  // the missing picture was logged
     obstacle->setActionManager(m_pRoadActionManager.get());
     obstacle->setAnchor(Vec2{0.5f, 0});
-    obstacle->setPosition(kObstacleStartX, m_pPlane->position().y + static_cast<float>(dy));
+    // Born past the screen's right edge, so that it flies in, on every shape.
+    const float right = Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+    const float startX = std::max(kObstacleStartX, right + obstacle->contentSize().width * 0.5f);
+    obstacle->setPosition(startX, m_pPlane->position().y + static_cast<float>(dy));
     obstacle->setUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(kHazard)));
 
     Animation* flap = Animation::create();

@@ -5,6 +5,7 @@
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/frame/LayerFactory.h"
+#include "Classes/util/DesignFrame.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/media/sprite.h"
@@ -43,10 +44,15 @@ bool AddGasLayer::init() {
 // Without the handle there is nothing to play and the car rescue could
 // never go on, so a missing pump picture makes the layer fail to build.
 bool AddGasLayer::_initUI() {
+    // Laid out at design size in the design rectangle, which every screen
+    // shows whole: the pump's foot and the cushion on the floor stay in view
+    // however much of the background a wide screen cuts off.
+    Node* frame = DesignFrame::addTo(m_pBg);
     Sprite* body = Sprite::create(kPumpBody);
-    if (!body) return false;
+    if (!frame || !body) return false;
     body->setPosition(350, 250);
-    m_pBg->addChild(body);
+    body->setMustBeSeen();
+    frame->addChild(body);
 
     m_pGasBar = GasBar::create(kPumpHandle);
     if (!m_pGasBar) return false;
@@ -57,6 +63,7 @@ bool AddGasLayer::_initUI() {
     m_pDianZi = Sprite::create(kCushionFlat);
     if (!m_pDianZi) return false;
     m_pDianZi->setPosition(530, 131.5f);
+    m_pDianZi->setMustBeSeen();
     body->addChild(m_pDianZi);
     return true;
 }

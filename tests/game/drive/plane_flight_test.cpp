@@ -13,6 +13,7 @@
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/scheduler.h"
+#include "engine/harness/node_query.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/progress_bar.h"
@@ -215,6 +216,30 @@ TEST_F(PlaneFlightTest, AnObstacleComesEveryThreeSecondsAtThePlanesHeight) {
         EXPECT_LE(std::abs(obstacle->zOrder() - static_cast<int>(768 - y)), 50);
         h().advance(0.2);
         EXPECT_NE(obstacle->imageFile(), file);  // it flaps
+    }
+}
+
+// On every screen shape an obstacle is born past the right edge, so it flies
+// in, and the plane that won leaves the screen altogether.
+TEST_F(PlaneFlightTest, ObstaclesFlyInAndTheWinnerLeavesOnEveryScreenShape) {
+    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1280, 1024}, engine::Size{1920, 1080},
+                               engine::Size{2400, 1080}}) {
+        SCOPED_TRACE(frame.width);
+        start(202, frame);
+        const double t0 = fly();
+        const float right = h().director().visibleOrigin().x + h().director().visibleSize().width;
+        Sprite* last = newestObstacle();
+        while (newestObstacle() == last) h().frames(1);
+        Sprite* obstacle = newestObstacle();
+        EXPECT_GE(engine::worldBoundingBox(obstacle).minX(), right - 10);  // a frame's flight at most
+        EXPECT_GE(obstacle->position().x, 1300 - 10);
+
+        advanceTo(h(), t0 + 45.1);
+        h().advance(2.6);
+        EXPECT_GE(engine::worldBoundingBox(plane).minX(), right);
+        if (frame.width == 1024) {
+            EXPECT_FLOAT_EQ(plane->position().x, 1500);
+        }
     }
 }
 
