@@ -429,12 +429,15 @@ int Runner::execute(const Command& c) {
             engine::Rect box = engine::worldBoundingBox(node);
             engine::Vec2 from{box.midX(), box.midY()};
             engine::Vec2 to = from + engine::Vec2{static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])};
-            // A straight line: both ends inside means all of it is.
             std::string start = "the centre of " + engine::describeNode(node) + " at ";
             if (std::string problem = offscreenProblem(c, from, start.c_str()); !problem.empty())
                 return failure(c, problem, kExitScriptError);
-            if (std::string problem = offscreenProblem(c, to, "the drag's end at "); !problem.empty())
-                return failure(c, problem, kExitScriptError);
+            // A finger sliding off the screen stops at its edge: so does the
+            // drag's end (the line from a point inside to it stays inside).
+            if (!c.offscreenTouches) {
+                engine::Rect area = frameInWorld();
+                to = {std::clamp(to.x, area.minX(), area.maxX()), std::clamp(to.y, area.minY(), area.maxY())};
+            }
             gesture([&](double f) { return from + (to - from) * static_cast<float>(f); }, c.numbers[2]);
             break;
         }

@@ -418,13 +418,12 @@ TEST_F(RunnerTest, OnlyTheQuestionMarkFormsPassOverAMissingNode) {
 
 // On 1920x1080 the area shown is x 0 to 1024, y 96 to 672; the button #5
 // sits at (200, 300)-(300, 340), #8 off the top.
-TEST_F(RunnerTest, NodeGesturesThatWouldLeaveTheScreenAreScriptErrors) {
+TEST_F(RunnerTest, NodeGesturesOffTheScreenAreScriptErrorsAndDragsStopAtItsEdge) {
     const std::vector<std::string> wide = {"--frame-size", "1920x1080"};
     struct Case {
         const char* script;
         const char* message;
     } cases[] = {
-        {"drag-node #5 0 400 0.1\n", "the drag's end at (250, 720) is outside the visible area"},
         {"drag-node #8 0 -10 0.1\n", "the centre of Button#8[file=UI/play.png] at (450, 760) is outside"},
         {"turn-node #8 90 0.1\n", "the turn round Button#8[file=UI/play.png] reaching"},
     };
@@ -433,7 +432,12 @@ TEST_F(RunnerTest, NodeGesturesThatWouldLeaveTheScreenAreScriptErrors) {
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << "\n" << err.str();
         EXPECT_TRUE(seen.touches.empty()) << c.script;
     }
-    EXPECT_EQ(run("offscreen-touches on\ndrag-node #5 0 400 0.1\n", wide), kExitOk) << err.str();
+    // A drag past the edge stops there, as a finger does; opted in, it goes on.
+    ASSERT_EQ(run("drag-node #5 0 400 0.05\n", wide), kExitOk) << err.str();
+    EXPECT_EQ(seen.touches.back(), "ended 250,672");
+    seen.touches.clear();
+    ASSERT_EQ(run("offscreen-touches on\ndrag-node #5 0 400 0.05\n", wide), kExitOk) << err.str();
+    EXPECT_EQ(seen.touches.back(), "ended 250,720");
 }
 
 TEST_F(RunnerTest, TiltStaysAndAppEventsReachTheApplication) {
