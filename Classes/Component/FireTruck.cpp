@@ -315,7 +315,7 @@ bool FireTruck::touchBegan(Touch* touch) {
 void FireTruck::touchMoved(Touch* touch) {
     if (!m_bTouchEnabled || !m_drag.holds(touch)) return;
     const Vec2 to = m_drag.candidate(*this, *touch);
-    if (!(to.x > 0 && to.x < kMaxX)) return;
+    if (!(to.x > m_fMinX && to.x < m_fMaxX)) return;
     setPosition(to);
 
     const Rect rect = ladderFootprint();

@@ -82,6 +82,12 @@ public:
     // re-enable that is still pending.
     void setTouchEnable(bool enable);
     bool isTouchEnabled() const { return m_bTouchEnabled; }
+    // The x range (in the parent's points, ends excluded) a drag keeps the
+    // truck's position in; 0 to kMaxX unless the scene narrows it.
+    void setDragRange(float minX, float maxX) {
+        m_fMinX = minX;
+        m_fMaxX = maxX;
+    }
     bool acceptsTouches() const override { return m_bTouchEnabled; }
 
     // The bed swings upright and the ladder starts taking taps.
@@ -148,6 +154,8 @@ private:
     engine::Sprite* m_pLadderBase = nullptr;
     Ladder* m_pLadder = nullptr;                       // child of the bed
     bool m_bTouchEnabled = false;
+    float m_fMinX = 0;
+    float m_fMaxX = kMaxX;
     FireTruckDelegate* m_pDelegate = nullptr;          // not owned
     engine::Sprite* m_pSlideHint = nullptr;            // child while shown
     // Sideways only, one finger; others that land on it are swallowed.

@@ -121,6 +121,13 @@ void CarRescueLayer::_initUI() {
     const float wheelsDrop = m_pCar->contentSize().height * m_pCar->anchor().y * (1.0f - carScale);
     m_pCar->setPosition(-300, shownBottom + 150 - wheelsDrop);
     m_pCar->setScale(carScale);
+    // Where the screen is narrower than the house (taller than 4:3), the
+    // truck's middle stays on screen however far it is dragged.
+    const Vec2 shown = Director::shared().visibleOrigin();
+    const float shownLeft = m_pScenePicture->toNodeSpace(shown).x;
+    const float shownRight =
+        m_pScenePicture->toNodeSpace(shown + Vec2{Director::shared().visibleSize().width, 0}).x;
+    m_pCar->setDragRange(std::max(0.0f, shownLeft), std::min(FireTruck::kMaxX, shownRight));
     m_pCar->loadDianZiAndShuiGuan(this, &CarRescueLayer::_onDianZiSelected,
                                   &CarRescueLayer::_onShuiGuanSelected);
     m_pCar->setDelegate(this);
