@@ -48,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 ok = n.size() == 5 && within(n[4], 0, kMaxCommandSeconds);
                 for (size_t i = 0; ok && i < 4; ++i) ok = within(n[i], -kMaxCoordinate, kMaxCoordinate);
                 break;
+            case Op::DragNode:
+                ok = n.size() == 3 && within(n[0], -kMaxCoordinate, kMaxCoordinate) &&
+                     within(n[1], -kMaxCoordinate, kMaxCoordinate) && within(n[2], 0, kMaxCommandSeconds);
+                break;
+            case Op::TurnNode:
+                ok = n.size() == 2 && within(n[0], -kMaxTurnDegrees, kMaxTurnDegrees) &&
+                     within(n[1], 0, kMaxCommandSeconds);
+                break;
             default: break;
         }
         if (!ok) std::abort();
