@@ -11,6 +11,9 @@
 #include "app/demo/demo_app.h"
 #endif
 #include "app/runner/fallback_app.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/web_main.h"
+#endif
 
 namespace {
 
@@ -32,7 +35,9 @@ int main(int argc, char** argv) {
 #else
     (void)wantsDemo;
 #endif
-#if defined(FIRECREW_WITH_GAME)
+#if defined(FIRECREW_WITH_GAME) && defined(__EMSCRIPTEN__)
+    return firecrew::runWebMain(argc, argv, firecrew::makeGameApplication, firecrew::kResourceMarker);
+#elif defined(FIRECREW_WITH_GAME)
     return firecrew::runMain(argc, argv, firecrew::makeGameApplication, firecrew::kResourceMarker);
 #elif defined(FIRECREW_WITH_DEMO)
     return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); }, firecrew::kResourceMarker);

@@ -9,6 +9,9 @@
 #ifdef FIRECREW_WITH_PHONE_HOST
 #include "host/phone/phone_host.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "host/web/web_host.h"
+#endif
 
 namespace host {
 
@@ -20,6 +23,15 @@ void installHost(HostKind kind, const DesktopHostOptions& options) {
         return;
 #else
         engine::log("installHost: this build has no phone host; using the desktop host");
+#endif
+    }
+    if (kind == HostKind::Web) {
+#ifdef __EMSCRIPTEN__
+        setHostServices(std::make_unique<WebHost>(options));
+        engine::setTargetPlatform(engine::kTargetPlatformDesktop);
+        return;
+#else
+        engine::log("installHost: the web host lives only in a browser; using the desktop host");
 #endif
     }
     setHostServices(std::make_unique<DesktopHost>(options));

@@ -7,11 +7,12 @@
 
 namespace host {
 
-enum class HostKind { Desktop, Phone };
+enum class HostKind { Desktop, Phone, Web };
 
 // Installs the host for the rest of the run and sets the target platform to
 // match. `options` only matter for the desktop host. A build without the
-// phone host (no JDK found) logs a line and installs the desktop host.
+// phone host (no JDK found), or a web host outside a browser, logs a line and
+// installs the desktop host.
 void installHost(HostKind kind, const DesktopHostOptions& options = {});
 
 }  // namespace host

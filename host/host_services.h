@@ -3,6 +3,7 @@
 // phone build each provide one; exactly one is installed at launch.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,15 @@ public:
     virtual void endSession() = 0;
     virtual std::string getSdCardPath() = 0;  // empty when the host has no answer
     virtual void refreshDCIM(const std::string& path) = 0;
+    // Hands a saved photo to the system's gallery. `done(true)` once it was
+    // handed over, `done(false)` when it could not be; never called when
+    // the parent turned the offer down. Hosts whose gallery picks the file
+    // up by itself tell the gallery and answer at once; a browser asks the
+    // parent first and answers in a later frame.
+    virtual void offerPhoto(const std::string& path, std::function<void(bool handedOver)> done) {
+        refreshDCIM(path);
+        if (done) done(true);
+    }
 
     // Looping-sound player (used only when the target platform is the phone).
     virtual void preloadLoopSound(const std::string& path) = 0;

@@ -10,4 +10,8 @@ void STSystemFunction::refreshDCIM(const std::string& path) {
     host::hostServices().refreshDCIM(path);
 }
 
+void STSystemFunction::offerPhoto(const std::string& path, std::function<void(bool)> done) {
+    host::hostServices().offerPhoto(path, std::move(done));
+}
+
 void STSystemFunction::goToPrivacy() {}

@@ -1,6 +1,7 @@
 // The host's system services: closing the app, storage and the gallery.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class STSystemFunction {
@@ -8,5 +9,8 @@ public:
     void endSession();
     std::string getSdCardPath();  // empty if the host has no answer
     void refreshDCIM(const std::string& path);
+    // Hands a saved photo to the gallery; `done` says whether it got there
+    // (maybe frames later, and not at all when the parent declined).
+    void offerPhoto(const std::string& path, std::function<void(bool)> done);
     void goToPrivacy();
 };

@@ -59,7 +59,15 @@ void AlumnAdapter::saveToAlumn(engine::RenderImage* image) {
     if (!image) engine::log("AlumnAdapter::saveToAlumn: no picture to save");
     // An empty file left behind would look like a broken photo in the gallery.
     if (!saved && reserved) ::unlink(path.c_str());
+    if (saved) {
+        system.offerPhoto(path, [](bool handedOver) { showResult(handedOver); });
+    } else {
+        showResult(false);
+        if (!path.empty()) system.refreshDCIM(path);
+    }
+}
 
+void AlumnAdapter::showResult(bool saved) {
     if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 1)) {
         dialog->setPositiveBtnText("OK");
         dialog->setContentText(saved ? "Your image was saved to your Camera Roll!"
@@ -71,5 +79,4 @@ void AlumnAdapter::saveToAlumn(engine::RenderImage* image) {
             engine::log("AlumnAdapter::saveToAlumn: no running scene for the result");
         }
     }
-    if (!path.empty()) system.refreshDCIM(path);
 }

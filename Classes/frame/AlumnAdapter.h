@@ -1,5 +1,6 @@
 // Saves a captured picture of the screen as a JPEG in the photo folder,
-// tells the host's gallery and shows the result in a dialog.
+// hands it to the host's gallery and shows the result in a dialog once the
+// gallery has it.
 #pragma once
 
 namespace engine {
@@ -11,4 +12,7 @@ public:
     // The caller keeps ownership of `image`. A failed save (no image, an
     // unwritable folder, a full disk) shows the "unable to be saved" dialog.
     static void saveToAlumn(engine::RenderImage* image);
+
+private:
+    static void showResult(bool saved);
 };

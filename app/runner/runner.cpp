@@ -112,24 +112,37 @@ int Runner::run() {
         out_ << usageText();
         return kExitOk;
     }
-    if (int status = setUp(); status != kExitOk) {
-        tearDown();
-        return status;
+    if (start() != kExitOk) return finish();
+    while (advance()) {
     }
-    int status = kExitOk;
-    for (const Command& command : script_.commands) {
-        if (stopped_) break;
-        status = execute(command);
-        if (status != kExitOk || command.op == Op::Quit) break;
+    return finish();
+}
+
+int Runner::start() {
+    status_ = setUp();
+    started_ = status_ == kExitOk;
+    nextCommand_ = 0;
+    return status_;
+}
+
+bool Runner::advance() {
+    if (!started_ || status_ != kExitOk) return false;
+    if (nextCommand_ < script_.commands.size()) {
+        if (stopped_) return false;
+        const Command& command = script_.commands[nextCommand_++];
+        status_ = execute(command);
+        return status_ == kExitOk && command.op != Op::Quit && !stopped_;
     }
     // Without a script the game runs until time is up or it ends by itself.
-    if (status == kExitOk && options_.script.empty()) {
-        while (stepFrame()) {
-        }
-    }
-    if (status == kExitOk) status = eventsStatus();
+    if (options_.script.empty()) return stepFrame();
+    return false;
+}
+
+int Runner::finish() {
+    if (started_ && status_ == kExitOk) status_ = eventsStatus();
     tearDown();
-    return status;
+    started_ = false;
+    return status_;
 }
 
 int Runner::eventsStatus() {
@@ -261,8 +274,13 @@ int Runner::setUp() {
     engine::setResourceRoot(resources.root);
     if (!options_.configDir.empty()) engine::UserDefaults::shared().setDirectory(options_.configDir);
 #ifdef FIRECREW_WITH_HOST
-    // The one place the host is chosen: this program runs on a desktop.
+    // The one place the host is chosen: this program runs on a desktop, or
+    // in a browser page.
+#ifdef __EMSCRIPTEN__
+    host::installHost(host::HostKind::Web, host::DesktopHostOptions{options_.storage});
+#else
     host::installHost(host::HostKind::Desktop, host::DesktopHostOptions{options_.storage});
+#endif
 #endif
 
     engine::Size frame = options_.effectiveFrameSize();
@@ -336,6 +354,7 @@ bool Runner::stepFrame() {
     engine::Director& director = engine::Director::shared();
     for (engine::AppEvent e : platform_->pollEvents(*director.inputQueue(), director.screen())) {
         if (e == engine::AppEvent::Quit) stopped_ = true;
+        if (e == engine::AppEvent::Resized) director.screen().setFrameSize(platform_->frameSize());
     }
     if (stopped_) return false;
     // Events during the frame carry the time the frame reaches, as the

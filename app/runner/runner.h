@@ -46,6 +46,14 @@ public:
     // returning, so runs can follow each other in one process.
     int run();
 
+    // run() in pieces, for a loop the runner does not own (a browser page,
+    // which calls back once a frame): start() sets up, each advance() runs
+    // the next script command, or one frame without a script, and returns
+    // false once the run is over; finish() tears down and returns the status.
+    int start();
+    bool advance();
+    int finish();
+
     // Game time stepped so far, in seconds (the events' "t").
     double time() const { return time_; }
 
@@ -89,6 +97,9 @@ private:
     long frames_ = 0;
     bool stopped_ = false;
     bool eventsFailed_ = false;
+    size_t nextCommand_ = 0;
+    int status_ = kExitOk;
+    bool started_ = false;
 };
 
 // main(): parses the command line, runs, returns the exit status.

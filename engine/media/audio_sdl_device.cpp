@@ -16,6 +16,13 @@ namespace engine {
 namespace {
 
 constexpr int kChannels = 16;
+#ifdef __EMSCRIPTEN__
+// A browser mixes on the page's own thread between frames: a buffer shorter
+// than a slow frame runs dry and crackles.
+constexpr int kMixChunk = 4096;
+#else
+constexpr int kMixChunk = 1024;
+#endif
 
 int toMixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
@@ -137,7 +144,7 @@ std::unique_ptr<AudioDevice> makeSdlAudioDevice() {
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kMixChunk) != 0) {
         log("AudioEngine: cannot open audio output (%s); sounds stay silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -2,6 +2,9 @@
 
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/web_platform.h"
+#endif
 
 namespace engine {
 
@@ -10,7 +13,11 @@ std::unique_ptr<Platform> Platform::createHeadless(Size frameSize) {
 }
 
 std::unique_ptr<Platform> Platform::createWindow(const WindowOptions& options) {
+#ifdef __EMSCRIPTEN__
+    return WebPlatform::open(options);
+#else
     return WindowPlatform::open(options);
+#endif
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ enum class AppEvent {
     Quit,        // the window was closed
     Background,  // the app lost the screen (focus); also queued as input
     Foreground,  // the app came back; also queued as input
+    Resized,     // the drawable size changed (a browser window or a rotation)
 };
 
 struct WindowOptions {
@@ -27,6 +28,7 @@ struct WindowOptions {
     bool fullscreen = false;
     std::string title = "Fire Crew";
     bool vsync = true;  // false: the platform paces itself to 60 frames a second
+    bool resizable = false;  // the window follows its host's size (a browser page)
 };
 
 class Platform {

@@ -14,7 +14,7 @@ struct DesktopHostOptions {
     std::string storageDir;  // --storage; empty: $XDG_PICTURES_DIR, else ~/Pictures
 };
 
-class DesktopHost final : public HostServices {
+class DesktopHost : public HostServices {
 public:
     explicit DesktopHost(DesktopHostOptions options);
 

@@ -11,9 +11,15 @@
 namespace engine {
 
 std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& options) {
+    std::unique_ptr<WindowPlatform> p(new WindowPlatform());
+    if (!p->init(options)) return nullptr;
+    return p;
+}
+
+bool WindowPlatform::init(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("window: SDL video could not start: %s", SDL_GetError());
-        return nullptr;
+        return false;
     }
     // Several subsystems are optional: a desktop has no sensor, maybe no pad.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -26,34 +32,34 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& option
     int h = options.frameSize.height >= 1 ? static_cast<int>(options.frameSize.height) : 768;
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
 
-    std::unique_ptr<WindowPlatform> p(new WindowPlatform());
-    p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   w, h, flags);
-    if (!p->window_) {
+    if (!window_) {
         log("window: could not open a %d x %d window: %s", w, h, SDL_GetError());
-        return nullptr;
+        return false;
     }
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    p->renderer_ = SDL_CreateRenderer(p->window_, -1, rflags);
-    if (!p->renderer_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) {
         log("window: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!p->renderer_) {
+    if (!renderer_) {
         log("window: no renderer at all: %s", SDL_GetError());
-        return nullptr;
+        return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(p->renderer_, &info) == 0) {
-        p->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        log("window: %d x %d, renderer %s%s", w, h, info.name, p->vsync_ ? ", vsync" : "");
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        log("window: %d x %d, renderer %s%s", w, h, info.name, vsync_ ? ", vsync" : "");
     }
     int ww = 0, wh = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(p->window_, &ww, &wh);
-    SDL_GetRendererOutputSize(p->renderer_, &pw, &ph);
-    if (ww > 0) p->input_.setPixelRatio(static_cast<float>(pw) / static_cast<float>(ww));
-    if (!p->input_.openSensor() && SDL_NumJoysticks() > 0) {
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (ww > 0) input_.setPixelRatio(static_cast<float>(pw) / static_cast<float>(ww));
+    if (!input_.openSensor() && SDL_NumJoysticks() > 0) {
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
             if (SDL_IsGameController(i)) {
                 SDL_Event e{};
@@ -61,12 +67,12 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& option
                 e.cdevice.which = i;
                 InputQueue ignored;
                 Screen screen;
-                p->input_.handle(e, ignored, screen);
+                input_.handle(e, ignored, screen);
                 break;
             }
         }
     }
-    return p;
+    return true;
 }
 
 WindowPlatform::~WindowPlatform() {

@@ -31,8 +31,11 @@ public:
     // The renderer's name ("opengl", "software", ...).
     const char* rendererName() const;
 
-private:
+protected:
     WindowPlatform() = default;
+    // Opens the window and renderer into this object; false, with a log
+    // line, when SDL video, the window or every renderer fails.
+    bool init(const WindowOptions& options);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

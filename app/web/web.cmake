@@ -1,0 +1,59 @@
+# The web page: the program linked as index.html (+ .js, .wasm, .data with
+# the resources), the web app manifest and its icons, the service worker, and
+# the e2e scripts so that the page's script mode can fetch them.
+set(_web ${CMAKE_CURRENT_SOURCE_DIR}/web)
+set(_out ${CMAKE_BINARY_DIR})
+target_sources(firecrew PRIVATE ${_web}/web_main.cpp)
+set_target_properties(firecrew PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${_out})
+if(TARGET resources)
+  add_dependencies(firecrew resources)
+endif()
+target_link_options(firecrew PRIVATE
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=FS
+  -lidbfs.js
+  "--preload-file=${FIRECREW_RESOURCE_DIR}@/assets"
+  "--shell-file=${_web}/shell.html"
+  # Debian's emcc fails minifying the page at -O1 and above.
+  -sMINIFY_HTML=0
+  # A self-built SDL2 must ask for the JS helpers emscripten's own port adds;
+  # from a file, as the dollar signs do not survive the command line.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web}/sdl2-js-deps.json")
+set_property(TARGET firecrew APPEND PROPERTY LINK_DEPENDS ${_web}/shell.html ${_web}/sdl2-js-deps.json)
+
+configure_file(${_web}/manifest.webmanifest ${_out}/manifest.webmanifest COPYONLY)
+
+# Icons from the home scene's own art: the play button on the crew's red.
+find_program(FIRECREW_MAGICK NAMES convert)
+set(_icon_src ${FIRECREW_RESOURCE_DIR}/Content/HomePage/play.png)
+set(_icons)
+foreach(_size 192 512)
+  math(EXPR _inner "${_size} * 3 / 4")
+  add_custom_command(OUTPUT ${_out}/icons/icon-${_size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}/icons
+    COMMAND ${FIRECREW_MAGICK} -size ${_size}x${_size} xc:#c62828
+            ( ${_icon_src} -resize ${_inner}x${_inner} ) -gravity center -composite
+            ${_out}/icons/icon-${_size}.png
+    DEPENDS resources
+    COMMENT "Web icon ${_size} px" VERBATIM)
+  list(APPEND _icons ${_out}/icons/icon-${_size}.png)
+endforeach()
+
+# The e2e scripts with their screenshots inside the page's scratch folder.
+set(_scripts)
+foreach(_mission car plane)
+  set(SHOTS /shots/${_mission})
+  configure_file(${CMAKE_SOURCE_DIR}/tests/e2e/scripts/${_mission}.txt
+                 ${_out}/tests/e2e/scripts/${_mission}.txt @ONLY)
+endforeach()
+
+# The service worker's cache is named after the build's files.
+set(_cached index.html index.js index.wasm index.data manifest.webmanifest icons/icon-192.png icons/icon-512.png)
+add_custom_command(TARGET firecrew POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DOUT=${_out} -DTEMPLATE=${_web}/sw.js.in "-DFILES=${_cached}"
+          -P ${_web}/stamp_sw.cmake
+  VERBATIM)
+add_custom_target(web_extras ALL DEPENDS ${_icons})
+add_dependencies(firecrew web_extras)

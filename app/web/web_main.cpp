@@ -1,0 +1,141 @@
+#include "app/web/web_main.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "engine/core/log.h"
+
+namespace firecrew {
+namespace {
+
+// Folders the page prepares before main: the packed resources, the settings
+// folder backed by the browser's IndexedDB, and a scratch folder for photos
+// on their way to the parent.
+constexpr const char* kResources = "/assets";
+constexpr const char* kSaveDir = "/save";
+constexpr const char* kSettingsFile = "/save/settings.txt";
+constexpr const char* kPhotoDir = "/photos";
+
+struct FileStamp {
+    ino_t ino = 0;
+    off_t size = 0;
+    time_t mtime = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) return {};
+    return {st.st_ino, st.st_size, st.st_mtime};
+}
+
+struct WebLoop {
+    RunnerOptions options;
+    ApplicationFactory factory;
+    std::unique_ptr<Runner> runner;
+    FileStamp settings;
+    bool scripted = false;
+};
+
+WebLoop* loop = nullptr;
+
+// The settings store writes a fresh file (a new inode) on every save; copy
+// the folder to IndexedDB when that happens, or nothing survives a reload.
+void storeSettingsIfChanged() {
+    FileStamp now = stampOf(kSettingsFile);
+    if (now == loop->settings) return;
+    loop->settings = now;
+    EM_ASM({
+        FS.syncfs(false, function(err) { Module._firecrew_web_stored(err ? 0 : 1); });
+    });
+}
+
+void startRunner() {
+    loop->runner = std::make_unique<Runner>(loop->options, loop->factory);
+    int status = loop->runner->start();
+    if (status != kExitOk) {
+        loop->runner->finish();
+        std::printf("firecrew: finished with status %d\n", status);
+        std::fflush(stdout);
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.firecrewFinished) Module.firecrewFinished($0); }, status);
+    }
+}
+
+void frame(void*) {
+    if (!loop->runner) return;
+    bool more = loop->runner->advance();
+    if (!loop->scripted) storeSettingsIfChanged();
+    if (more) return;
+    int status = loop->runner->finish();
+    loop->runner.reset();
+    if (loop->scripted) {
+        std::cout.flush();
+        std::printf("firecrew: finished with status %d\n", status);
+        std::fflush(stdout);
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.firecrewFinished) Module.firecrewFinished($0); }, status);
+        return;
+    }
+    engine::log("web: a page cannot close itself; the game starts again");
+    startRunner();
+}
+
+// The tab was hidden: run a frame now, while the page still may, so the
+// game's own background path stops the sound and posts its pause, and the
+// settings reach IndexedDB before the browser maybe drops the page.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden && loop && loop->runner && !loop->scripted) {
+        frame(nullptr);
+        storeSettingsIfChanged();
+    }
+    return EM_FALSE;
+}
+
+}  // namespace
+
+int runWebMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParsedOptions parsed = parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "firecrew: " << parsed.error << "\n";
+        EM_ASM({ if (Module.firecrewFinished) Module.firecrewFinished($0); }, kExitScriptError);
+        return kExitScriptError;
+    }
+    loop = new WebLoop();  // lives as long as the page
+    loop->options = parsed.options;
+    loop->factory = std::move(factory);
+    RunnerOptions& o = loop->options;
+    o.resourceMarker = resourceMarker;
+    if (o.resources.empty()) o.resources = kResources;
+    if (o.configDir.empty()) o.configDir = kSaveDir;
+    if (o.storage.empty()) o.storage = kPhotoDir;
+    // A script replays on the virtual clock, exactly as the desktop runner
+    // does; the page then only shows the console.
+    loop->scripted = !o.script.empty();
+    if (loop->scripted) o.headless = true;
+    ::mkdir(kPhotoDir, 0755);
+    loop->settings = stampOf(kSettingsFile);
+
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    startRunner();
+    // 0: the browser's own pace (the display's refresh rate); true: main
+    // returns to the browser here and never comes back.
+    if (loop->runner) emscripten_set_main_loop_arg(frame, nullptr, 0, true);
+    return kExitOk;
+}
+
+}  // namespace firecrew
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void firecrew_web_stored(int ok) {
+    if (!ok) engine::log("web: the settings could not be stored in the browser; they last until the page closes");
+}
+
+}

@@ -1,0 +1,120 @@
+#include "engine/platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+#include "engine/core/input_queue.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr double kGravity = 9.80665;
+
+// The page is single-threaded: these are written by browser callbacks
+// between frames and read by the next pollEvents.
+int pendingBacks = 0;
+std::optional<Acceleration> motion;
+
+EM_BOOL onDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
+    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) {
+        return EM_FALSE;
+    }
+    EmscriptenOrientationChangeEvent o{};
+    int angle = emscripten_get_orientation_status(&o) == EMSCRIPTEN_RESULT_SUCCESS ? o.orientationAngle : 0;
+    WebPlatform::motionReading(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
+                               e->accelerationIncludingGravityZ, angle);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+std::unique_ptr<WebPlatform> WebPlatform::open(const WindowOptions& options) {
+    // Fingers come as fingers; SDL's made-up mouse for each finger would be a
+    // second touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    WindowOptions web = options;
+    web.resizable = true;
+    std::unique_ptr<WebPlatform> p(new WebPlatform());
+    if (!p->init(web)) return nullptr;
+    // A desktop browser has no motion sensor: the arrow keys tilt, as on the desktop.
+    emscripten_set_devicemotion_callback(nullptr, EM_TRUE, onDeviceMotion);
+    p->followDrawableSize();
+    return p;
+}
+
+WebPlatform::~WebPlatform() {
+    emscripten_set_devicemotion_callback(nullptr, EM_TRUE, nullptr);
+    pendingBacks = 0;
+    motion.reset();
+}
+
+void WebPlatform::pressBack() { ++pendingBacks; }
+
+Acceleration WebPlatform::toGameTilt(double x, double y, double z, int angle) {
+    // The browser's axes point the other way from the game's.
+    double dx = -x / kGravity, dy = -y / kGravity, dz = -z / kGravity;
+    // Turn the device's axes into the screen's: the screen is turned by
+    // `angle` degrees against the device's natural orientation.
+    double r = static_cast<double>(((angle % 360) + 360) % 360) * M_PI / 180.0;
+    double c = std::round(std::cos(r)), s = std::round(std::sin(r));
+    Acceleration a;
+    a.x = dx * c - dy * s;
+    a.y = dx * s + dy * c;
+    a.z = dz;
+    return a;
+}
+
+void WebPlatform::motionReading(double x, double y, double z, int angle) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    if (!motion) log("tilt: using the device's motion sensor");
+    motion = toGameTilt(x, y, z, angle);
+}
+
+void WebPlatform::followDrawableSize() {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (ww > 0) input_.setPixelRatio(static_cast<float>(pw) / static_cast<float>(ww));
+}
+
+std::vector<AppEvent> WebPlatform::pollEvents(InputQueue& input, const Screen& screen) {
+    std::vector<AppEvent> out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                // A hidden tab is the phone's trip to the background.
+                case SDL_WINDOWEVENT_HIDDEN: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+                case SDL_WINDOWEVENT_SHOWN: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+                // A tab that is shown but not focused (devtools, another
+                // window) still plays.
+                case SDL_WINDOWEVENT_FOCUS_LOST: case SDL_WINDOWEVENT_FOCUS_GAINED: continue;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    followDrawableSize();
+                    out.push_back(AppEvent::Resized);
+                    continue;
+                default: break;
+            }
+        }
+        if (auto app = input_.handle(e, input, screen)) out.push_back(*app);
+    }
+    for (; pendingBacks > 0; --pendingBacks) input.backKey();
+    double t = now();
+    if (motion) {
+        Acceleration a = *motion;
+        a.timestamp = t;
+        input.acceleration(a);
+    } else {
+        input_.endFrame(input, t);
+    }
+    return out;
+}
+
+}  // namespace engine
+
+// The page's history trick catches the browser's back button and calls this.
+extern "C" EMSCRIPTEN_KEEPALIVE void firecrew_web_back() { engine::WebPlatform::pressBack(); }
