@@ -43,6 +43,8 @@ public:
     // Uses the first accelerometer SDL offers; false when there is none.
     bool openSensor();
     bool hasSensor() const { return sensor_ != nullptr; }
+    // Fingers on the screen now (the mouse not counted).
+    size_t fingersDown() const { return fingers_.size(); }
 
 private:
     int touchIdForFinger(SDL_FingerID finger, bool allocate);

@@ -17,6 +17,7 @@ constexpr double kGravity = 9.80665;
 // between frames and read by the next pollEvents.
 int pendingBacks = 0;
 std::optional<Acceleration> motion;
+const WebPlatform* opened = nullptr;
 
 EM_BOOL onDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
     if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) {
@@ -29,6 +30,11 @@ EM_BOOL onDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
     return EM_FALSE;
 }
 
+bool pageHidden() {
+    EmscriptenVisibilityChangeEvent v{};
+    return emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden;
+}
+
 }  // namespace
 
 std::unique_ptr<WebPlatform> WebPlatform::open(const WindowOptions& options) {
@@ -38,21 +44,32 @@ std::unique_ptr<WebPlatform> WebPlatform::open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     WindowOptions web = options;
     web.resizable = true;
+    web.fullscreen = false;  // only a tap may ask for it: the page's button does
+    // The page's style sizes the canvas to the viewport; start at that size.
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 1 &&
+        cssH >= 1) {
+        web.frameSize = {static_cast<float>(cssW), static_cast<float>(cssH)};
+    }
     std::unique_ptr<WebPlatform> p(new WebPlatform());
     if (!p->init(web)) return nullptr;
     // A desktop browser has no motion sensor: the arrow keys tilt, as on the desktop.
     emscripten_set_devicemotion_callback(nullptr, EM_TRUE, onDeviceMotion);
     p->followDrawableSize();
+    opened = p.get();
     return p;
 }
 
 WebPlatform::~WebPlatform() {
     emscripten_set_devicemotion_callback(nullptr, EM_TRUE, nullptr);
+    if (opened == this) opened = nullptr;
     pendingBacks = 0;
     motion.reset();
 }
 
 void WebPlatform::pressBack() { ++pendingBacks; }
+
+int WebPlatform::fingersDown() { return opened ? static_cast<int>(opened->input_.fingersDown()) : 0; }
 
 Acceleration WebPlatform::toGameTilt(double x, double y, double z, int angle) {
     // The browser's axes point the other way from the game's.
@@ -74,6 +91,16 @@ void WebPlatform::motionReading(double x, double y, double z, int angle) {
     motion = toGameTilt(x, y, z, angle);
 }
 
+void WebPlatform::present(Director& director) {
+    WindowPlatform::present(director);
+    if (!presented_) {
+        presented_ = true;
+        // The page's clock starts when the browser began loading it.
+        log("web: first frame %.0f ms after the page began loading (renderer %s)", emscripten_get_now(),
+            rendererName());
+    }
+}
+
 void WebPlatform::followDrawableSize() {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -87,9 +114,17 @@ std::vector<AppEvent> WebPlatform::pollEvents(InputQueue& input, const Screen& s
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
-                // A hidden tab is the phone's trip to the background.
-                case SDL_WINDOWEVENT_HIDDEN: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
-                case SDL_WINDOWEVENT_SHOWN: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+                // A hidden tab is the phone's trip to the background. SDL
+                // also reports the window's own showing at start: only the
+                // page's real state counts.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!pageHidden()) continue;
+                    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (pageHidden()) continue;
+                    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+                    break;
                 // A tab that is shown but not focused (devtools, another
                 // window) still plays.
                 case SDL_WINDOWEVENT_FOCUS_LOST: case SDL_WINDOWEVENT_FOCUS_GAINED: continue;
@@ -118,3 +153,4 @@ std::vector<AppEvent> WebPlatform::pollEvents(InputQueue& input, const Screen& s
 
 // The page's history trick catches the browser's back button and calls this.
 extern "C" EMSCRIPTEN_KEEPALIVE void firecrew_web_back() { engine::WebPlatform::pressBack(); }
+extern "C" EMSCRIPTEN_KEEPALIVE int firecrew_web_fingers_down() { return engine::WebPlatform::fingersDown(); }

@@ -20,6 +20,8 @@ public:
 
     std::vector<AppEvent> pollEvents(InputQueue& input, const Screen& screen) override;
     void waitForNextFrame() override {}
+    // Also notes, once, how long after the page began the first frame showed.
+    void present(Director& director) override;
 
     // Called from the page: the back button was pressed (the page keeps a
     // history entry of its own to catch it).
@@ -31,10 +33,14 @@ public:
     // axes (x right, y up) and with the game's signs (flat on a table reads
     // z = -1, held upright reads y = -1).
     static Acceleration toGameTilt(double x, double y, double z, int angle);
+    // Fingers the game holds now, for the page's tests (0 without a window).
+    static int fingersDown();
 
 private:
     WebPlatform() = default;
     void followDrawableSize();
+
+    bool presented_ = false;
 };
 
 }  // namespace engine
