@@ -89,13 +89,14 @@ export function sceneLine(name) {
 }
 
 // Runs the desktop program headless and returns its standard output.
-export function desktop(args, timeoutMs = 120000) {
+export function desktop(args, timeoutMs = 120000, input = undefined) {
   const exe = process.env.FIRECREW_DESKTOP;
   if (!exe || !fs.existsSync(exe)) {
     throw new Error(`the desktop program (${exe}) is missing: build the release preset first`);
   }
   return execFileSync(exe, ['--headless', '--resources', process.env.FIRECREW_RESOURCES, ...args],
-                      { encoding: 'utf8', timeout: timeoutMs, maxBuffer: 64 << 20, stdio: ['ignore', 'pipe', 'pipe'] });
+                      { encoding: 'utf8', timeout: timeoutMs, maxBuffer: 64 << 20, input,
+                        stdio: [input === undefined ? 'ignore' : 'pipe', 'pipe', 'pipe'] });
 }
 
 export function tmpDir(name) {
