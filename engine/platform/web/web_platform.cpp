@@ -7,11 +7,10 @@
 
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
+#include "engine/platform/browser_motion.h"
 
 namespace engine {
 namespace {
-
-constexpr double kGravity = 9.80665;
 
 // The page is single-threaded: these are written by browser callbacks
 // between frames and read by the next pollEvents.
@@ -71,24 +70,10 @@ void WebPlatform::pressBack() { ++pendingBacks; }
 
 int WebPlatform::fingersDown() { return opened ? static_cast<int>(opened->input_.fingersDown()) : 0; }
 
-Acceleration WebPlatform::toGameTilt(double x, double y, double z, int angle) {
-    // The browser's axes point the other way from the game's.
-    double dx = -x / kGravity, dy = -y / kGravity, dz = -z / kGravity;
-    // Turn the device's axes into the screen's: the screen is turned by
-    // `angle` degrees against the device's natural orientation.
-    double r = static_cast<double>(((angle % 360) + 360) % 360) * M_PI / 180.0;
-    double c = std::round(std::cos(r)), s = std::round(std::sin(r));
-    Acceleration a;
-    a.x = dx * c - dy * s;
-    a.y = dx * s + dy * c;
-    a.z = dz;
-    return a;
-}
-
 void WebPlatform::motionReading(double x, double y, double z, int angle) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     if (!motion) log("tilt: using the device's motion sensor");
-    motion = toGameTilt(x, y, z, angle);
+    motion = tiltFromBrowserMotion(x, y, z, angle);
 }
 
 void WebPlatform::present(Director& director) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "engine/core/accelerometer.h"
 #include "engine/platform/sdl/window_platform.h"
 
 namespace engine {
@@ -29,10 +28,6 @@ public:
     // A motion reading in the device's own axes, m/s^2 including gravity, as
     // the browser reports it; `angle` is the screen's rotation in degrees.
     static void motionReading(double x, double y, double z, int angle);
-    // The reading the game sees for a browser reading: in g, in the screen's
-    // axes (x right, y up) and with the game's signs (flat on a table reads
-    // z = -1, held upright reads y = -1).
-    static Acceleration toGameTilt(double x, double y, double z, int angle);
     // Fingers the game holds now, for the page's tests (0 without a window).
     static int fingersDown();
 
