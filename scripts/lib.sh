@@ -1,11 +1,13 @@
 # Shared helpers for the scripts in this folder. Source it; do not run it.
 
-# Installs the Debian packages listed in scripts/deps.txt that are missing.
-# As root it runs apt-get; otherwise it prints the exact command and fails.
+# Installs the Debian packages listed in scripts/deps.txt (or in the lists
+# given, relative to the checkout) that are missing. As root it runs apt-get;
+# otherwise it prints the exact command and fails.
 ensure_deps() {
-    local root deps missing=()
+    local root deps missing=() lists=("$@")
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    mapfile -t deps < <(grep -v '^\s*#' "$root/scripts/deps.txt" | grep -v '^\s*$')
+    [ ${#lists[@]} -eq 0 ] && lists=(scripts/deps.txt)
+    mapfile -t deps < <(for list in "${lists[@]}"; do grep -v '^\s*#' "$root/$list"; done | grep -v '^\s*$')
     for pkg in "${deps[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
