@@ -13,6 +13,10 @@ ensure_deps() {
             missing+=("$pkg")
         fi
     done
+    # Debian's nodejs leaves npm to a package of its own.
+    if [[ " ${deps[*]} " == *" nodejs "* ]] && ! command -v npm >/dev/null 2>&1; then
+        missing+=(npm)
+    fi
     if [ ${#missing[@]} -eq 0 ]; then
         return 0
     fi
