@@ -122,14 +122,24 @@ int Runner::start() {
     status_ = setUp();
     started_ = status_ == kExitOk;
     nextCommand_ = 0;
+    waitingFrames_ = 0;
     return status_;
 }
 
 bool Runner::advance() {
     if (!started_ || status_ != kExitOk) return false;
+    if (waitingFrames_ > 0) {
+        --waitingFrames_;
+        return stepFrame();
+    }
     if (nextCommand_ < script_.commands.size()) {
         if (stopped_) return false;
         const Command& command = script_.commands[nextCommand_++];
+        if (oneFramePerAdvance_ && (command.op == Op::Wait || command.op == Op::Frames)) {
+            waitingFrames_ = command.op == Op::Wait ? framesFor(command.numbers[0])
+                                                    : static_cast<long>(command.numbers[0]);
+            return true;
+        }
         status_ = execute(command);
         return status_ == kExitOk && command.op != Op::Quit && !stopped_;
     }

@@ -53,6 +53,10 @@ public:
     int start();
     bool advance();
     int finish();
+    // With a caller's loop paced by the display: each advance() steps at
+    // most one frame of a wait, so a script in a window plays at the
+    // display's pace instead of all at once.
+    void setOneFramePerAdvance(bool on) { oneFramePerAdvance_ = on; }
 
     // Game time stepped so far, in seconds (the events' "t").
     double time() const { return time_; }
@@ -100,6 +104,8 @@ private:
     size_t nextCommand_ = 0;
     int status_ = kExitOk;
     bool started_ = false;
+    bool oneFramePerAdvance_ = false;
+    long waitingFrames_ = 0;  // frames of the current wait still to step
 };
 
 // main(): parses the command line, runs, returns the exit status.

@@ -49,6 +49,9 @@ foreach(_mission car plane)
                  ${_out}/tests/e2e/scripts/${_mission}.txt @ONLY)
 endforeach()
 
+# The frame-rate benchmark's play-through (bench/web/fps.sh).
+configure_file(${CMAKE_SOURCE_DIR}/bench/web/car-rescue.txt ${_out}/bench/car-rescue.txt COPYONLY)
+
 # The service worker's cache is named after the build's files.
 set(_cached index.html index.js index.wasm index.data manifest.webmanifest icons/icon-192.png icons/icon-512.png)
 add_custom_command(TARGET firecrew POST_BUILD

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <iostream>
 #include <memory>
 
@@ -57,6 +59,7 @@ void storeSettingsIfChanged() {
 
 void startRunner() {
     loop->runner = std::make_unique<Runner>(loop->options, loop->factory);
+    loop->runner->setOneFramePerAdvance(!loop->options.headless);
     int status = loop->runner->start();
     if (status != kExitOk) {
         loop->runner->finish();
@@ -116,9 +119,12 @@ int runWebMain(int argc, char** argv, ApplicationFactory factory, const std::str
     if (o.configDir.empty()) o.configDir = kSaveDir;
     if (o.storage.empty()) o.storage = kPhotoDir;
     // A script replays on the virtual clock, exactly as the desktop runner
-    // does; the page then only shows the console.
+    // does; the page then only shows the console. Watched (?watch=1), it
+    // plays in the page instead, one frame a display frame.
     loop->scripted = !o.script.empty();
-    if (loop->scripted) o.headless = true;
+    const char* watch = std::getenv("FIRECREW_WATCH");
+    const bool watched = watch && *watch && std::string(watch) != "0";
+    if (loop->scripted && !watched) o.headless = true;
     ::mkdir(kPhotoDir, 0755);
     loop->settings = stampOf(kSettingsFile);
 
