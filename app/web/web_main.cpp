@@ -89,17 +89,6 @@ void frame(void*) {
     startRunner();
 }
 
-// The tab was hidden: run a frame now, while the page still may, so the
-// game's own background path stops the sound and posts its pause, and the
-// settings reach IndexedDB before the browser maybe drops the page.
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (e->hidden && loop && loop->runner && !loop->scripted) {
-        frame(nullptr);
-        storeSettingsIfChanged();
-    }
-    return EM_FALSE;
-}
-
 }  // namespace
 
 int runWebMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker) {
@@ -128,7 +117,6 @@ int runWebMain(int argc, char** argv, ApplicationFactory factory, const std::str
     ::mkdir(kPhotoDir, 0755);
     loop->settings = stampOf(kSettingsFile);
 
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     startRunner();
     // 0: the browser's own pace (the display's refresh rate); true: main
     // returns to the browser here and never comes back.
@@ -139,6 +127,18 @@ int runWebMain(int argc, char** argv, ApplicationFactory factory, const std::str
 }  // namespace firecrew
 
 extern "C" {
+
+// The page calls this once the tab is hidden and every listener has heard of
+// it (SDL queues its own event for it): a frame now, while the page still
+// may run, takes the game's background path (the sound stops, a pause is
+// posted) and gets the settings to IndexedDB before the browser maybe drops
+// the page. A hidden tab gets no display frames.
+EMSCRIPTEN_KEEPALIVE void firecrew_web_page_hidden() {
+    using namespace firecrew;
+    if (!loop || !loop->runner || loop->scripted) return;
+    frame(nullptr);
+    storeSettingsIfChanged();
+}
 
 EMSCRIPTEN_KEEPALIVE void firecrew_web_stored(int ok) {
     if (!ok) engine::log("web: the settings could not be stored in the browser; they last until the page closes");

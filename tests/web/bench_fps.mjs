@@ -37,7 +37,7 @@ if (mode === 'web') {
 } else if (mode === 'desktop') {
   const child = spawn(process.env.FIRECREW_DESKTOP, ['--seed', '3', '--frame-size', size, '--resources',
     process.env.FIRECREW_RESOURCES, '--config-dir', `/tmp/firecrew-bench-${process.pid}`, '--script', script,
-    '--events', '-'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    '--events', '-'], { stdio: ['ignore', 'pipe', 'ignore'] });
   const lines = [];
   readline.createInterface({ input: child.stdout }).on('line', (text) => lines.push({ text, at: Date.now() }));
   await new Promise((resolve) => child.on('close', resolve));

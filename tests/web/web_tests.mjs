@@ -1,5 +1,5 @@
 // The web build in the system's Chromium, one case per run:
-//   node web_tests.mjs page|script-car|script-plane|touch|back|settings|offline
+//   node web_tests.mjs page|script-car|script-plane|touch|back|hidden|settings|offline
 // Environment: FIRECREW_WEB (the build folder served), FIRECREW_DESKTOP (the
 // desktop program, for the same moment or the same script on the desktop),
 // FIRECREW_RESOURCES, FIRECREW_OUT (where screenshots and figures go).
@@ -216,6 +216,22 @@ const cases = {
       await waitForLine(log, /"call":"endSession"/, 5000, from);
       await waitForLine(log, sceneLine('LoadingScene'), 10000, from);
       check(page.url() === before, `the page left for ${page.url()} after yes`);
+    });
+  },
+
+  // A hidden tab is the phone's trip to the background: the music pauses at
+  // once (a hidden tab gets no display frames); shown again, it goes on.
+  async hidden() {
+    await withPage(async ({ page, log, url, browser }) => {
+      await openHome(page, log, url);
+      const from = log.length;
+      const other = await browser.newPage();
+      await other.bringToFront();
+      check(await page.evaluate(() => document.hidden), "the game's tab did not become hidden");
+      await waitForLine(log, /"event":"music","action":"pause"/, 5000, from);
+      await page.bringToFront();
+      await waitForLine(log, /"event":"music","action":"resume"/, 5000, from);
+      await other.close();
     });
   },
 
