@@ -357,8 +357,11 @@ def jet_plane(W, H, body=RED, wing=YELLOW):
 
 # --- fire ---------------------------------------------------------------------
 
-def flame(cx, base, w, h, frame=0, outer=RED, inner=YELLOW, mid=ORANGE):
-    """A three-tongue cartoon flame standing on `base` (SVG y); frame 0..2 flickers."""
+def flame(cx, base, w, h, frame=0, outer=RED, inner=YELLOW, mid=ORANGE, outline=True):
+    """A three-tongue cartoon flame standing on `base` (SVG y); frame 0..2 flickers.
+
+    Without the outline it can be heaped up by the hundred (the big fire's
+    particles) without the dark rims turning the heap muddy."""
     sway = [0, 0.12, -0.1][frame % 3] * w
     tall = [1.0, 0.92, 1.06][frame % 3]
 
@@ -375,4 +378,4 @@ def flame(cx, base, w, h, frame=0, outer=RED, inner=YELLOW, mid=ORANGE):
              f"Q{cx + hw * 1.1},{b - hh * 0.5} {cx + hw},{b - hh * 0.26} "
              f"Q{cx + hw * 0.9},{b} {cx},{b} Q{cx - hw * 0.9},{b} {cx - hw},{b - hh * 0.28} Z")
         return path(d, colour, outline)
-    return tongue(1.0, outer) + tongue(0.7, mid, False) + tongue(0.42, inner, False)
+    return tongue(1.0, outer, outline) + tongue(0.7, mid, False) + tongue(0.42, inner, False)

@@ -1,9 +1,11 @@
-"""Particle textures: soft white shapes that the particle colours tint."""
+"""Particle textures: soft white shapes that the particle colours tint, and
+the big fire's flame, drawn in its own colours (the tint only warms it)."""
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from ui_kit import svg, write, star_path  # noqa: E402
+import menus_kit  # noqa: E402
 
 
 def soft(size, stops, shape):
@@ -11,6 +13,15 @@ def soft(size, stops, shape):
             + "".join(f'<stop offset="{o}" stop-color="#ffffff" stop-opacity="{a}"/>' for o, a in stops)
             + "</radialGradient></defs>")
     return svg(size, size, grad + shape)
+
+
+def big_flame(size=96):
+    """The fire pictures' red-orange-yellow flame, without the outline, its edge
+    softened a little so that a heap of them reads as one wall of fire."""
+    blur = ('<defs><filter id="soft" x="-10%" y="-10%" width="120%" height="120%">'
+            '<feGaussianBlur stdDeviation="1.2"/></filter></defs>')
+    body = menus_kit.flame(size / 2, size - 3, size * 0.8, size * 0.92, outline=False)
+    return svg(size, size, blur + f'<g filter="url(#soft)">{body}</g>')
 
 
 def main(out):
@@ -21,6 +32,7 @@ def main(out):
     # Taller than wide and brightest low down, like the body of a flame.
     write(out, "Particle/flame.png", soft(64, [(0, 1), (0.45, 0.75), (1, 0)],
                                           '<ellipse cx="32" cy="36" rx="24" ry="28" fill="url(#g)"/>'))
+    write(out, "Particle/bigflame.png", big_flame())
     write(out, "Particle/star.png", svg(32, 32,
           f'<path d="{star_path(16, 17, 15, 6.5)}" fill="#ffffff" stroke="#ffffff" '
           f'stroke-width="2" stroke-linejoin="round"/>'
