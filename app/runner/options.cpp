@@ -30,6 +30,7 @@ std::string usageText() {
            "  --storage DIR         where saved photos go\n"
            "  --script FILE         run the commands in FILE (- for standard input)\n"
            "  --events FILE         write events as JSON lines to FILE (- for standard output)\n"
+           "  --frame-stats FILE    write each scene's frame times (median, p95, longest) to FILE\n"
            "  --max-seconds S       quit after S seconds of game time\n"
            "  --demo                show the engine's widgets demo instead of the game\n"
            "  --help                show this text\n"
@@ -103,7 +104,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             }
             o.maxSeconds = *s;
         } else if (arg == "--resources" || arg == "--config-dir" || arg == "--storage" || arg == "--script" ||
-                   arg == "--events") {
+                   arg == "--events" || arg == "--frame-stats") {
             if (!needValue()) return result;
             if (value.empty()) {
                 result.error = arg + " needs a non-empty value";
@@ -113,7 +114,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                                   : arg == "--config-dir" ? &o.configDir
                                   : arg == "--storage"    ? &o.storage
                                   : arg == "--script"     ? &o.script
-                                                          : &o.events;
+                                  : arg == "--events"     ? &o.events
+                                                          : &o.frameStats;
             *target = value;
         } else {
             result.error = "unknown option " + quoteForMessage(args[i]);

@@ -25,6 +25,7 @@ struct RunnerOptions {
     std::string storage;    // photos; empty: the host's default
     std::string script;     // a file, "-" for standard input, empty for none
     std::string events;     // a file, "-" for standard output, empty for none
+    std::string frameStats; // per-scene frame times written here at the end; empty for none
     std::optional<double> maxSeconds;
     bool help = false;
     bool demo = false;  // host the widgets demo instead of the game

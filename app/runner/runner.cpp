@@ -152,6 +152,10 @@ int Runner::finish() {
     if (started_ && status_ == kExitOk) status_ = eventsStatus();
     tearDown();
     started_ = false;
+    if (!options_.frameStats.empty() && !frameStats_.write(options_.frameStats)) {
+        err_ << "firecrew: cannot write the frame stats file " << options_.frameStats << "\n";
+        if (status_ == kExitOk) status_ = kExitExpectationFailed;
+    }
     return status_;
 }
 
@@ -301,6 +305,9 @@ int Runner::setUp() {
         engine::WindowOptions window;
         window.frameSize = frame;
         window.fullscreen = options_.fullscreen;
+        // Timed frames must not include the wait for the display's refresh;
+        // the platform then paces itself to 60 a second, outside the timing.
+        if (!options_.frameStats.empty()) window.vsync = false;
         platform_ = engine::Platform::createWindow(window);
         if (platform_) engine::AudioEngine::shared().setDevice(engine::makeSdlAudioDevice());
     }
@@ -383,8 +390,12 @@ bool Runner::stepFrame() {
         // Scripts speak in game time: whole fixed frames, replayable.
         time_ = static_cast<double>(frames_) * kStep;
     }
+    const double started = options_.frameStats.empty() ? 0 : platform_->now();
     director.step(static_cast<float>(dt));
     platform_->present(director);
+    if (!options_.frameStats.empty())
+        frameStats_.add(engine::sceneName(director.runningScene()), director.isFading(),
+                        platform_->now() - started);
     platform_->waitForNextFrame();
     if (director.hasEnded()) stopped_ = true;
     return !stopped_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/frame_stats.h"
 #include "app/runner/options.h"
 #include "app/runner/script.h"
 
@@ -96,6 +97,7 @@ private:
     std::ostream* events_ = nullptr;
     int logListener_ = 0;
     int eventListener_ = 0;
+    FrameStats frameStats_;
     double time_ = 0;
     double lastClock_ = 0;  // the platform clock at the last hand-played frame
     long frames_ = 0;
