@@ -1,5 +1,7 @@
 #include "engine/core/canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -7,6 +9,19 @@ namespace engine {
 Size Texture::size() const {
     float s = contentScale() > 0 ? contentScale() : 1.0f;
     return {static_cast<float>(pixelWidth()) / s, static_cast<float>(pixelHeight()) / s};
+}
+
+bool Canvas::mayShow(const Vertex* vertices, int count) const {
+    if (!bounded_ || count <= 0) return true;
+    float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, vertices[i].x);
+        x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y);
+        y1 = std::max(y1, vertices[i].y);
+    }
+    // NaN corners fail every comparison and are left to the renderer.
+    return !(x1 < visible_.minX() || x0 > visible_.maxX() || y1 < visible_.minY() || y0 > visible_.maxY());
 }
 
 namespace {
@@ -33,6 +48,7 @@ void fillRect(const DrawContext& ctx, Rect rect, Color4 color, BlendMode blend) 
         q.b = color.b;
         q.a = alpha;
     }
+    if (!ctx.canvas.mayShow(v, 4)) return;
     ctx.canvas.drawTriangles(nullptr, blend, v, 4, kQuadIndices, 6);
 }
 
@@ -51,6 +67,7 @@ void drawTexturedRect(const DrawContext& ctx, const Texture* texture, Rect rect,
         v[i].b = ctx.color.b;
         v[i].a = ctx.opacity;
     }
+    if (!ctx.canvas.mayShow(v, 4)) return;
     ctx.canvas.drawTriangles(texture, blend, v, 4, kQuadIndices, 6);
 }
 

@@ -31,6 +31,9 @@ public:
     virtual float contentScale() const { return 1.0f; }
     // The file it came from; empty for pictures made at run time.
     virtual std::string path() const { return {}; }
+    // True when every texel is fully opaque, so a renderer may draw it
+    // without blending when it is not faded.
+    virtual bool isOpaque() const { return false; }
     Size size() const;
 };
 
@@ -44,6 +47,19 @@ public:
     // Clips are nested; each one intersects the one around it.
     virtual void pushClip(Rect world) = 0;
     virtual void popClip() = 0;
+
+    // The part of the world the target shows. Nodes skip what lies wholly
+    // outside it before it reaches drawTriangles. Unbounded until set.
+    void setVisibleArea(Rect world) {
+        visible_ = world;
+        bounded_ = true;
+    }
+    // False only when the box spanned by the vertices misses the visible area.
+    bool mayShow(const Vertex* vertices, int count) const;
+
+private:
+    Rect visible_;
+    bool bounded_ = false;
 };
 
 // What a node's draw() gets: the canvas, its world transform and its

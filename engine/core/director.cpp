@@ -126,6 +126,7 @@ void Director::replaceScene(Scene* scene) {
     if (running_ == scene && scene->isOnStage()) scene->enterTransitionFinished();
     // Released last, so nothing above ran on a deleted scene.
     old->release();
+    sceneHasLeft_ = true;
 }
 
 void Director::replaceScene(Scene* scene, float fadeSeconds, Color3 through) {
@@ -159,6 +160,7 @@ void Director::finishFade() {
     if (out->isOnStage()) out->exit();
     out->cleanup();
     if (in == running_ && in->isOnStage()) in->enterTransitionFinished();
+    sceneHasLeft_ = true;
 }
 
 void Director::pause() { paused_ = true; }
@@ -181,6 +183,10 @@ void Director::step(float dt) {
         if (fade_ && fade_->advance(dt)) finishFade();
     }
     AutoreleasePool::shared().drain();
+    if (sceneHasLeft_) {
+        sceneHasLeft_ = false;
+        if (sceneLeft_) sceneLeft_();
+    }
 }
 
 void Director::drawFrame(Canvas& canvas) {
@@ -224,6 +230,7 @@ void Director::reset() {
     ended_ = false;
     time_ = 0;
     frames_ = 0;
+    sceneHasLeft_ = false;
     setUp();
 }
 

@@ -3,6 +3,7 @@
 // autorelease pool.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/geometry.h"
@@ -81,6 +82,11 @@ public:
     double time() const { return time_; }
     long frameCount() const { return frames_; }
 
+    // Called at the end of a frame in which a scene left the stage, once the
+    // autorelease pool has let go of it: the moment to drop what only that
+    // scene used. One handler; it survives reset().
+    void setSceneLeftHandler(std::function<void()> handler) { sceneLeft_ = std::move(handler); }
+
     // Tears everything down to a fresh director (scenes, clock, dispatchers,
     // pool, screen). For tests.
     void reset();
@@ -108,6 +114,8 @@ private:
     bool ended_ = false;
     double time_ = 0;
     long frames_ = 0;
+    bool sceneHasLeft_ = false;
+    std::function<void()> sceneLeft_;
 };
 
 }  // namespace engine

@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -72,11 +75,121 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
     return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
 }
 
+void put32(std::vector<unsigned char>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, size_t size) {
+    put32(out, static_cast<uint32_t>(size));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
+    put32(out, static_cast<uint32_t>(crc));
+}
+
+// An RGBA PNG written for speed rather than size: every row filtered by its
+// left neighbour and deflated with run-length matching only. Screenshots are
+// mostly flat colour and gradients, where that keeps files small anyway.
+bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba) return false;
+    }
+    const size_t w = static_cast<size_t>(rgba->w), h = static_cast<size_t>(rgba->h);
+    const size_t rowBytes = w * 4 + 1;
+    std::vector<unsigned char> raw(rowBytes * h);
+    for (size_t y = 0; y < h; ++y) {
+        const auto* src = static_cast<const unsigned char*>(rgba->pixels) + y * static_cast<size_t>(rgba->pitch);
+        unsigned char* dst = raw.data() + y * rowBytes;
+        dst[0] = 1;  // Sub
+        for (size_t i = 0; i < 4 && i < w * 4; ++i) dst[1 + i] = src[i];
+        for (size_t i = 4; i < w * 4; ++i) dst[1 + i] = static_cast<unsigned char>(src[i] - src[i - 4]);
+    }
+    if (rgba != surface) SDL_FreeSurface(rgba);
+
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
+    std::vector<unsigned char> packed(deflateBound(&z, static_cast<uLong>(raw.size())));
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    int rc = deflate(&z, Z_FINISH);
+    size_t packedSize = z.total_out;
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return false;
+
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.assign(kSignature, kSignature + 8);
+    unsigned char ihdr[13];
+    for (int i = 0; i < 4; ++i) {
+        ihdr[i] = static_cast<unsigned char>(w >> (24 - 8 * i));
+        ihdr[4 + i] = static_cast<unsigned char>(h >> (24 - 8 * i));
+    }
+    ihdr[8] = 8;   // bits per channel
+    ihdr[9] = 6;   // RGBA
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;
+    putChunk(out, "IHDR", ihdr, sizeof ihdr);
+    putChunk(out, "IDAT", packed.data(), packedSize);
+    putChunk(out, "IEND", nullptr, 0);
+    return true;
+}
+
 }  // namespace
 
 ImageFormat imageFormatForPath(const std::string& path) {
     return endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg") ? ImageFormat::Jpeg
                                                                          : ImageFormat::Png;
+}
+
+bool readImageHeader(const std::string& path, ImageHeader& header) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    // A JPEG's frame header may follow large metadata blocks; 64 KB covers
+    // every picture we ship, and anything else falls back to a full decode.
+    unsigned char buf[65536];
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    auto be16 = [&](size_t at) { return (buf[at] << 8) | buf[at + 1]; };
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(buf[at]) << 24) | (buf[at + 1] << 16) | (buf[at + 2] << 8) | buf[at + 3];
+    };
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::memcmp(buf, kPng, 8) == 0 && std::memcmp(buf + 12, "IHDR", 4) == 0) {
+        uint32_t w = be32(16), h = be32(20);
+        if (w == 0 || h == 0 || w > 65535 || h > 65535) return false;
+        header = {static_cast<int>(w), static_cast<int>(h), ImageFormat::Png};
+        return true;
+    }
+    if (n < 4 || buf[0] != 0xFF || buf[1] != 0xD8) return false;
+    size_t at = 2;
+    while (at + 4 <= n) {
+        if (buf[at] != 0xFF) return false;
+        unsigned char marker = buf[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        size_t length = static_cast<size_t>(be16(at + 2));
+        if (length < 2) return false;
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > n) return false;
+            int h = be16(at + 5), w = be16(at + 7);
+            if (w == 0 || h == 0) return false;
+            header = {w, h, ImageFormat::Jpeg};
+            return true;
+        }
+        if (marker == 0xDA || marker == 0xD9) return false;  // pixels before any frame header
+        at += 2 + length;
+    }
+    return false;
 }
 
 SDL_Surface* loadImageSurface(const std::string& path) {
@@ -97,6 +210,14 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
     if (!surface) {
         log("saving '%s': there is no picture to save", path.c_str());
         return false;
+    }
+    if (format == ImageFormat::Png) {
+        std::vector<unsigned char> bytes;
+        if (surface->w <= 0 || surface->h <= 0 || !encodePng(surface, bytes)) {
+            log("saving '%s': encoding failed", path.c_str());
+            return false;
+        }
+        return writeFileAtomically(path, bytes.data(), bytes.size());
     }
     ensureImageLibrary();
     MemoryWriter writer;

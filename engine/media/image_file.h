@@ -14,6 +14,17 @@ enum class ImageFormat { Png, Jpeg };
 // ".jpg" / ".jpeg" (any case) is JPEG, anything else PNG.
 ImageFormat imageFormatForPath(const std::string& path);
 
+// What a picture file's header says, read without decoding its pixels.
+struct ImageHeader {
+    int width = 0;
+    int height = 0;
+    ImageFormat format = ImageFormat::Png;
+};
+
+// False when the file cannot be read or is neither a PNG nor a JPEG with a
+// usable size (no log line: the caller decides what a failure means).
+bool readImageHeader(const std::string& path, ImageHeader& header);
+
 // Decodes a PNG or JPEG into a new 32-bit RGBA surface the caller frees.
 // A missing or undecodable file logs a line naming it and yields nullptr.
 SDL_Surface* loadImageSurface(const std::string& path);

@@ -17,31 +17,62 @@ std::vector<ImageTexture*>& allTextures() {
     return *all;
 }
 
+SDL_Renderer* g_retainingRenderer = nullptr;
+
+SDL_Surface* toRgba(SDL_Surface* surface, const std::string& name) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) log("picture '%s' could not be converted: %s", name.c_str(), SDL_GetError());
+    return rgba;
+}
+
+bool everyPixelOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        uint8_t all = 255;
+        for (int x = 0; x < s->w; ++x) all &= row[x * 4 + 3];
+        if (all != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const std::string& name,
                                            float contentScale) {
-    SDL_Surface* s = loadImageSurface(fullPath);
-    if (!s) return nullptr;
-    return createFromSurface(s, contentScale, name);
+    ImageHeader header;
+    if (!readImageHeader(fullPath, header)) {
+        // Not a header we read: the decoder has the last word (and the log line).
+        SDL_Surface* s = loadImageSurface(fullPath);
+        if (!s) return nullptr;
+        ImageTexture* t = createFromSurface(s, contentScale, name);
+        if (t) t->fullPath_ = fullPath;
+        return t;
+    }
+    auto* t = new ImageTexture();
+    t->width_ = header.width;
+    t->height_ = header.height;
+    t->contentScale_ = contentScale > 0 ? contentScale : 1.0f;
+    t->name_ = name;
+    t->fullPath_ = fullPath;
+    if (header.format == ImageFormat::Jpeg) t->opaque_ = t->opacityKnown_ = true;
+    allTextures().push_back(t);
+    t->autorelease();
+    return t;
 }
 
 ImageTexture* ImageTexture::createFromSurface(SDL_Surface* surface, float contentScale,
                                               const std::string& name) {
     if (!surface) return nullptr;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!rgba) {
-            log("picture '%s' could not be converted: %s", name.c_str(), SDL_GetError());
-            return nullptr;
-        }
-        surface = rgba;
-    }
+    surface = toRgba(surface, name);
+    if (!surface) return nullptr;
     auto* t = new ImageTexture();
-    t->surface_ = surface;
+    t->width_ = surface->w;
+    t->height_ = surface->h;
     t->contentScale_ = contentScale > 0 ? contentScale : 1.0f;
     t->name_ = name;
+    t->adopt(surface);
     allTextures().push_back(t);
     t->autorelease();
     return t;
@@ -54,12 +85,40 @@ ImageTexture::~ImageTexture() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-int ImageTexture::pixelWidth() const { return surface_->w; }
-int ImageTexture::pixelHeight() const { return surface_->h; }
+void ImageTexture::adopt(SDL_Surface* rgba) const {
+    surface_ = rgba;
+    if (!opacityKnown_) {
+        opaque_ = everyPixelOpaque(rgba);
+        opacityKnown_ = true;
+    }
+}
+
+bool ImageTexture::decode() const {
+    if (surface_) return true;
+    if (decodeFailed_ || fullPath_.empty()) return false;
+    SDL_Surface* s = loadImageSurface(fullPath_);  // logs its own failure
+    if (s && (s->w != width_ || s->h != height_)) {
+        log("picture '%s' decodes to %d x %d, not the %d x %d its header says; drawing nothing",
+            name_.c_str(), s->w, s->h, width_, height_);
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    if (!s) {
+        decodeFailed_ = true;
+        return false;
+    }
+    adopt(s);
+    return true;
+}
+
+const SDL_Surface* ImageTexture::surface() const { return decode() ? surface_ : nullptr; }
+
+bool ImageTexture::isOpaque() const { return opacityKnown_ && opaque_; }
 
 SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
     for (auto& [r, t] : perRenderer_)
         if (r == renderer) return t;
+    if (!decode()) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface_);
     if (!t) {
         log("picture '%s' could not be made into a texture: %s", name_.c_str(), SDL_GetError());
@@ -67,10 +126,16 @@ SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     perRenderer_.emplace_back(renderer, t);
+    // The window's renderer keeps its own copy; a file can be decoded again.
+    if (renderer == g_retainingRenderer && !fullPath_.empty()) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return t;
 }
 
 void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
+    if (renderer == g_retainingRenderer) g_retainingRenderer = nullptr;
     for (ImageTexture* t : allTextures()) {
         auto& v = t->perRenderer_;
         for (auto it = v.begin(); it != v.end();) {
@@ -83,6 +148,8 @@ void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
         }
     }
 }
+
+void ImageTexture::setRetainingRenderer(SDL_Renderer* renderer) { g_retainingRenderer = renderer; }
 
 int ImageTexture::liveCount() { return static_cast<int>(allTextures().size()); }
 

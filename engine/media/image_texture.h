@@ -1,6 +1,8 @@
 // A picture held as decoded pixels, turned into an SDL texture on whichever
-// renderer draws it. Headless runs never make a texture until a picture is
-// asked for; a window's renderer makes each one on first use.
+// renderer draws it. A picture from a file knows its size from the file's
+// header and decodes its pixels only when first drawn or captured, so a
+// headless run never decodes what it never draws; once the window's renderer
+// holds a picture, the decoded copy is let go (a capture decodes it again).
 #pragma once
 
 #include <string>
@@ -17,8 +19,10 @@ namespace engine {
 
 class ImageTexture : public Texture {
 public:
-    // Loads a PNG or JPEG by full path; `name` is what path() reports (the
-    // name the game used). Null with a log line when the file is unusable.
+    // A PNG or JPEG by full path; `name` is what path() reports (the name the
+    // game used). Null with a log line when the file is missing or its header
+    // is unusable; pixels that fail to decode later are logged then and draw
+    // nothing.
     static ImageTexture* createFromFile(const std::string& fullPath, const std::string& name,
                                         float contentScale);
     // Takes ownership of `surface` (converted to RGBA when it is not).
@@ -26,19 +30,27 @@ public:
     static ImageTexture* createFromSurface(SDL_Surface* surface, float contentScale,
                                            const std::string& name = {});
 
-    int pixelWidth() const override;
-    int pixelHeight() const override;
+    int pixelWidth() const override { return width_; }
+    int pixelHeight() const override { return height_; }
     float contentScale() const override { return contentScale_; }
     std::string path() const override { return name_; }
+    // Every pixel fully opaque (JPEGs always; PNGs once decoded).
+    bool isOpaque() const override;
 
-    const SDL_Surface* surface() const { return surface_; }
+    // The decoded pixels, decoding them now if need be; null when they
+    // cannot be decoded (logged once).
+    const SDL_Surface* surface() const;
+    bool isDecoded() const { return surface_ != nullptr; }
     // The texture for `renderer`, made on first use; null with a log line if
-    // the renderer refuses it.
+    // the pixels or the renderer refuse it.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
 
     // A renderer about to be destroyed takes its textures with it; this
     // drops every picture's handle on it. Owners of renderers call it first.
     static void forgetRenderer(SDL_Renderer* renderer);
+    // The window's renderer: pictures from files let go of their decoded
+    // pixels once it holds them. Null (the default) keeps every decoded copy.
+    static void setRetainingRenderer(SDL_Renderer* renderer);
 
     // How many live pictures exist (tests of the cache).
     static int liveCount();
@@ -47,10 +59,18 @@ public:
 
 private:
     ImageTexture() = default;
+    bool decode() const;
+    void adopt(SDL_Surface* rgba) const;
 
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
     float contentScale_ = 1.0f;
     std::string name_;
+    std::string fullPath_;  // empty for pictures made at run time
+    mutable bool decodeFailed_ = false;
+    mutable bool opaque_ = false;
+    mutable bool opacityKnown_ = false;
     mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer_;
 };
 

@@ -96,6 +96,7 @@ void NineSliceSprite::draw(DrawContext& ctx) {
             for (uint16_t i : quad) idx[n++] = i;
         }
     }
+    if (!ctx.canvas.mayShow(v, 16)) return;
     ctx.canvas.drawTriangles(tex, BlendMode::Alpha, v, 16, idx, n);
 }
 

@@ -228,6 +228,7 @@ void ParticleSystem::draw(DrawContext& ctx) {
             uint16_t* q = &indices_[k * 6];
             q[0] = base; q[1] = base + 1; q[2] = base + 2; q[3] = base + 2; q[4] = base + 1; q[5] = base + 3;
         }
+        if (!ctx.canvas.mayShow(vertices_.data(), static_cast<int>(count * 4))) continue;
         ctx.canvas.drawTriangles(texture_.get(), blend, vertices_.data(), static_cast<int>(count * 4),
                                  indices_.data(), static_cast<int>(count * 6));
     }

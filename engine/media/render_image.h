@@ -48,6 +48,8 @@ public:
     Color4 pixelAt(int x, int y) const;
     // The picture, RGBA, top row first. Owned by this object.
     SDL_Surface* surface() const { return surface_; }
+    // The software renderer that draws into it (lives as long as this object).
+    SDL_Renderer* renderer() const { return renderer_; }
 
     // PNG or JPEG (RGB, quality 90) by the file's extension, through a
     // temporary file and a rename. False with a log line on any failure.

@@ -79,6 +79,22 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const Affine& worldToPixel)
     guard_ = std::max({kMinGuard, targetW_, targetH_});
     SDL_RendererInfo info;
     software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (w > 0 && h > 0) {
+        // The target's corners in world points; a pixel's margin keeps the
+        // edges' antialiasing.
+        const Affine toWorld = worldToPixel.inverse();
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        const Vec2 corners[4] = {{-1, -1}, {w + 1.0f, -1}, {-1, h + 1.0f}, {w + 1.0f, h + 1.0f}};
+        for (Vec2 c : corners) {
+            Vec2 p = toWorld.apply(c);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
+            setVisibleArea(Rect{x0, y0, x1 - x0, y1 - y0});
+    }
 }
 
 SdlCanvas::~SdlCanvas() { finish(); }
@@ -112,6 +128,7 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
         return;
     }
     if (usedVertices_ > 0 && (texture != batchTexture_ || blend != batchBlend_)) flush();
+    if (usedVertices_ == 0) batchNearest_ = true;
     batchTexture_ = texture;
     batchBlend_ = blend;
 
@@ -148,10 +165,39 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
         usedVertices_ = base;
         usedIndices_ = ibase;
         addClipped(vertexCount, indices, indexCount, span, texture);
+        batchNearest_ = false;  // cut pieces are not the whole quad
         return;
     }
     int* idx = indices_.data() + ibase;
     for (int i = 0; i < indexCount; ++i) idx[i] = static_cast<int>(base) + indices[i];
+    if (texture && batchNearest_) batchNearest_ = snapToTexels(texture, out, vertexCount, indexCount);
+}
+
+// A quad shown upright at exactly one texel a pixel looks the same sampled
+// nearest as linear once its corners sit on whole pixels, and costs less to
+// fill; any other draw (turned, scaled, a mesh) keeps the batch linear.
+bool SdlCanvas::snapToTexels(const Texture* texture, SDL_Vertex* q, int vertexCount, int indexCount) {
+    if (vertexCount != 4 || indexCount != 6) return false;
+    constexpr float kSame = 0.01f;
+    auto near = [](float a, float b) { return std::fabs(a - b) <= kSame; };
+    // Corners as sprites give them: bottom left, bottom right, top left, top right.
+    if (!near(q[0].position.y, q[1].position.y) || !near(q[2].position.y, q[3].position.y) ||
+        !near(q[0].position.x, q[2].position.x) || !near(q[1].position.x, q[3].position.x))
+        return false;
+    const float texelsX = std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) * static_cast<float>(texture->pixelWidth());
+    const float texelsY = std::fabs(q[2].tex_coord.y - q[0].tex_coord.y) * static_cast<float>(texture->pixelHeight());
+    const float x0 = std::round(q[0].position.x), x1 = std::round(q[1].position.x);
+    const float y0 = std::round(q[0].position.y), y1 = std::round(q[2].position.y);
+    if (!near(texelsX, std::round(texelsX)) || !near(texelsY, std::round(texelsY)) ||
+        std::fabs(x1 - x0) != std::round(texelsX) || std::fabs(y1 - y0) != std::round(texelsY) ||
+        std::fabs(q[1].position.x - q[0].position.x - (x1 - x0)) > 0.5f ||
+        std::fabs(q[2].position.y - q[0].position.y - (y1 - y0)) > 0.5f)
+        return false;
+    q[0].position.x = q[2].position.x = x0;
+    q[1].position.x = q[3].position.x = x1;
+    q[0].position.y = q[1].position.y = y0;
+    q[2].position.y = q[3].position.y = y1;
+    return true;
 }
 
 void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCount, double texelSpan,
@@ -356,7 +402,13 @@ void SdlCanvas::flush() {
         }
     }
     SDL_BlendMode mode = toSdlBlend(batchBlend_);
-    if (tex) SDL_SetTextureBlendMode(tex, mode);
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, mode);
+        // Setting the mode makes SDL send everything queued so far; only a
+        // change is worth that.
+        SDL_ScaleMode want = batchNearest_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, now;
+        if (SDL_GetTextureScaleMode(tex, &now) != 0 || now != want) SDL_SetTextureScaleMode(tex, want);
+    }
     else SDL_SetRenderDrawBlendMode(renderer_, mode);  // plain colour uses the draw mode
     if (SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(usedVertices_),
                            indices_.data(), static_cast<int>(usedIndices_)) != 0) {

@@ -4,6 +4,8 @@
 // Geometry far outside the target is cut back, triangles with coordinates
 // that are not finite are dropped, and textured triangles too big for SDL's
 // software renderer are split, so no value reaches SDL unchecked.
+// Draws wholly outside the target are skipped before they get here, by the
+// nodes (see Canvas::setVisibleArea).
 #pragma once
 
 #include <SDL.h>
@@ -45,6 +47,7 @@ public:
 
 private:
     void flush();
+    static bool snapToTexels(const Texture* texture, SDL_Vertex* quad, int vertexCount, int indexCount);
     void applyClip();
     // The slow path for a draw reaching far past the target: its vertices
     // (already converted, just past the batch) are clipped triangle by triangle.
@@ -67,6 +70,7 @@ private:
     Affine toPixel_;
     const Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;
+    bool batchNearest_ = true;  // every quad of the batch drawn at one texel a pixel
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     size_t usedVertices_ = 0;

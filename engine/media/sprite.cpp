@@ -97,7 +97,12 @@ void Sprite::draw(DrawContext& ctx) {
         {m.tx + ax + cy, m.ty + bx + dy, u1, v0, r, g, b, a},
     };
     static constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
-    ctx.canvas.drawTriangles(frame_->texture(), blend_, v, 4, kQuad, 6);
+    if (!ctx.canvas.mayShow(v, 4)) return;
+    // A picture with no see-through texel, shown unfaded, covers what is
+    // behind it anyway: blending it would only cost fill.
+    BlendMode blend = blend_;
+    if (blend == BlendMode::Alpha && a == 255 && frame_->texture()->isOpaque()) blend = BlendMode::None;
+    ctx.canvas.drawTriangles(frame_->texture(), blend, v, 4, kQuad, 6);
 }
 
 }  // namespace engine

@@ -1,11 +1,18 @@
 #include "engine/media/texture_cache.h"
 
+#include "engine/core/director.h"
 #include "engine/media/resources.h"
 
 namespace engine {
 
 TextureCache& TextureCache::shared() {
-    static TextureCache cache;
+    static TextureCache& cache = *[] {
+        static TextureCache c;
+        // A replaced scene takes the pictures only it used with it; what the
+        // scene on stage (or a fade's other side) still shows stays cached.
+        Director::shared().setSceneLeftHandler([] { TextureCache::shared().removeUnused(); });
+        return &c;
+    }();
     return cache;
 }
 

@@ -1,5 +1,6 @@
 // Pictures loaded once and shared by name ("Content/Home/bg.png", relative to
-// the resource root), at the content scale factor.
+// the resource root), at the content scale factor. Whenever a scene leaves
+// the stage, the pictures nothing else holds any more are let go.
 #pragma once
 
 #include <map>

@@ -471,10 +471,14 @@ void Node::resumeTimersAndActions() {
 
 void Node::visit(Canvas& canvas, const Affine& parentWorld) {
     if (!visible_) return;
+    // Fully faded: nothing of this node shows, and when it passes its opacity
+    // on, nothing of its subtree either.
+    const bool shows = displayedOpacity_ > 0;
+    if (!shows && cascadesOpacity_) return;
     const Affine world = parentTransform().concat(parentWorld);
     DrawContext ctx{canvas, world, displayedOpacity_, displayedColor_};
     if (children_.empty()) {
-        draw(ctx);
+        if (shows) draw(ctx);
         return;
     }
     DrawWalk walk(this);
@@ -485,7 +489,7 @@ void Node::visit(Canvas& canvas, const Affine& parentWorld) {
         if (child->z_ >= 0) break;
         if (child->parent_ == this) child->visit(canvas, world);
     }
-    draw(ctx);
+    if (shows) draw(ctx);
     for (; i < n; ++i) {
         Node* child = walk.child(i);
         if (child->parent_ == this) child->visit(canvas, world);

@@ -181,7 +181,9 @@ public:
     void resumeTimersAndActions();
 
     // ---- Drawing -----------------------------------------------------------
-    // Draws the subtree: children with z < 0, then draw(), then the rest. An
+    // Draws the subtree: children with z < 0, then draw(), then the rest. A
+    // node at displayed opacity 0 skips its draw() (and its subtree when it
+    // cascades opacity). An
     // invisible node skips its subtree.
     virtual void visit(Canvas& canvas, const Affine& parentWorld);
     virtual void draw(DrawContext& /*ctx*/) {}

@@ -5,6 +5,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/media/image_texture.h"
 #include "engine/media/render_image.h"
 
 namespace engine {
@@ -17,9 +18,18 @@ HeadlessPlatform::HeadlessPlatform(Size frameSize) : frame_(frameSize) {
     }
 }
 
+HeadlessPlatform::~HeadlessPlatform() = default;
+
 bool HeadlessPlatform::screenshot(Director& director, const std::string& path) {
-    RenderImage* image = RenderImage::createForScreen(director.screen());
-    if (!image) return false;
+    Size frame = director.screen().frameSize();
+    if (!shot_ || shot_->pixelWidth() != static_cast<int>(frame.width) ||
+        shot_->pixelHeight() != static_cast<int>(frame.height)) {
+        shot_ = nullptr;
+        shot_ = RenderImage::createForScreen(director.screen());
+        if (!shot_) return false;
+        ImageTexture::setRetainingRenderer(shot_->renderer());
+    }
+    RenderImage* image = shot_.get();
     image->clear({0, 0, 0, 255});
     image->drawFrame(director);
     lastCalls_ = image->geometryCalls();

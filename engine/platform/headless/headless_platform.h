@@ -2,6 +2,8 @@
 // from the harness or a script; a picture is drawn only when one is asked for.
 #pragma once
 
+#include "engine/core/ref.h"
+#include "engine/media/render_image.h"
 #include "engine/platform/platform.h"
 
 namespace engine {
@@ -9,6 +11,7 @@ namespace engine {
 class HeadlessPlatform : public Platform {
 public:
     explicit HeadlessPlatform(Size frameSize);
+    ~HeadlessPlatform() override;
 
     bool headless() const override { return true; }
     Size frameSize() const override { return frame_; }
@@ -21,6 +24,9 @@ public:
 
 private:
     Size frame_;
+    // One picture for every screenshot, so its renderer makes each texture
+    // once rather than once a shot; it holds the only copy of the pixels.
+    RefPtr<RenderImage> shot_;
     int lastCalls_ = 0;
 };
 

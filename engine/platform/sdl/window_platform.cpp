@@ -50,6 +50,7 @@ bool WindowPlatform::init(const WindowOptions& options) {
         log("window: no renderer at all: %s", SDL_GetError());
         return false;
     }
+    ImageTexture::setRetainingRenderer(p->renderer_);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
