@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -576,6 +577,13 @@ int Runner::execute(const Command& c) {
 }
 
 int runMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker) {
+#ifdef M_MMAP_THRESHOLD
+    // Pictures come and go with their scenes in blocks of megabytes. Left to
+    // itself the allocator raises its threshold after the first such block is
+    // freed and serves the next ones from a heap it never gives back; fixed,
+    // every picture's pixels go back to the system when it is let go.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) {

@@ -17,6 +17,7 @@
 #include "app/runner/runner.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 
 namespace {
@@ -40,6 +41,19 @@ std::vector<Stop> tourFor(bool plane) {
 }
 constexpr float kTourEnd = 55;
 
+// Resident memory, in MB (Linux): "VmRSS" now, "VmHWM" the peak so far.
+long residentMegabytes(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, std::strlen(field)) == 0 && std::sscanf(line + std::strlen(field) + 1, "%ld", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb < 0 ? -1 : kb / 1024;
+}
+
 class TourApplication : public engine::Application {
 public:
     explicit TourApplication(bool plane) : plane_(plane), game_(firecrew::makeGameApplication()) {}
@@ -53,7 +67,12 @@ public:
         for (const Stop& stop : tourFor(plane_)) {
             engine::Director::shared().scheduler()->scheduleOnce(
                 this, engine::TimerKey::of(static_cast<std::uintptr_t>(++i)),
-                [enter = stop.enter](float) { (GameController::getInstance()->*enter)(); }, stop.at, false);
+                [enter = stop.enter](float) {
+                    engine::log("scene_tour: %ld MB resident before the next scene, %ld MB at most so far",
+                                residentMegabytes("VmRSS"), residentMegabytes("VmHWM"));
+                    (GameController::getInstance()->*enter)();
+                },
+                stop.at, false);
         }
         return true;
     }

@@ -192,16 +192,24 @@ bool readImageHeader(const std::string& path, ImageHeader& header) {
     return false;
 }
 
-SDL_Surface* loadImageSurface(const std::string& path) {
-    ensureImageLibrary();
+SDL_Surface* decodeImageSurface(const std::string& path, std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
-        log("picture '%s' could not be loaded: %s", path.c_str(), SDL_GetError());
+        error = std::string("could not be loaded: ") + SDL_GetError();
         return nullptr;
     }
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) log("picture '%s' could not be converted: %s", path.c_str(), SDL_GetError());
+    if (!rgba) error = std::string("could not be converted: ") + SDL_GetError();
+    return rgba;
+}
+
+SDL_Surface* loadImageSurface(const std::string& path) {
+    ensureImageLibrary();
+    std::string error;
+    SDL_Surface* rgba = decodeImageSurface(path, error);
+    if (!rgba) log("picture '%s' %s", path.c_str(), error.c_str());
     return rgba;
 }
 

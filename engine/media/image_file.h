@@ -28,6 +28,9 @@ bool readImageHeader(const std::string& path, ImageHeader& header);
 // Decodes a PNG or JPEG into a new 32-bit RGBA surface the caller frees.
 // A missing or undecodable file logs a line naming it and yields nullptr.
 SDL_Surface* loadImageSurface(const std::string& path);
+// The same without the log line (safe off the main thread once the image
+// library has started): null with the reason in `error`.
+SDL_Surface* decodeImageSurface(const std::string& path, std::string& error);
 
 // Encodes `surface` (JPEG as RGB, quality 1-100) and writes it to `path`.
 // Returns false, with a log line, when encoding or any write step fails.

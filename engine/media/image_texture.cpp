@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/media/image_decoder.h"
 #include "engine/media/image_file.h"
 
 namespace engine {
@@ -18,6 +22,24 @@ std::vector<ImageTexture*>& allTextures() {
 }
 
 SDL_Renderer* g_retainingRenderer = nullptr;
+bool g_decodeAhead = false;
+
+// The screen's pixels per point; 0 before it has a design resolution.
+float screenTexelsPerPoint() {
+    const Screen& screen = Director::shared().screen();
+    if (!(screen.frameSize().width > 0)) return 0;
+    Vec2 o = screen.worldToFrame({0, 0});
+    Vec2 ex = screen.worldToFrame({1, 0}) - o;
+    Vec2 ey = screen.worldToFrame({0, 1}) - o;
+    float s = std::max(std::hypot(ex.x, ex.y), std::hypot(ey.x, ey.y));
+    return std::isfinite(s) ? s : 0;
+}
+
+// Pictures decoded ahead and not yet on the retaining renderer, oldest first.
+std::vector<ImageTexture*>& awaitingUpload() {
+    static auto* list = new std::vector<ImageTexture*>();
+    return *list;
+}
 
 SDL_Surface* toRgba(SDL_Surface* surface, const std::string& name) {
     if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
@@ -57,6 +79,19 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
     t->name_ = name;
     t->fullPath_ = fullPath;
     if (header.format == ImageFormat::Jpeg) t->opaque_ = t->opacityKnown_ = true;
+    if (g_retainingRenderer && g_decodeAhead) {
+        // Art finer than the screen shows is decoded smaller; the picture's
+        // size in points (and every texture coordinate) stays the same.
+        int w = 0, h = 0;
+        const float needed = screenTexelsPerPoint();
+        float shrink = needed > 0 ? needed / t->contentScale_ : 1.0f;
+        if (shrink < 0.9f) {
+            w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(header.width) * shrink)));
+            h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(header.height) * shrink)));
+        }
+        t->ahead_ = decodeInBackground(fullPath, w, h);
+        awaitingUpload().push_back(t);
+    }
     allTextures().push_back(t);
     t->autorelease();
     return t;
@@ -79,6 +114,10 @@ ImageTexture* ImageTexture::createFromSurface(SDL_Surface* surface, float conten
 }
 
 ImageTexture::~ImageTexture() {
+    if (ahead_) {
+        auto& waiting = awaitingUpload();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+    }
     for (auto& [renderer, texture] : perRenderer_) SDL_DestroyTexture(texture);
     SDL_FreeSurface(surface_);
     auto& all = allTextures();
@@ -118,8 +157,30 @@ bool ImageTexture::isOpaque() const { return opacityKnown_ && opaque_; }
 SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
     for (auto& [r, t] : perRenderer_)
         if (r == renderer) return t;
-    if (!decode()) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface_);
+    SDL_Surface* pixels = nullptr;
+    bool ownPixels = false;
+    if (ahead_ && renderer == g_retainingRenderer && !surface_) {
+        std::string error;
+        pixels = collectDecoded(ahead_, error);
+        ahead_.reset();
+        auto& waiting = awaitingUpload();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+        if (!pixels) {
+            log("picture '%s' %s", fullPath_.c_str(), error.c_str());
+            decodeFailed_ = true;
+            return nullptr;
+        }
+        ownPixels = true;
+        if (!opacityKnown_) {
+            opaque_ = everyPixelOpaque(pixels);
+            opacityKnown_ = true;
+        }
+    } else {
+        if (!decode()) return nullptr;
+        pixels = surface_;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, pixels);
+    if (ownPixels) SDL_FreeSurface(pixels);
     if (!t) {
         log("picture '%s' could not be made into a texture: %s", name_.c_str(), SDL_GetError());
         return nullptr;
@@ -135,7 +196,12 @@ SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
 }
 
 void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
-    if (renderer == g_retainingRenderer) g_retainingRenderer = nullptr;
+    if (renderer == g_retainingRenderer) {
+        g_retainingRenderer = nullptr;
+        g_decodeAhead = false;
+        for (ImageTexture* t : awaitingUpload()) t->ahead_.reset();
+        awaitingUpload().clear();
+    }
     for (ImageTexture* t : allTextures()) {
         auto& v = t->perRenderer_;
         for (auto it = v.begin(); it != v.end();) {
@@ -149,7 +215,26 @@ void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
     }
 }
 
-void ImageTexture::setRetainingRenderer(SDL_Renderer* renderer) { g_retainingRenderer = renderer; }
+void ImageTexture::setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead) {
+    g_retainingRenderer = renderer;
+    g_decodeAhead = renderer && decodeAhead;
+}
+
+int ImageTexture::uploadReady(double budgetSeconds) {
+    if (!g_retainingRenderer) return 0;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const auto budget = static_cast<Uint64>(budgetSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    int given = 0;
+    auto& waiting = awaitingUpload();
+    while (!waiting.empty() && SDL_GetPerformanceCounter() - start < budget) {
+        ImageTexture* t = waiting.front();
+        if (!decodeFinished(t->ahead_)) break;  // in order: the oldest is needed soonest
+        t->textureFor(g_retainingRenderer);      // takes it off the list, even on failure
+        if (!waiting.empty() && waiting.front() == t) waiting.erase(waiting.begin());
+        ++given;
+    }
+    return given;
+}
 
 int ImageTexture::liveCount() { return static_cast<int>(allTextures().size()); }
 

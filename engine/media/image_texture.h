@@ -1,15 +1,20 @@
 // A picture held as decoded pixels, turned into an SDL texture on whichever
 // renderer draws it. A picture from a file knows its size from the file's
 // header and decodes its pixels only when first drawn or captured, so a
-// headless run never decodes what it never draws; once the window's renderer
-// holds a picture, the decoded copy is let go (a capture decodes it again).
+// headless run never decodes what it never draws. In a window, pictures are
+// decoded on worker threads as soon as they are made, at no more than the
+// size the screen can show, and handed to the window's renderer a few a frame
+// (uploadReady) before they are first drawn; once the renderer holds a
+// picture, the decoded copy is let go (a capture decodes it again in full).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/canvas.h"
+#include "engine/media/image_decoder.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -50,7 +55,13 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
     // The window's renderer: pictures from files let go of their decoded
     // pixels once it holds them. Null (the default) keeps every decoded copy.
-    static void setRetainingRenderer(SDL_Renderer* renderer);
+    // With `decodeAhead`, pictures made from now on are decoded on worker
+    // threads for it, no finer than the director's screen shows them at
+    // scale 1 (its pixels per point).
+    static void setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead = false);
+    // Gives the retaining renderer the pictures decoded ahead so far, oldest
+    // first, until `budgetSeconds` have gone; returns how many it gave.
+    static int uploadReady(double budgetSeconds);
 
     // How many live pictures exist (tests of the cache).
     static int liveCount();
@@ -72,6 +83,8 @@ private:
     mutable bool opaque_ = false;
     mutable bool opacityKnown_ = false;
     mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer_;
+    // Pixels on their way for the retaining renderer.
+    mutable DecodeTicket ahead_;
 };
 
 }  // namespace engine

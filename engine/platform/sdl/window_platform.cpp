@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/window_platform.h"
 
+
 #include "engine/core/director.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
@@ -9,6 +10,10 @@
 #include "engine/media/sdl_canvas.h"
 
 namespace engine {
+namespace {
+// Of a 16.7 ms frame, what handing pictures to the renderer may take.
+constexpr double kUploadBudgetSeconds = 0.004;
+}  // namespace
 
 std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& options) {
     std::unique_ptr<WindowPlatform> p(new WindowPlatform());
@@ -50,7 +55,7 @@ bool WindowPlatform::init(const WindowOptions& options) {
         log("window: no renderer at all: %s", SDL_GetError());
         return false;
     }
-    ImageTexture::setRetainingRenderer(p->renderer_);
+    ImageTexture::setRetainingRenderer(p->renderer_, true);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -107,10 +112,15 @@ std::vector<AppEvent> WindowPlatform::pollEvents(InputQueue& input, const Screen
 }
 
 void WindowPlatform::present(Director& director) {
+    const Affine mapping = SdlCanvas::screenMapping(director.screen());
+    // Pictures decoded ahead (the next scene's, during its fade) go to the
+    // renderer a few a frame, so the frame that first shows them has nothing
+    // left to do.
+    ImageTexture::uploadReady(kUploadBudgetSeconds);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SdlCanvas canvas(renderer_, SdlCanvas::screenMapping(director.screen()));
+    SdlCanvas canvas(renderer_, mapping);
     director.drawFrame(canvas);
     canvas.finish();
     lastCalls_ = canvas.geometryCalls();

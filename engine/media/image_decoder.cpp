@@ -1,0 +1,124 @@
+#include "engine/media/image_decoder.h"
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/media/image_file.h"
+#include "engine/media/sdl_setup.h"
+
+namespace engine {
+
+struct DecodeJob {
+    std::string path;
+    int width = 0, height = 0;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    ~DecodeJob() { SDL_FreeSurface(surface); }
+};
+
+namespace {
+
+// Never destroyed: the workers sleep on it until the process ends.
+class Workers {
+public:
+    static Workers& shared() {
+        static auto* workers = new Workers();
+        return *workers;
+    }
+
+    void queue(const DecodeTicket& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(job);
+        }
+        wake_.notify_one();
+    }
+
+private:
+    Workers() {
+        unsigned n = std::thread::hardware_concurrency();
+        // Two at most: each holds a whole decoded picture at a time.
+        n = n < 3 ? 1 : 2;
+        for (unsigned i = 0; i < n; ++i) std::thread([this] { run(); }).detach();
+    }
+
+    void run() {
+        for (;;) {
+            DecodeTicket job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            // Its picture was let go before we got to it: nobody will collect.
+            SDL_Surface* s = nullptr;
+            std::string error;
+            if (job.use_count() > 1) s = decode(*job, error);
+            {
+                std::lock_guard<std::mutex> lock(job->mutex);
+                job->surface = s;
+                job->error = std::move(error);
+                job->done = true;
+            }
+            job->finished.notify_all();
+        }
+    }
+
+    static SDL_Surface* decode(const DecodeJob& job, std::string& error) {
+        SDL_Surface* s = decodeImageSurface(job.path, error);
+        if (!s || job.width <= 0 || job.height <= 0 || (job.width >= s->w && job.height >= s->h)) return s;
+        SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
+            SDL_FreeSurface(s);
+            return small;
+        }
+        SDL_FreeSurface(small);
+        return s;  // full size still draws right, only larger
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<DecodeTicket> jobs_;
+};
+
+}  // namespace
+
+DecodeTicket decodeInBackground(const std::string& path, int width, int height) {
+    ensureImageLibrary();  // starts the decoders on this thread, once
+    auto job = std::make_shared<DecodeJob>();
+    job->path = path;
+    job->width = width;
+    job->height = height;
+    Workers::shared().queue(job);
+    return job;
+}
+
+bool decodeFinished(const DecodeTicket& ticket) {
+    if (!ticket) return true;
+    std::lock_guard<std::mutex> lock(ticket->mutex);
+    return ticket->done;
+}
+
+SDL_Surface* collectDecoded(const DecodeTicket& ticket, std::string& error) {
+    if (!ticket) {
+        error = "nothing was queued";
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> lock(ticket->mutex);
+    ticket->finished.wait(lock, [&] { return ticket->done; });
+    SDL_Surface* s = ticket->surface;
+    ticket->surface = nullptr;
+    error = ticket->error;
+    if (!s && error.empty()) error = "already collected";
+    return s;
+}
+
+}  // namespace engine
