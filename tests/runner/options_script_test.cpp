@@ -12,7 +12,7 @@ namespace {
 TEST(RunnerOptionsTest, ReadsEveryOption) {
     ParsedOptions p = parseOptions({"--headless", "--frame-size", "800x600", "--fullscreen", "--seed", "-7",
                                     "--resources", "res", "--config-dir", "cfg", "--storage", "pics", "--script",
-                                    "-", "--events=ev.jsonl", "--max-seconds", "2.5"});
+                                    "-", "--events=ev.jsonl", "--max-seconds", "2.5", "--frame-stats", "fs.jsonl"});
     ASSERT_EQ(p.error, "");
     const RunnerOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -25,6 +25,7 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.events, "ev.jsonl");
     EXPECT_EQ(o.maxSeconds, 2.5);
+    EXPECT_EQ(o.frameStats, "fs.jsonl");
     EXPECT_FALSE(o.help);
 }
 
@@ -64,6 +65,7 @@ TEST(RunnerOptionsTest, RefusesBadCommandLinesWithAReason) {
         {{"--max-seconds", "0x10"}, "--max-seconds"},
         {{"--max-seconds", "1e9"}, "0 to 86400"},
         {{"--script", ""}, "--script"},
+        {{"--frame-stats"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--speed", "2"}, "--speed"},
         {{"stray"}, "stray"},

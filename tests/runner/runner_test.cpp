@@ -558,3 +558,49 @@ TEST(RunnerBinaryTest, BadBytesAndNumbersFromAFile) {
 
 }  // namespace
 }  // namespace firecrew
+
+namespace firecrew {
+namespace {
+
+TEST_F(RunnerTest, FrameStatsNameEverySceneAndTheChangeBetweenThem) {
+    fs::path stats = dir / "stats.jsonl";
+    ASSERT_EQ(run("tap 250 320\nwait 1\n", {"--frame-stats", stats.string()}), kExitOk) << err.str();
+    std::ifstream in(stats);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u) << out.str();
+    EXPECT_EQ(lines[0].rfind("{\"scene\":\"HomeLayer\",\"frames\":", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("{\"scene\":\"NextLayer\",", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("{\"change\":\"HomeLayer -> NextLayer\",", 0), 0u) << lines[2];
+    for (const std::string& l : lines)
+        for (const char* key : {"\"medianMs\":", "\"p95Ms\":", "\"maxMs\":"}) EXPECT_NE(l.find(key), std::string::npos) << l;
+
+    EXPECT_EQ(run("wait 0.1\n", {"--frame-stats", (dir / "no" / "such" / "stats").string()}), kExitExpectationFailed);
+    EXPECT_NE(err.str().find("frame stats"), std::string::npos) << err.str();
+}
+
+TEST(FrameStatsTest, ChangesLastThroughTheFadeAndThreeFramesMore) {
+    FrameStats stats;
+    const double ms = 0.001;
+    for (int i = 0; i < 4; ++i) stats.add("A", false, 2 * ms);
+    stats.add("B", true, 40 * ms);  // the frame that built B
+    for (int i = 0; i < 5; ++i) stats.add("B", true, 3 * ms);
+    stats.add("B", false, 5 * ms);
+    stats.add("B", false, 6 * ms);
+    stats.add("B", false, 7 * ms);
+    stats.add("B", false, 90 * ms);  // well after the change
+    const std::string r = stats.report();
+    EXPECT_NE(r.find("{\"scene\":\"A\",\"frames\":4,\"medianMs\":2.00,\"p95Ms\":2.00,\"maxMs\":2.00}"),
+              std::string::npos) << r;
+    EXPECT_NE(r.find("{\"scene\":\"B\",\"frames\":10,\"medianMs\":3.00,\"p95Ms\":90.00,\"maxMs\":90.00}"),
+              std::string::npos) << r;
+    EXPECT_NE(r.find("{\"change\":\"A -> B\",\"frames\":9,\"medianMs\":3.00,\"p95Ms\":40.00,\"maxMs\":40.00}"),
+              std::string::npos) << r;
+    // A scene name with quotes stays valid JSON.
+    FrameStats odd;
+    odd.add("say \"hi\"", false, -1);
+    EXPECT_NE(odd.report().find("\"say \\\"hi\\\"\",\"frames\":1,\"medianMs\":0.00"), std::string::npos) << odd.report();
+}
+
+}  // namespace
+}  // namespace firecrew

@@ -1,0 +1,232 @@
+// Pictures known by their header, decoded when first drawn, let go with the
+// scene that alone used them and read again when wanted back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/media/image_decoder.h"
+#include "engine/media/image_texture.h"
+#include "engine/media/render_image.h"
+#include "engine/media/sprite.h"
+#include "engine/nodes/layer.h"
+#include "media_fixture.h"
+
+using namespace engine;
+using namespace mediatest;
+
+namespace {
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class PictureLoadingTest : public MediaTest {
+protected:
+    // The colour a 4 x 4-point image shows at its centre with `file` drawn
+    // over all of it (clear when nothing was drawn).
+    Color4 drawn(const std::string& file) {
+        RenderImage* img = RenderImage::create({4, 4}, 1.0f);
+        img->clear({0, 0, 0, 0});
+        Sprite* s = Sprite::create(file);
+        if (!s) return {0, 0, 0, 0};
+        s->setPosition(2, 2);
+        img->draw(s);
+        return img->pixelAt(2, 2);
+    }
+
+    Scene* sceneShowing(std::initializer_list<const char*> files) {
+        Scene* scene = Scene::create();
+        for (const char* f : files) scene->addChild(Sprite::create(f));
+        return scene;
+    }
+
+    void stepUntilTheFadeIsOver() {
+        for (int i = 0; i < 120 && Director::shared().isFading(); ++i) Director::shared().step(1.0f / 60);
+        Director::shared().step(1.0f / 60);
+    }
+};
+
+TEST_F(PictureLoadingTest, HeaderGivesTheSizeAndPixelsWaitForTheFirstDraw) {
+    for (const char* name : {"wide.png", "wide.jpg"}) {
+        SCOPED_TRACE(name);
+        writePicture(dir / name, 24, 10, [](int, int) { return kBlue; });
+        ImageTexture* t = TextureCache::shared().add(name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->pixelWidth(), 24);
+        EXPECT_EQ(t->pixelHeight(), 10);
+        EXPECT_EQ(t->size(), (Size{12, 5}));
+        EXPECT_FALSE(t->isDecoded());
+        EXPECT_TRUE(near(drawn(name), kBlue, 10));
+        EXPECT_TRUE(t->isDecoded());
+    }
+}
+
+TEST_F(PictureLoadingTest, HeadersAreReadOrRefused) {
+    writePicture(dir / "a.png", 300, 7, [](int, int) { return kRed; });
+    writePicture(dir / "a.jpg", 5, 260, [](int, int) { return kRed; });
+    std::string png = readBytes(dir / "a.png"), jpg = readBytes(dir / "a.jpg");
+    // A metadata block before the frame header, as cameras write them.
+    std::string app1 = std::string("\xFF\xE1\x00\x10", 4) + std::string(14, 'x');
+    writeBytes(dir / "meta.jpg", jpg.substr(0, 2) + app1 + jpg.substr(2));
+    writeBytes(dir / "short.png", png.substr(0, 20));
+    std::string zeroWide = png;
+    zeroWide.replace(16, 4, std::string(4, '\0'));
+    writeBytes(dir / "zero.png", zeroWide);
+    writeBytes(dir / "text.png", "just some words, no picture");
+    writeBytes(dir / "sos.jpg", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6));
+    struct Case {
+        const char* file;
+        bool ok;
+        int w, h;
+        ImageFormat format;
+    } cases[] = {
+        {"a.png", true, 300, 7, ImageFormat::Png},    {"a.jpg", true, 5, 260, ImageFormat::Jpeg},
+        {"meta.jpg", true, 5, 260, ImageFormat::Jpeg}, {"short.png", false, 0, 0, ImageFormat::Png},
+        {"zero.png", false, 0, 0, ImageFormat::Png},  {"text.png", false, 0, 0, ImageFormat::Png},
+        {"sos.jpg", false, 0, 0, ImageFormat::Png},   {"missing.png", false, 0, 0, ImageFormat::Png},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImageHeader h;
+        ASSERT_EQ(readImageHeader((dir / c.file).string(), h), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(h.width, c.w);
+        EXPECT_EQ(h.height, c.h);
+        EXPECT_EQ(h.format, c.format);
+    }
+}
+
+TEST_F(PictureLoadingTest, BrokenPixelsBehindAGoodHeaderDrawNothingAndAreLoggedOnce) {
+    writePicture(dir / "cut.png", 16, 16, [](int x, int y) { return Color4{uint8_t(x * 16), uint8_t(y * 16), 7, 255}; });
+    std::string png = readBytes(dir / "cut.png");
+    writeBytes(dir / "cut.png", png.substr(0, 60));
+    LogRecorder log;
+    ImageTexture* t = TextureCache::shared().add("cut.png");
+    ASSERT_NE(t, nullptr);  // the header is fine: the scene can be built
+    EXPECT_EQ(t->pixelWidth(), 16);
+    EXPECT_EQ(drawn("cut.png"), (Color4{0, 0, 0, 0}));
+    EXPECT_EQ(t->surface(), nullptr);
+    EXPECT_EQ(drawn("cut.png"), (Color4{0, 0, 0, 0}));
+    int lines = 0;
+    for (const std::string& l : log.lines) lines += l.find("cut.png") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(PictureLoadingTest, AReplacedSceneTakesThePicturesOnlyItUsedWithIt) {
+    for (const char* f : {"old.png", "both.png", "new.png"})
+        writePicture(dir / f, 4, 4, [](int, int) { return kGreen; });
+    for (bool fade : {false, true}) {
+        SCOPED_TRACE(fade ? "through a fade" : "at once");
+        Director& d = Director::shared();
+        d.reset();
+        TextureCache::shared().purge();
+        d.runWithScene(sceneShowing({"old.png", "both.png"}));
+        d.step(1.0f / 60);
+        Scene* next = sceneShowing({"both.png", "new.png"});
+        if (fade) {
+            d.replaceScene(next, 0.5f, {0, 0, 0});
+            d.step(1.0f / 60);
+            // Both sides of a fade show: nothing goes yet.
+            EXPECT_NE(TextureCache::shared().find("old.png"), nullptr);
+            stepUntilTheFadeIsOver();
+        } else {
+            d.replaceScene(next);
+            d.step(1.0f / 60);
+        }
+        EXPECT_EQ(TextureCache::shared().find("old.png"), nullptr);
+        EXPECT_NE(TextureCache::shared().find("both.png"), nullptr);
+        EXPECT_NE(TextureCache::shared().find("new.png"), nullptr);
+    }
+}
+
+TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTimeDid) {
+    enum class Then { Same, Changed, Missing, Corrupt };
+    for (Then then : {Then::Same, Then::Changed, Then::Missing, Then::Corrupt}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        writePicture(dir / "p.png", 8, 8, [](int, int) { return kRed; });
+        Director& d = Director::shared();
+        d.reset();
+        TextureCache::shared().purge();
+        d.runWithScene(sceneShowing({"p.png"}));
+        EXPECT_TRUE(near(drawn("p.png"), kRed));
+        d.replaceScene(Scene::create());
+        d.step(1.0f / 60);
+        ASSERT_EQ(TextureCache::shared().find("p.png"), nullptr);
+
+        if (then == Then::Changed) writePicture(dir / "p.png", 8, 8, [](int, int) { return kBlue; });
+        if (then == Then::Missing) fs::remove(dir / "p.png");
+        if (then == Then::Corrupt) writeBytes(dir / "p.png", "no longer a picture");
+        LogRecorder log;
+        Color4 shown = drawn("p.png");
+        switch (then) {
+            case Then::Same: EXPECT_TRUE(near(shown, kRed)); break;
+            case Then::Changed: EXPECT_TRUE(near(shown, kBlue)); break;
+            case Then::Missing:
+            case Then::Corrupt:
+                EXPECT_EQ(Sprite::create("p.png"), nullptr);
+                EXPECT_EQ(shown, (Color4{0, 0, 0, 0}));
+                EXPECT_TRUE(log.contains("p.png"));
+                break;
+        }
+    }
+}
+
+TEST_F(PictureLoadingTest, OpaqueIsKnownFromTheFormatOrThePixels) {
+    writePicture(dir / "photo.jpg", 8, 8, [](int, int) { return kRed; });
+    writePicture(dir / "solid.png", 8, 8, [](int, int) { return kGreen; });
+    writePicture(dir / "hole.png", 8, 8, [](int x, int) { return x == 7 ? Color4{0, 255, 0, 254} : kGreen; });
+    ImageTexture* jpg = TextureCache::shared().add("photo.jpg");
+    ImageTexture* solid = TextureCache::shared().add("solid.png");
+    ImageTexture* hole = TextureCache::shared().add("hole.png");
+    EXPECT_TRUE(jpg->isOpaque());
+    EXPECT_FALSE(jpg->isDecoded());
+    EXPECT_FALSE(solid->isOpaque());  // not known before its pixels are seen
+    solid->surface();
+    hole->surface();
+    EXPECT_TRUE(solid->isOpaque());
+    EXPECT_FALSE(hole->isOpaque());
+}
+
+TEST_F(PictureLoadingTest, BackgroundDecodingGivesThePixelsShrunkOnRequestAndReportsFailures) {
+    writePicture(dir / "big.png", 40, 20, [](int x, int y) { return quadrants(x, y, 40, 20); });
+    struct Case {
+        const char* file;
+        int w, h;
+        int wantW, wantH;  // 0: a failure
+    } cases[] = {
+        {"big.png", 0, 0, 40, 20},
+        {"big.png", 20, 10, 20, 10},
+        {"big.png", 80, 40, 40, 20},  // never enlarged
+        {"missing.png", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.w));
+        DecodeTicket ticket = decodeInBackground((dir / c.file).string(), c.w, c.h);
+        std::string error;
+        SDL_Surface* s = collectDecoded(ticket, error);
+        EXPECT_TRUE(decodeFinished(ticket));
+        if (c.wantW == 0) {
+            EXPECT_EQ(s, nullptr);
+            EXPECT_NE(error.find("could not be loaded"), std::string::npos);
+            continue;
+        }
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, c.wantW);
+        EXPECT_EQ(s->h, c.wantH);
+        const auto* p = static_cast<const uint8_t*>(s->pixels) + (s->h / 4) * s->pitch + (s->w / 4) * 4;
+        EXPECT_TRUE(near(Color4{p[0], p[1], p[2], p[3]}, kRed, 10));
+        SDL_FreeSurface(s);
+        EXPECT_EQ(collectDecoded(ticket, error), nullptr);  // once only
+    }
+    // A ticket dropped before it was collected frees its own pixels.
+    for (int i = 0; i < 4; ++i) decodeInBackground((dir / "big.png").string(), 0, 0);
+}
+
+}  // namespace
