@@ -98,29 +98,6 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
         if (!rgba) return false;
     }
     const size_t w = static_cast<size_t>(rgba->w), h = static_cast<size_t>(rgba->h);
-    const size_t rowBytes = w * 4 + 1;
-    std::vector<unsigned char> raw(rowBytes * h);
-    for (size_t y = 0; y < h; ++y) {
-        const auto* src = static_cast<const unsigned char*>(rgba->pixels) + y * static_cast<size_t>(rgba->pitch);
-        unsigned char* dst = raw.data() + y * rowBytes;
-        dst[0] = 1;  // Sub
-        for (size_t i = 0; i < 4 && i < w * 4; ++i) dst[1 + i] = src[i];
-        for (size_t i = 4; i < w * 4; ++i) dst[1 + i] = static_cast<unsigned char>(src[i] - src[i - 4]);
-    }
-    if (rgba != surface) SDL_FreeSurface(rgba);
-
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-    std::vector<unsigned char> packed(deflateBound(&z, static_cast<uLong>(raw.size())));
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    int rc = deflate(&z, Z_FINISH);
-    size_t packedSize = z.total_out;
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END) return false;
-
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     out.assign(kSignature, kSignature + 8);
     unsigned char ihdr[13];
@@ -128,11 +105,50 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
         ihdr[i] = static_cast<unsigned char>(w >> (24 - 8 * i));
         ihdr[4 + i] = static_cast<unsigned char>(h >> (24 - 8 * i));
     }
-    ihdr[8] = 8;   // bits per channel
-    ihdr[9] = 6;   // RGBA
+    ihdr[8] = 8;  // bits per channel
+    ihdr[9] = 6;  // RGBA
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     putChunk(out, "IHDR", ihdr, sizeof ihdr);
-    putChunk(out, "IDAT", packed.data(), packedSize);
+
+    // One filtered row at a time into the compressor, the compressed bytes
+    // straight into the IDAT chunk: no frame-sized buffer to clear or fault in.
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+        if (rgba != surface) SDL_FreeSurface(rgba);
+        return false;
+    }
+    const size_t idat = out.size();
+    out.resize(idat + 8);  // length and type, filled in below
+    std::memcpy(out.data() + idat + 4, "IDAT", 4);
+    std::vector<unsigned char> row(w * 4 + 1);
+    unsigned char chunk[1 << 16];
+    int rc = Z_OK;
+    for (size_t y = 0; y <= h && rc != Z_STREAM_END; ++y) {
+        const bool last = y == h;
+        if (!last) {
+            const auto* src = static_cast<const unsigned char*>(rgba->pixels) + y * static_cast<size_t>(rgba->pitch);
+            row[0] = 1;  // Sub: each byte less the same channel of the pixel to its left
+            for (size_t i = 0; i < 4 && i < w * 4; ++i) row[1 + i] = src[i];
+            for (size_t i = 4; i < w * 4; ++i) row[1 + i] = static_cast<unsigned char>(src[i] - src[i - 4]);
+            z.next_in = row.data();
+            z.avail_in = static_cast<uInt>(row.size());
+        }
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            if (rc == Z_STREAM_ERROR) break;
+            out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
+        if (rc == Z_STREAM_ERROR) break;
+    }
+    deflateEnd(&z);
+    if (rgba != surface) SDL_FreeSurface(rgba);
+    if (rc != Z_STREAM_END) return false;
+    const size_t packed = out.size() - idat - 8;
+    for (int i = 0; i < 4; ++i) out[idat + i] = static_cast<unsigned char>(packed >> (24 - 8 * i));
+    uLong crc = crc32(0L, out.data() + idat + 4, static_cast<uInt>(packed + 4));
+    put32(out, static_cast<uint32_t>(crc));
     putChunk(out, "IEND", nullptr, 0);
     return true;
 }

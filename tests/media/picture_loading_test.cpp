@@ -178,6 +178,33 @@ TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTim
     }
 }
 
+TEST_F(PictureLoadingTest, SavedPngsReadBackExactlyAtAnySize) {
+    // Noise keeps the compressed rows large, so the writer's buffers fill and
+    // drain many times over; 1 x 1 and odd widths catch edge rows.
+    auto noise = [](int x, int y) {
+        uint32_t v = static_cast<uint32_t>(x * 2654435761u) ^ static_cast<uint32_t>(y * 40503u + 17);
+        v ^= v >> 13;
+        return Color4{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {641, 203}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        writePicture(dir / "n.png", w, h, noise);
+        SDL_Surface* s = loadImageSurface((dir / "n.png").string());
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->w, w);
+        ASSERT_EQ(s->h, h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                Color4 want = noise(x, y);
+                wrong += p[0] != want.r || p[1] != want.g || p[2] != want.b || p[3] != want.a;
+            }
+        EXPECT_EQ(wrong, 0);
+        SDL_FreeSurface(s);
+    }
+}
+
 TEST_F(PictureLoadingTest, OpaqueIsKnownFromTheFormatOrThePixels) {
     writePicture(dir / "photo.jpg", 8, 8, [](int, int) { return kRed; });
     writePicture(dir / "solid.png", 8, 8, [](int, int) { return kGreen; });

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Scene changes, memory and headless speed, measured from outside.
+
+    bench/scenes/scene_bench.py BUILD [BUILD ...] [--runs N] [--window] [--size WxH]
+
+Each BUILD is a build folder (build/release) or a folder holding the two
+programs (firecrew, scene_tour). Runs are interleaved between the builds and
+every figure is the median over the runs:
+
+- headless speed: bench/scenes/car_long.txt (launch to the car rescue, five
+  minutes of game time) in game seconds per wall second;
+- a 1080p screenshot: ten in a row at the alarm, less the same script
+  without them, per shot;
+- peak memory (/usr/bin/time) of the scene tour of each mission, headless;
+- with --window (needs xvfb-run): the same tour in a window at --size, its
+  peak memory and, from --frame-stats, each scene's median frame and the
+  longest frame of each scene change.
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LONG = os.path.join(HERE, "car_long.txt")
+
+
+def programs(build):
+    for fire, tour in ((os.path.join(build, "app", "firecrew"), os.path.join(build, "bench", "scenes", "scene_tour")),
+                       (os.path.join(build, "firecrew"), os.path.join(build, "scene_tour"))):
+        if os.access(fire, os.X_OK) and os.access(tour, os.X_OK):
+            return fire, tour
+    sys.exit(f"no firecrew and scene_tour under {build}")
+
+
+def timed(cmd, env=None):
+    """Wall seconds and peak resident MB of one run."""
+    out = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + cmd, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, env=env)
+    if out.returncode != 0:
+        sys.exit(f"failed ({out.returncode}): {' '.join(cmd)}\n{out.stderr[-2000:]}")
+    wall, kb = out.stderr.strip().splitlines()[-1].split()
+    return float(wall), int(kb) / 1024
+
+
+def common(work):
+    return ["--seed", "3", "--config-dir", os.path.join(work, "cfg"), "--storage", os.path.join(work, "st")]
+
+
+def headless_speed(fire, work):
+    script = os.path.join(work, "long.txt")
+    dump = os.path.join(work, "end.json")
+    with open(LONG) as src, open(script, "w") as dst:
+        dst.write(src.read() + f"\ndump {dump}\n")
+    start = time.perf_counter()
+    subprocess.run([fire, "--headless", "--frame-size", "1920x1080", "--script", script] + common(work),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    wall = time.perf_counter() - start
+    with open(dump) as f:
+        game = json.load(f)["t"]
+    return game / wall
+
+
+def screenshot_ms(fire, work):
+    with open(LONG) as f:
+        head = f.read().split("# Garage")[0]  # launch to the alarm
+    plain, shots = os.path.join(work, "plain.txt"), os.path.join(work, "shots.txt")
+    with open(plain, "w") as f:
+        f.write(head)
+    with open(shots, "w") as f:
+        f.write(head + "".join(f"screenshot {work}/shot{i}.png\n" for i in range(11)))
+    def wall(script):
+        start = time.perf_counter()
+        subprocess.run([fire, "--headless", "--frame-size", "1920x1080", "--script", script] + common(work),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        return time.perf_counter() - start
+    # The first shot also decodes the scene's pictures; it is not counted.
+    one = os.path.join(work, "one.txt")
+    with open(one, "w") as f:
+        f.write(head + f"screenshot {work}/shot.png\n")
+    return (wall(shots) - wall(one)) / 10 * 1000
+
+
+def tour(tour_bin, mission, work, window, size):
+    stats = os.path.join(work, f"stats-{mission}.jsonl")
+    cmd = [tour_bin, mission, "--frame-size", size, "--frame-stats", stats] + common(work)
+    if window:
+        w, h = size.split("x")
+        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {w}x{h}x24"] + cmd
+    else:
+        cmd.insert(2, "--headless")
+    _, mb = timed(cmd)
+    rows = [json.loads(l) for l in open(stats)]
+    return mb, rows
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("builds", nargs="+")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--window", action="store_true")
+    ap.add_argument("--size", default="1920x1080")
+    args = ap.parse_args()
+    builds = [(b, *programs(b)) for b in args.builds]
+    results = {b: {} for b, _, _ in builds}
+
+    def note(build, key, value):
+        results[build].setdefault(key, []).append(value)
+
+    with tempfile.TemporaryDirectory() as work:
+        for run in range(args.runs):
+            for build, fire, tour_bin in builds:
+                note(build, "headless x real time (car_long)", headless_speed(fire, work))
+                note(build, "1080p screenshot ms", screenshot_ms(fire, work))
+                for mission in ("car", "plane"):
+                    mb, _ = tour(tour_bin, mission, work, False, args.size)
+                    note(build, f"peak MB headless, {mission} tour", mb)
+                    if args.window:
+                        mb, rows = tour(tour_bin, mission, work, True, args.size)
+                        note(build, f"peak MB window {args.size}, {mission} tour", mb)
+                        for r in rows:
+                            if "scene" in r:
+                                note(build, f"{mission}: {r['scene']} median frame ms", r["medianMs"])
+                            else:
+                                note(build, f"{mission}: {r['change']} longest frame ms", r["maxMs"])
+            print(f"run {run + 1}/{args.runs} done", file=sys.stderr)
+
+    keys = list(results[builds[0][0]].keys())
+    width = max(len(k) for k in keys)
+    print(f"{'median of ' + str(args.runs) + ' runs':{width}}  " + "  ".join(f"{os.path.basename(b.rstrip('/')) or b:>12}" for b, _, _ in builds))
+    for k in keys:
+        cells = []
+        for b, _, _ in builds:
+            v = results[b].get(k)
+            cells.append(f"{statistics.median(v):12.2f}" if v else f"{'-':>12}")
+        print(f"{k:{width}}  " + "  ".join(cells))
+
+
+if __name__ == "__main__":
+    main()
