@@ -5,19 +5,12 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/core/event_stream.h"
+
 namespace firecrew {
 namespace {
 
 constexpr int kTailFrames = 3;
-
-std::string escaped(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out;
-}
 
 // Nearest rank on a sorted list.
 double percentile(const std::vector<double>& sorted, double p) {
@@ -56,10 +49,10 @@ std::string FrameStats::report() const {
         std::vector<double> s = g.seconds;
         std::sort(s.begin(), s.end());
         char buf[200];
-        std::snprintf(buf, sizeof buf, "\",\"frames\":%zu,\"medianMs\":%.2f,\"p95Ms\":%.2f,\"maxMs\":%.2f}\n",
+        std::snprintf(buf, sizeof buf, ",\"frames\":%zu,\"medianMs\":%.2f,\"p95Ms\":%.2f,\"maxMs\":%.2f}\n",
                       s.size(), percentile(s, 0.5) * 1000, percentile(s, 0.95) * 1000,
                       (s.empty() ? 0 : s.back()) * 1000);
-        out += "{\"" + g.kind + "\":\"" + escaped(g.name) + buf;
+        out += "{\"" + g.kind + "\":" + engine::jsonQuote(g.name) + buf;
     };
     for (const Group& g : scenes_) line(g);
     for (const Group& g : changes_) line(g);
