@@ -2,9 +2,11 @@
 """Scene changes, memory and headless speed, measured from outside.
 
     bench/scenes/scene_bench.py BUILD [BUILD ...] [--runs N] [--window] [--size WxH]
+                                [--resources DIR]
 
 Each BUILD is a build folder (build/release) or a folder holding the two
-programs (firecrew, scene_tour). Runs are interleaved between the builds and
+programs (firecrew, scene_tour); the pictures come from --resources
+(default: build/resources beside this folder). Runs are interleaved between the builds and
 every figure is the median over the runs:
 
 - headless speed: bench/scenes/car_long.txt (launch to the car rescue, five
@@ -28,6 +30,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LONG = os.path.join(HERE, "car_long.txt")
+RESOURCES = os.path.join(HERE, "..", "..", "build", "resources")
 
 
 def programs(build):
@@ -49,7 +52,8 @@ def timed(cmd, env=None):
 
 
 def common(work):
-    return ["--seed", "3", "--config-dir", os.path.join(work, "cfg"), "--storage", os.path.join(work, "st")]
+    return ["--seed", "3", "--config-dir", os.path.join(work, "cfg"), "--storage", os.path.join(work, "st"),
+            "--resources", RESOURCES]
 
 
 def headless_speed(fire, work):
@@ -100,12 +104,15 @@ def tour(tour_bin, mission, work, window, size):
 
 
 def main():
+    global RESOURCES
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("builds", nargs="+")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--window", action="store_true")
     ap.add_argument("--size", default="1920x1080")
+    ap.add_argument("--resources", default=RESOURCES)
     args = ap.parse_args()
+    RESOURCES = os.path.abspath(args.resources)
     builds = [(b, *programs(b)) for b in args.builds]
     results = {b: {} for b, _, _ in builds}
 

@@ -252,8 +252,13 @@ TEST_F(PictureLoadingTest, BackgroundDecodingGivesThePixelsShrunkOnRequestAndRep
         SDL_FreeSurface(s);
         EXPECT_EQ(collectDecoded(ticket, error), nullptr);  // once only
     }
-    // A ticket dropped before it was collected frees its own pixels.
-    for (int i = 0; i < 4; ++i) decodeInBackground((dir / "big.png").string(), 0, 0);
+    // A ticket dropped before it was collected: the workers finish with it
+    // and let it go, pixels and all (the sanitizers see any leak).
+    std::vector<std::weak_ptr<DecodeJob>> dropped;
+    for (int i = 0; i < 4; ++i) dropped.push_back(decodeInBackground((dir / "big.png").string(), 0, 0));
+    for (auto& job : dropped)
+        for (int spins = 0; !job.expired() && spins < 5000; ++spins) SDL_Delay(1);
+    for (auto& job : dropped) EXPECT_TRUE(job.expired());
 }
 
 }  // namespace
