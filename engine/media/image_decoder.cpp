@@ -7,6 +7,12 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/media/image_file.h"
 #include "engine/media/sdl_setup.h"
 
@@ -50,6 +56,11 @@ private:
     }
 
     void run() {
+#ifdef __linux__
+        // Behind the main thread and the renderer's own threads: decoding
+        // ahead must never be what makes a frame late.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
         for (;;) {
             DecodeTicket job;
             {
