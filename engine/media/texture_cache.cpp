@@ -10,7 +10,7 @@ TextureCache& TextureCache::shared() {
         static TextureCache c;
         // A replaced scene takes the pictures only it used with it; what the
         // scene on stage (or a fade's other side) still shows stays cached.
-        Director::shared().setSceneLeftHandler([] { TextureCache::shared().removeUnused(); });
+        Director::shared().setSceneLeftHandler([] { TextureCache::shared().removeUnusedFromEarlierScenes(); });
         return &c;
     }();
     return cache;
@@ -18,22 +18,22 @@ TextureCache& TextureCache::shared() {
 
 ImageTexture* TextureCache::add(const std::string& file) {
     auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second.get();
+    if (it != textures_.end()) return it->second.texture.get();
     ImageTexture* t = ImageTexture::createFromFile(resourcePath(file), file, contentScaleFactor());
-    if (t) textures_.emplace(file, t);
+    if (t) textures_.emplace(file, Entry{t, scene_});
     return t;
 }
 
 ImageTexture* TextureCache::find(const std::string& file) const {
     auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::remove(const std::string& file) { textures_.erase(file); }
 
 void TextureCache::remove(Texture* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
-        if (it->second.get() == texture) {
+        if (it->second.texture.get() == texture) {
             textures_.erase(it);
             return;
         }
@@ -42,9 +42,17 @@ void TextureCache::remove(Texture* texture) {
 
 void TextureCache::removeUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() == 1) it = textures_.erase(it);
+        if (it->second.texture->referenceCount() == 1) it = textures_.erase(it);
         else ++it;
     }
+}
+
+void TextureCache::removeUnusedFromEarlierScenes() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.texture->referenceCount() == 1 && it->second.scene != scene_) it = textures_.erase(it);
+        else ++it;
+    }
+    ++scene_;
 }
 
 void TextureCache::purge() { textures_.clear(); }

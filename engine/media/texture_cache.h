@@ -1,6 +1,8 @@
 // Pictures loaded once and shared by name ("Content/Home/bg.png", relative to
 // the resource root), at the content scale factor. Whenever a scene leaves
-// the stage, the pictures nothing else holds any more are let go.
+// the stage, the pictures nothing else holds any more are let go, except
+// those first loaded since the previous change: a scene that loads pictures
+// ahead while it is built keeps them through the change that brings it in.
 #pragma once
 
 #include <map>
@@ -25,12 +27,21 @@ public:
     void remove(Texture* texture);
     // Drops the pictures nothing else holds.
     void removeUnused();
+    // The same, sparing those first loaded since the last call (the
+    // director calls this once a scene has left the stage).
+    void removeUnusedFromEarlierScenes();
     // Drops every picture (those still in use live on with their users).
     void purge();
     size_t count() const { return textures_.size(); }
 
 private:
-    std::map<std::string, RefPtr<ImageTexture>> textures_;
+    struct Entry {
+        RefPtr<ImageTexture> texture;
+        unsigned scene = 0;  // the value of scene_ when it was loaded
+    };
+    std::map<std::string, Entry> textures_;
+    // Counts scene changes.
+    unsigned scene_ = 0;
 };
 
 }  // namespace engine

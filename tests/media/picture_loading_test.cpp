@@ -47,6 +47,16 @@ protected:
         return scene;
     }
 
+    // As in the game, the scene comes in through a change (every scene but
+    // the splash does), built while the one before it was on stage.
+    void start(std::initializer_list<const char*> files) {
+        Director& d = Director::shared();
+        d.runWithScene(Scene::create());
+        d.step(1.0f / 60);
+        d.replaceScene(sceneShowing(files));
+        d.step(1.0f / 60);
+    }
+
     void stepUntilTheFadeIsOver() {
         for (int i = 0; i < 120 && Director::shared().isFading(); ++i) Director::shared().step(1.0f / 60);
         Director::shared().step(1.0f / 60);
@@ -127,8 +137,7 @@ TEST_F(PictureLoadingTest, AReplacedSceneTakesThePicturesOnlyItUsedWithIt) {
         Director& d = Director::shared();
         d.reset();
         TextureCache::shared().purge();
-        d.runWithScene(sceneShowing({"old.png", "both.png"}));
-        d.step(1.0f / 60);
+        start({"old.png", "both.png"});
         Scene* next = sceneShowing({"both.png", "new.png"});
         if (fade) {
             d.replaceScene(next, 0.5f, {0, 0, 0});
@@ -146,6 +155,24 @@ TEST_F(PictureLoadingTest, AReplacedSceneTakesThePicturesOnlyItUsedWithIt) {
     }
 }
 
+TEST_F(PictureLoadingTest, PicturesLoadedAheadWhileTheNextSceneIsBuiltSurviveTheChangeThatBringsItIn) {
+    for (const char* f : {"old.png", "later.png", "other.png"})
+        writePicture(dir / f, 4, 4, [](int, int) { return kGreen; });
+    Director& d = Director::shared();
+    start({"old.png"});
+    Scene* next = sceneShowing({});
+    TextureCache::shared().add("later.png");  // for a sprite the scene makes later on
+    d.replaceScene(next);
+    d.step(1.0f / 60);
+    EXPECT_EQ(TextureCache::shared().find("old.png"), nullptr);
+    EXPECT_NE(TextureCache::shared().find("later.png"), nullptr);
+    // Still unused when the scene after it comes: it goes then.
+    d.replaceScene(sceneShowing({"other.png"}));
+    d.step(1.0f / 60);
+    EXPECT_EQ(TextureCache::shared().find("later.png"), nullptr);
+    EXPECT_NE(TextureCache::shared().find("other.png"), nullptr);
+}
+
 TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTimeDid) {
     enum class Then { Same, Changed, Missing, Corrupt };
     for (Then then : {Then::Same, Then::Changed, Then::Missing, Then::Corrupt}) {
@@ -154,7 +181,7 @@ TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTim
         Director& d = Director::shared();
         d.reset();
         TextureCache::shared().purge();
-        d.runWithScene(sceneShowing({"p.png"}));
+        start({"p.png"});
         EXPECT_TRUE(near(drawn("p.png"), kRed));
         d.replaceScene(Scene::create());
         d.step(1.0f / 60);
