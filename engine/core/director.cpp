@@ -116,6 +116,7 @@ bool Director::beginReplace(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!beginReplace(scene)) return;
+    changeBegan_ = frames_;
     Scene* old = running_;
     scene->retain();
     running_ = scene;
@@ -139,6 +140,7 @@ void Director::replaceScene(Scene* scene, float fadeSeconds, Color3 through) {
         return;
     }
     if (!beginReplace(scene)) return;
+    changeBegan_ = frames_;
     Scene* old = running_;
     fade_ = std::make_unique<FadeTransition>(old, scene, fadeSeconds, through);
     scene->retain();
@@ -185,7 +187,7 @@ void Director::step(float dt) {
     AutoreleasePool::shared().drain();
     if (sceneHasLeft_) {
         sceneHasLeft_ = false;
-        if (sceneLeft_) sceneLeft_();
+        if (sceneLeft_) sceneLeft_(changeBegan_);
     }
 }
 
@@ -231,6 +233,7 @@ void Director::reset() {
     time_ = 0;
     frames_ = 0;
     sceneHasLeft_ = false;
+    changeBegan_ = 0;
     setUp();
 }
 

@@ -83,9 +83,10 @@ public:
     long frameCount() const { return frames_; }
 
     // Called at the end of a frame in which a scene left the stage, once the
-    // autorelease pool has let go of it: the moment to drop what only that
+    // autorelease pool has let go of it, with the frame (frameCount()) in
+    // which that scene change began: the moment to drop what only the old
     // scene used. One handler; it survives reset().
-    void setSceneLeftHandler(std::function<void()> handler) { sceneLeft_ = std::move(handler); }
+    void setSceneLeftHandler(std::function<void(long changeBegan)> handler) { sceneLeft_ = std::move(handler); }
 
     // Tears everything down to a fresh director (scenes, clock, dispatchers,
     // pool, screen). For tests.
@@ -115,7 +116,8 @@ private:
     double time_ = 0;
     long frames_ = 0;
     bool sceneHasLeft_ = false;
-    std::function<void()> sceneLeft_;
+    long changeBegan_ = 0;
+    std::function<void(long)> sceneLeft_;
 };
 
 }  // namespace engine

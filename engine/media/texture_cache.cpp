@@ -10,7 +10,8 @@ TextureCache& TextureCache::shared() {
         static TextureCache c;
         // A replaced scene takes the pictures only it used with it; what the
         // scene on stage (or a fade's other side) still shows stays cached.
-        Director::shared().setSceneLeftHandler([] { TextureCache::shared().removeUnusedFromEarlierScenes(); });
+        Director::shared().setSceneLeftHandler(
+            [](long changeBegan) { TextureCache::shared().removeUnusedLoadedBefore(changeBegan); });
         return &c;
     }();
     return cache;
@@ -20,7 +21,7 @@ ImageTexture* TextureCache::add(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.texture.get();
     ImageTexture* t = ImageTexture::createFromFile(resourcePath(file), file, contentScaleFactor());
-    if (t) textures_.emplace(file, Entry{t, scene_});
+    if (t) textures_.emplace(file, Entry{t, Director::shared().frameCount()});
     return t;
 }
 
@@ -47,12 +48,11 @@ void TextureCache::removeUnused() {
     }
 }
 
-void TextureCache::removeUnusedFromEarlierScenes() {
+void TextureCache::removeUnusedLoadedBefore(long frame) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.texture->referenceCount() == 1 && it->second.scene != scene_) it = textures_.erase(it);
+        if (it->second.texture->referenceCount() == 1 && it->second.loadedInFrame < frame) it = textures_.erase(it);
         else ++it;
     }
-    ++scene_;
 }
 
 void TextureCache::purge() { textures_.clear(); }

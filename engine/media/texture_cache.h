@@ -1,7 +1,7 @@
 // Pictures loaded once and shared by name ("Content/Home/bg.png", relative to
 // the resource root), at the content scale factor. Whenever a scene leaves
 // the stage, the pictures nothing else holds any more are let go, except
-// those first loaded since the previous change: a scene that loads pictures
+// those first loaded once the change had begun: a scene that loads pictures
 // ahead while it is built keeps them through the change that brings it in.
 #pragma once
 
@@ -27,9 +27,9 @@ public:
     void remove(Texture* texture);
     // Drops the pictures nothing else holds.
     void removeUnused();
-    // The same, sparing those first loaded since the last call (the
-    // director calls this once a scene has left the stage).
-    void removeUnusedFromEarlierScenes();
+    // The same, sparing those first loaded in director frame `frame` or
+    // later (the director calls this once a scene has left the stage).
+    void removeUnusedLoadedBefore(long frame);
     // Drops every picture (those still in use live on with their users).
     void purge();
     size_t count() const { return textures_.size(); }
@@ -37,11 +37,9 @@ public:
 private:
     struct Entry {
         RefPtr<ImageTexture> texture;
-        unsigned scene = 0;  // the value of scene_ when it was loaded
+        long loadedInFrame = 0;  // the director's frameCount() then
     };
     std::map<std::string, Entry> textures_;
-    // Counts scene changes.
-    unsigned scene_ = 0;
 };
 
 }  // namespace engine

@@ -160,6 +160,8 @@ TEST_F(PictureLoadingTest, PicturesLoadedAheadWhileTheNextSceneIsBuiltSurviveThe
         writePicture(dir / f, 4, 4, [](int, int) { return kGreen; });
     Director& d = Director::shared();
     start({"old.png"});
+    // Built a while after the old scene came: its pictures are older.
+    for (int i = 0; i < 5; ++i) d.step(1.0f / 60);
     Scene* next = sceneShowing({});
     TextureCache::shared().add("later.png");  // for a sprite the scene makes later on
     d.replaceScene(next);
@@ -167,6 +169,7 @@ TEST_F(PictureLoadingTest, PicturesLoadedAheadWhileTheNextSceneIsBuiltSurviveThe
     EXPECT_EQ(TextureCache::shared().find("old.png"), nullptr);
     EXPECT_NE(TextureCache::shared().find("later.png"), nullptr);
     // Still unused when the scene after it comes: it goes then.
+    d.step(1.0f / 60);
     d.replaceScene(sceneShowing({"other.png"}));
     d.step(1.0f / 60);
     EXPECT_EQ(TextureCache::shared().find("later.png"), nullptr);
