@@ -13,6 +13,12 @@ namespace engine {
 namespace {
 // Of a 16.7 ms frame, what handing pictures to the renderer may take.
 constexpr double kUploadBudgetSeconds = 0.004;
+#ifdef __EMSCRIPTEN__
+// The page runs without threads: pictures decode on the main thread when first drawn.
+constexpr bool kDecodeAhead = false;
+#else
+constexpr bool kDecodeAhead = true;
+#endif
 }  // namespace
 
 std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& options) {
@@ -55,7 +61,7 @@ bool WindowPlatform::init(const WindowOptions& options) {
         log("window: no renderer at all: %s", SDL_GetError());
         return false;
     }
-    ImageTexture::setRetainingRenderer(p->renderer_, true);
+    ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
