@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
+#if FIRECREW_FAST_PNG
 #include <zlib.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -75,6 +77,7 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
     return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
 }
 
+#if FIRECREW_FAST_PNG
 void put32(std::vector<unsigned char>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
@@ -152,6 +155,8 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
     putChunk(out, "IEND", nullptr, 0);
     return true;
 }
+
+#endif  // FIRECREW_FAST_PNG
 
 }  // namespace
 
@@ -235,6 +240,7 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
         log("saving '%s': there is no picture to save", path.c_str());
         return false;
     }
+#if FIRECREW_FAST_PNG
     if (format == ImageFormat::Png) {
         std::vector<unsigned char> bytes;
         if (surface->w <= 0 || surface->h <= 0 || !encodePng(surface, bytes)) {
@@ -243,6 +249,7 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
         }
         return writeFileAtomically(path, bytes.data(), bytes.size());
     }
+#endif
     ensureImageLibrary();
     MemoryWriter writer;
     SDL_RWops* rw = openMemoryWriter(&writer);
