@@ -4,6 +4,7 @@
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/STVisibleRect.h"
 #include "engine/actions/actions.h"
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
 #include "engine/media/label.h"
@@ -154,10 +155,6 @@ void Dialog::onClick(Ref* sender) {
 
     auto* item = dynamic_cast<Node*>(sender);
     bool negative = item && item->userData() == reinterpret_cast<void*>(static_cast<intptr_t>(kNegativeData));
-    FiniteTimeAction* answer = negative ? CallFunction::create(this, &Dialog::dismiss)
-                                        : CallFunction::create(this, &Dialog::onBack);
-    m_pPanel->runAction(Sequence::create({Spawn::create({FadeOut::create(0.15f), ScaleTo::create(0.15f, 0)}),
-                                          Delay::create(0.1f), answer}));
 
     if (m_bPausePosted) {
         m_bPausePosted = false;
@@ -165,6 +162,20 @@ void Dialog::onClick(Ref* sender) {
     } else {
         unschedule(&Dialog::postNotify);
     }
+
+    // The callback may take the whole scene (and this dialog) away.
+    RefPtr<Dialog> keep(this);
+    if (!negative && m_pCallback) {
+        // A "yes" counts the moment it is pressed: the change it asks for
+        // (start over, say) must win over one the scene had already set going
+        // and that would otherwise fire while the panel shrinks.
+        m_pCallback->onPositiveClick(m_pData);
+        if (!isOnStage() || Director::shared().isLeaving(this)) return;
+    }
+    FiniteTimeAction* answer = negative ? CallFunction::create(this, &Dialog::dismiss)
+                                        : CallFunction::create(this, &Dialog::close);
+    m_pPanel->runAction(Sequence::create({Spawn::create({FadeOut::create(0.15f), ScaleTo::create(0.15f, 0)}),
+                                          Delay::create(0.1f), answer}));
 }
 
 void Dialog::dismiss() {
@@ -172,7 +183,4 @@ void Dialog::dismiss() {
     if (m_pCallback) m_pCallback->onNegativeClick(m_pData);
 }
 
-void Dialog::onBack() {
-    removeFromParent(true);
-    if (m_pCallback) m_pCallback->onPositiveClick(m_pData);
-}
+void Dialog::close() { removeFromParent(true); }

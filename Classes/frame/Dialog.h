@@ -50,7 +50,7 @@ private:
     void onClick(engine::Ref* sender);
     void postNotify(float dt);
     void dismiss();
-    void onBack();
+    void close();
 
     engine::Label* m_pTitleLabel = nullptr;
     engine::ColorLayer* m_pPanel = nullptr;

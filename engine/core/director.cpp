@@ -53,6 +53,17 @@ void Director::setUp() {
     ActionManager* actions = services_->actionManager.get();
     // Actions step before any game update of the same frame.
     services_->scheduler->scheduleUpdate(actions, INT_MIN, false, [actions](float dt) { actions->tick(dt); });
+    // The fading-out scene is only a picture: its pieces are asked about no
+    // new touch, or a tap on it could start what its own ending would have.
+    services_->touches.setGate(
+        [this](TouchHandler* handler) { return !isLeaving(dynamic_cast<const Node*>(handler)); });
+}
+
+bool Director::isLeaving(const Node* node) const {
+    const Scene* leaving = outgoingScene();
+    if (!leaving) return false;
+    while (node && node != leaving) node = node->parent();
+    return node == leaving;
 }
 
 Scheduler* Director::scheduler() const { return services_->scheduler.get(); }
@@ -147,6 +158,11 @@ void Director::replaceScene(Scene* scene, float fadeSeconds, Color3 through) {
     running_ = scene;
     old->release();  // the fade holds it now
     old->exitTransitionStarted();
+    // A scene's pending changes die with it: whatever it set going (a delayed
+    // change of scene, a vehicle on its way out) must not fire from behind
+    // the fade and override the change just asked for. It shows as it stood.
+    old->stopSubtree();
+    services_->touches.cancelAllTouches();
     // The incoming scene enters now, so its layers are the newest to register
     // for keys and touches during the fade.
     enterScene(scene);

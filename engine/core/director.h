@@ -21,6 +21,7 @@ class KeypadDispatcher;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
+class Node;
 
 class Director {
 public:
@@ -33,7 +34,9 @@ public:
     // enters. A fade in progress is finished first.
     void replaceScene(Scene* scene);
     // Fades through a colour: the incoming scene enters at the start (both are
-    // on stage during the fade), the outgoing one exits at the end. Replacing
+    // on stage during the fade), the outgoing one exits at the end. From the
+    // start the outgoing scene is still: its actions and timers are stopped,
+    // fingers are cancelled and its handlers get no new touch. Replacing
     // again during a fade finishes the pending one first. fadeSeconds <= 0
     // swaps at once.
     void replaceScene(Scene* scene, float fadeSeconds, Color3 through);
@@ -42,6 +45,8 @@ public:
     // The scene leaving during a fade, else nullptr.
     Scene* outgoingScene() const;
     bool isFading() const;
+    // Whether the node belongs to the scene fading out.
+    bool isLeaving(const Node* node) const;
 
     // Time stops (scheduler, actions, fades); input still arrives.
     void pause();

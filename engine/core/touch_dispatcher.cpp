@@ -61,6 +61,7 @@ void TouchDispatcher::touchDown(int id, Vec2 location) {
     std::vector<std::shared_ptr<Entry>> claimers;
     for (auto& e : snapshot) {
         if (!e->alive) continue;
+        if (gate_ && !gate_(e->handler)) continue;
         if (!e->handler->touchBegan(touch)) continue;
         // The handler may have removed itself while claiming; then it gets
         // nothing more, the claim included.

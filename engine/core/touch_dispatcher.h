@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     // Cancels every finger (the app lost focus).
     void cancelAllTouches();
 
+    // A handler the gate refuses is not offered new touches (a scene on its
+    // way out takes no more input). No gate: everyone is asked.
+    using Gate = std::function<bool(TouchHandler*)>;
+    void setGate(Gate gate) { gate_ = std::move(gate); }
+
     size_t activeTouchCount() const { return touches_.size(); }
 
 private:
@@ -65,6 +71,7 @@ private:
     std::vector<std::shared_ptr<Entry>> entries_;  // sorted, asking order
     std::map<int, Active> touches_;
     uint64_t nextOrder_ = 1;
+    Gate gate_;
 };
 
 }  // namespace engine

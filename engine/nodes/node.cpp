@@ -389,6 +389,17 @@ void Node::cleanup() {
     }
 }
 
+void Node::stopSubtree() {
+    stopAllActions();
+    unscheduleAll();
+    if (children_.empty()) return;
+    ChildWalk walk(children_);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        Node* child = walk[i];
+        if (child->parent_ == this) child->stopSubtree();
+    }
+}
+
 // ---- Actions ---------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {

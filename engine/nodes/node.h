@@ -127,6 +127,9 @@ public:
     virtual void exitTransitionStarted();
     virtual void exit();
     virtual void cleanup();
+    // Stops every action and timer of this node and its subtree at once,
+    // without the cleanup hook: a scene fading out stays as it stood.
+    void stopSubtree();
     bool isOnStage() const { return onStage_; }
 
     // ---- Actions -----------------------------------------------------------

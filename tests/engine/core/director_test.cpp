@@ -103,7 +103,7 @@ TEST_F(DirectorTest, TheIncomingSceneIsTheNewestToRegisterDuringTheFade) {
     director.inputQueue()->touchDown(1, {5, 5});
     director.inputQueue()->touchUp(1, {5, 5});
     director.step(0.5f);
-    EXPECT_EQ(asked, (Journal{"b", "a"})) << "both on stage, the incoming one asked first";
+    EXPECT_EQ(asked, (Journal{"b"})) << "both on stage, but the outgoing one takes no new touch";
     director.step(0.5f);
     asked.clear();
     director.inputQueue()->touchDown(2, {5, 5});
