@@ -291,6 +291,26 @@ def plain_files(folder, prefix, skip=()):
     return found
 
 
+SIZE_INDEX = "picture-sizes.txt"
+
+
+def write_size_index(pictures, out_dir):
+    """Every picture's size in points, so the game can stand in a placeholder
+    of the right size for a picture that is missing or damaged."""
+    lines = ["# picture width height (points), written by assets/tools/build.py"]
+    for resource, (source, _deps) in sorted(pictures.items()):
+        w, h = svg_size(source)
+        lines.append(f"{resource} {w:g} {h:g}")
+    text = "\n".join(lines) + "\n"
+    out = os.path.join(out_dir, SIZE_INDEX)
+    if os.path.exists(out) and open(out, encoding="utf-8").read() == text:
+        return
+    tmp = out + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, out)
+
+
 def build(out_dir, jobs, force, log):
     cache = out_dir.rstrip("/") + ".cache"
     os.makedirs(out_dir, exist_ok=True)
@@ -319,7 +339,7 @@ def build(out_dir, jobs, force, log):
             if force or not up_to_date(os.path.join(out_dir, resource), deps):
                 tasks.append((resource, source, fn))
 
-    all_resources = set(pictures) | set(sounds) | set(particles) | set(fonts)
+    all_resources = set(pictures) | set(sounds) | set(particles) | set(fonts) | {SIZE_INDEX}
     clashes = set(pictures) & (set(sounds) | set(particles) | set(fonts))
     for c in sorted(clashes):
         errors.append(f"{c} comes from more than one kind of source")
@@ -335,6 +355,12 @@ def build(out_dir, jobs, force, log):
                 errors.append(str(e))
             except Exception as e:  # a bad file must still name itself
                 errors.append(f"{futures[fut]}: {type(e).__name__}: {e}")
+
+    if not errors:
+        try:
+            write_size_index(pictures, out_dir)
+        except BuildError as e:
+            errors.append(str(e))
 
     # Outputs whose source is gone would otherwise linger and hide a missing file.
     removed = 0

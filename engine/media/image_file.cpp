@@ -158,6 +158,30 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
 
 #endif  // FIRECREW_FAST_PNG
 
+// A JPEG (by its start marker) without the end-of-image marker near its end.
+// Some writers pad after the marker, so the tail is searched, not just the
+// last two bytes.
+bool isTruncatedJpeg(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[2] = {0, 0};
+    bool truncated = false;
+    if (std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8 &&
+        std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        const long tail = size < 64 ? size : 64;
+        unsigned char buf[64];
+        if (size > 0 && std::fseek(f, size - tail, SEEK_SET) == 0 &&
+            std::fread(buf, 1, static_cast<size_t>(tail), f) == static_cast<size_t>(tail)) {
+            truncated = true;
+            for (long i = 0; i + 1 < tail; ++i)
+                if (buf[i] == 0xFF && buf[i + 1] == 0xD9) truncated = false;
+        }
+    }
+    std::fclose(f);
+    return truncated;
+}
+
 }  // namespace
 
 ImageFormat imageFormatForPath(const std::string& path) {
@@ -228,6 +252,9 @@ SDL_Surface* decodeImageSurface(const std::string& path, std::string& error) {
 
 SDL_Surface* loadImageSurface(const std::string& path) {
     ensureImageLibrary();
+    // The JPEG decoder fills a cut-off file with grey and reports success;
+    // say which file it was.
+    if (isTruncatedJpeg(path)) log("picture '%s' is a truncated JPEG; its missing part shows grey", path.c_str());
     std::string error;
     SDL_Surface* rgba = decodeImageSurface(path, error);
     if (!rgba) log("picture '%s' %s", path.c_str(), error.c_str());

@@ -1,6 +1,7 @@
 #include "engine/media/texture_cache.h"
 
 #include "engine/core/director.h"
+#include "engine/media/picture_placeholder.h"
 #include "engine/media/resources.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ ImageTexture* TextureCache::add(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.texture.get();
     ImageTexture* t = ImageTexture::createFromFile(resourcePath(file), file, contentScaleFactor());
+    // One damaged or missing file must not keep a scene from building: it
+    // shows as a placeholder of its size, kept under its name so that the
+    // log names it once.
+    if (!t) t = makePlaceholderPicture(file, contentScaleFactor());
     if (t) textures_.emplace(file, Entry{t, Director::shared().frameCount()});
     return t;
 }

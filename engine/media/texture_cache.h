@@ -17,9 +17,10 @@ class TextureCache {
 public:
     static TextureCache& shared();
 
-    // The picture for `file`, loading it on first use. Null, with a log line
-    // naming the file, when it is missing or cannot be decoded; a failed
-    // name is tried again on the next call.
+    // The picture for `file`, loading it on first use. A file that is
+    // missing or cannot be decoded gives a placeholder of the size the
+    // picture should have (picture_placeholder.h), logged once and kept
+    // under that name like any picture. Null only if not even that works.
     ImageTexture* add(const std::string& file);
     // Null when `file` is not in the cache.
     ImageTexture* find(const std::string& file) const;

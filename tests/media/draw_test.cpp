@@ -121,11 +121,17 @@ TEST_F(DrawTest, SwappingTheTextureShowsTheNewPicture) {
     s->setPosition(50, 50);
     ASSERT_TRUE(s->setTexture("green.png"));
     EXPECT_EQ(s->imageFile(), "green.png");
-    EXPECT_FALSE(s->setTexture("missing.png"));
-    EXPECT_EQ(s->imageFile(), "green.png");
     RenderImage* img = image();
     img->draw(s);
     EXPECT_EQ(at(img, 50, 50), kGreen);
+    // A missing one shows its placeholder: no longer green, not left blank.
+    EXPECT_TRUE(s->setTexture("missing.png"));
+    EXPECT_EQ(s->imageFile(), "missing.png");
+    img->clear(kBlack);
+    img->draw(s);
+    const Color4 shown = at(img, 50, 50);
+    EXPECT_FALSE(shown == kGreen);
+    EXPECT_FALSE(shown == kBlack);
 }
 
 TEST_F(DrawTest, SpriteFrameShowsPartOfThePicture) {

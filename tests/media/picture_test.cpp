@@ -4,7 +4,11 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
+#include "engine/media/image_texture.h"
+#include "engine/media/picture_placeholder.h"
 #include "engine/media/render_image.h"
 #include "engine/media/sprite.h"
 #include "engine/nodes/layer.h"
@@ -38,16 +42,69 @@ TEST_F(PictureTest, ReadsJpegToo) {
     EXPECT_TRUE(near(Color4{p[0], p[1], p[2], p[3]}, kBlue, 8));
 }
 
-TEST_F(PictureTest, UnusablePicturesGiveNullAndNameTheFile) {
+// A missing or damaged picture stands in as a grey panel of the size the
+// asset build recorded for it (or the fixed size when it recorded none), so
+// whatever is laid out around it keeps its place. The file is named once.
+TEST_F(PictureTest, UnusablePicturesGiveAPlaceholderOfTheirSizeNamedOnce) {
+    std::ofstream(dir / kPictureSizeIndex) << "# comment\n"
+                                            << "broken.png 30 20\n"
+                                            << "empty.png 12 8\n"
+                                            << "huge.png 1e30 5\n"
+                                            << "half-a-line\n";
     std::ofstream(dir / "broken.png") << "not a picture at all";
     std::ofstream(dir / "empty.png");
-    for (const char* name : {"missing.png", "broken.png", "empty.png"}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* name;
+        Size size;
+    } cases[] = {{"missing.png", kPlaceholderFallbackSize},
+                 {"broken.png", {30, 20}},
+                 {"empty.png", {12, 8}},
+                 {"huge.png", kPlaceholderFallbackSize}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         LogRecorder log;
-        EXPECT_EQ(Sprite::create(name), nullptr);
-        EXPECT_TRUE(log.contains(name));
-        EXPECT_EQ(TextureCache::shared().find(name), nullptr);
+        Sprite* s = Sprite::create(c.name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->contentSize(), c.size);
+        EXPECT_EQ(s->texture()->pixelWidth(), static_cast<int>(c.size.width * 2));
+        EXPECT_EQ(s->imageFile(), c.name);
+        ASSERT_NE(Sprite::create(c.name), nullptr);
+        int naming = 0;
+        for (const std::string& line : log.lines)
+            if (line.find(c.name) != std::string::npos && line.find("placeholder") != std::string::npos) ++naming;
+        EXPECT_EQ(naming, 1);
+        // Visible but quiet: neither empty nor opaque.
+        const SDL_Surface* px = static_cast<ImageTexture*>(s->texture())->surface();
+        const auto* mid = static_cast<const uint8_t*>(px->pixels) + (px->h / 2) * px->pitch + (px->w / 2) * 4;
+        EXPECT_GT(mid[3], 0);
+        EXPECT_LT(mid[3], 255);
+        EXPECT_EQ(mid[0], mid[1]);
+        EXPECT_EQ(mid[1], mid[2]);
     }
+}
+
+TEST_F(PictureTest, WithoutASizeIndexPlaceholdersTakeTheFixedSize) {
+    LogRecorder log;
+    Sprite* s = Sprite::create("gone.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->contentSize(), kPlaceholderFallbackSize);
+    EXPECT_TRUE(log.contains(kPictureSizeIndex));
+}
+
+// The decoder turns a cut-off JPEG into a picture whose lower part is grey and
+// calls it a success; the log must still say which file it was.
+TEST_F(PictureTest, ATruncatedJpegIsNamedInTheLog) {
+    writePicture(dir / "whole.jpg", 64, 64, [](int x, int y) { return quadrants(x, y, 64, 64); });
+    std::ifstream in(dir / "whole.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 200u);
+    std::ofstream(dir / "cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    LogRecorder log;
+    EXPECT_NE(Sprite::create("whole.jpg"), nullptr);
+    EXPECT_FALSE(log.contains("truncated"));
+    EXPECT_NE(Sprite::create("cut.jpg"), nullptr);
+    EXPECT_TRUE(log.contains("cut.jpg"));
+    EXPECT_TRUE(log.contains("truncated JPEG"));
 }
 
 TEST_F(PictureTest, CacheLoadsOnceAndDropsOnlyUnusedPictures) {

@@ -9,6 +9,7 @@
 #include "engine/core/touch_dispatcher.h"
 #include "engine/harness/test_harness.h"
 #include "engine/nodes/layer.h"
+#include "engine/media/picture_placeholder.h"
 #include "widget_fixture.h"
 
 namespace engine {
@@ -228,9 +229,11 @@ TEST(MenuItemLook, OpacityAndColourReachTheShownImage) {
     EXPECT_EQ(item->normalImage()->displayedColor(), (Color3{10, 20, 30}));
 }
 
-TEST(MenuItemLook, MissingPictureGivesNoItem) {
+TEST(MenuItemLook, MissingPictureGivesAnItemOfThePlaceholdersSize) {
     TestHarness h;
-    EXPECT_EQ(MenuItemImage::createFromFiles("UI/not-there.png"), nullptr);
+    MenuItemImage* item = MenuItemImage::createFromFiles("UI/not-there.png");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->contentSize(), kPlaceholderFallbackSize);
     EXPECT_TRUE(h.logContains("UI/not-there.png"));
 }
 

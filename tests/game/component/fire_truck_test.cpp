@@ -158,12 +158,14 @@ TEST_F(FireTruckTest, PicturesWheelsGearAndBumpBoxFollowTheChosenTruck) {
     }
 }
 
-TEST_F(FireTruckTest, NoBodyPictureNoTruck) {
+TEST_F(FireTruckTest, WithoutItsPicturesTheTruckStillComesOverPlaceholders) {
     const std::string root = engine::resourceRoot();
     engine::TextureCache::shared().purge();
     engine::setResourceRoot("/nonexistent-firecrew-resources");
-    EXPECT_EQ(FireTruck::create(), nullptr);
+    EXPECT_NE(FireTruck::create(), nullptr);
+    EXPECT_TRUE(h().logContains("placeholder"));
     engine::setResourceRoot(root);
+    engine::TextureCache::shared().purge();
     EXPECT_NE(FireTruck::create(), nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/touch_dispatcher.h"
+#include "engine/media/picture_placeholder.h"
 #include "engine/nodes/layer.h"
 #include "tests/game/game_test.h"
 #include "tests/game/menus/menus_test_util.h"
@@ -260,7 +261,7 @@ TEST_F(ItemTest, TouchPriorityDecidesWhichOfTwoOverlappingItemsIsHit) {
     EXPECT_FLOAT_EQ(second->position().y, 350);
 }
 
-TEST_F(ItemTest, LeavingTheStageUnregistersAndMissingPictureFails) {
+TEST_F(ItemTest, LeavingTheStageUnregistersAndAMissingPictureIsAPlaceholder) {
     start();
     MovableItem* item = addItem({300, 300});
     h().frames(1);
@@ -271,7 +272,9 @@ TEST_F(ItemTest, LeavingTheStageUnregistersAndMissingPictureFails) {
     EXPECT_FALSE(touches->hasHandler(item));
     EXPECT_FALSE(engine::NotificationCenter::shared().hasObserver(item, "ApplicationWillEnterForeground"));
     item->release();
-    EXPECT_EQ(MovableItem::create("Content/Dress/none.png"), nullptr);
+    MovableItem* missing = MovableItem::create("Content/Dress/none.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->contentSize(), engine::kPlaceholderFallbackSize);
 }
 
 }  // namespace

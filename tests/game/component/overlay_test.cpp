@@ -235,8 +235,12 @@ TEST_F(OverlayTest, GaugeResetEmptiesEverySegment) {
     for (int tag = 0; tag <= 11; ++tag) EXPECT_EQ(board->childByTag(tag), nullptr) << tag;
 }
 
-TEST_F(OverlayTest, GaugeWithoutItsPictureIsNull) {
-    EXPECT_EQ(ScoreBoard::create("Content/DriveCar/no_such_meter.png"), nullptr);
+TEST_F(OverlayTest, GaugeWithoutItsPictureStillCountsOverAPlaceholder) {
+    ScoreBoard* board = ScoreBoard::create("Content/DriveCar/no_such_meter.png");
+    ASSERT_NE(board, nullptr);
+    board->addScore();
+    EXPECT_EQ(board->getScore(), 1);
+    EXPECT_TRUE(h().logContains("no_such_meter.png"));
 }
 
 // ---- Game-over board

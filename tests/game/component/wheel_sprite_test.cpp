@@ -294,8 +294,8 @@ TEST_F(WheelTest, HearsTouchesOnlyWhileOnStage) {
     EXPECT_TRUE(touches().hasHandler(wheel));
 }
 
-TEST_F(WheelTest, AMissingPictureGivesNoWheel) {
-    EXPECT_EQ(WheelSprite::create("Content/PlaneRescue/no_such_rudder.png"), nullptr);
+TEST_F(WheelTest, AMissingPictureGivesAWheelOverAPlaceholder) {
+    EXPECT_NE(WheelSprite::create("Content/PlaneRescue/no_such_rudder.png"), nullptr);
     EXPECT_TRUE(h().logContains("no_such_rudder.png"));
 }
 

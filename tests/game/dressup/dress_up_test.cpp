@@ -506,16 +506,18 @@ TEST_F(DressUpTest, ABackKeyAtAnyFrameOfTheFinishPageBlinkLeavesAVisibleDialog) 
     }
 }
 
-TEST(DressUpCreate, MissingBackgroundMeansNoScene) {
+TEST(DressUpCreate, WithoutAnyPictureTheSceneStillBuilds) {
     gametest::GameStage stage;
     stage.setUpLayout();
     const fs::path empty = fs::temp_directory_path() / ("firecrew-no-art-" + std::to_string(::getpid()));
     fs::create_directories(empty);
     engine::TextureCache::shared().purge();
     engine::setResourceRoot(empty.string());
-    EXPECT_EQ(DressUpLayer::create(), nullptr);
-    EXPECT_EQ(DressUpLayer::scene(), nullptr);
+    EXPECT_NE(DressUpLayer::create(), nullptr);
+    EXPECT_NE(DressUpLayer::scene(), nullptr);
+    EXPECT_TRUE(stage.harness().logContains("Content/Dress/bg.jpg"));
     engine::setResourceRoot(FIRECREW_RESOURCE_DIR);
+    engine::TextureCache::shared().purge();
     fs::remove_all(empty);
 }
 

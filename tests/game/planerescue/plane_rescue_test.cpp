@@ -508,12 +508,13 @@ TEST_F(PlaneRescueTest, LeavingHidesTheBannerAndStopsTheShaking) {
     for (size_t i = 0; i < people.size(); ++i) EXPECT_EQ(people[i]->position().x, xs[i]);
 }
 
-TEST_F(PlaneRescueTest, AMissingBackgroundGivesNoScene) {
+TEST_F(PlaneRescueTest, WithoutItsPicturesTheSceneStillBuilds) {
     engine::setResourceRoot("/nonexistent-firecrew-resources");
     engine::TextureCache::shared().purge();
-    EXPECT_EQ(PlaneRescueLayer::scene(), nullptr);
-    EXPECT_EQ(PlaneRescueLayer::create(), nullptr);
+    EXPECT_NE(PlaneRescueLayer::scene(), nullptr);
+    EXPECT_NE(PlaneRescueLayer::create(), nullptr);
     engine::setResourceRoot(FIRECREW_RESOURCE_DIR);
+    engine::TextureCache::shared().purge();
 }
 
 // On a wide screen the background is scaled up; taps and the ladder still

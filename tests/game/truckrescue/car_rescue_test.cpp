@@ -579,19 +579,17 @@ TEST_F(CarRescueTest, ASubGamesStartOverDialogAndItsDimCoverTheButtonBar) {
     EXPECT_GT(drawIndex("Dialog"), drawIndex("ButtonsLayer"));
 }
 
-TEST_F(CarRescueTest, AGameThatCannotBeBuiltIsSkippedNotAWall) {
+TEST_F(CarRescueTest, AGameWhosePicturesAreGoneStillOpensOverPlaceholders) {
     start();
     arrive();
-    // The pump's pictures are gone: the cushion comes ready instead.
     const std::string root = engine::resourceRoot();
     engine::TextureCache::shared().purge();
     engine::setResourceRoot("/nonexistent-firecrew-resources");
     h().tap(TestHarness::centreOf(car_->getDianZiButton()));
     engine::setResourceRoot(root);
-    EXPECT_EQ(gasGame(), nullptr);
-    EXPECT_TRUE(cushion_->visible());
-    EXPECT_TRUE(cushion_->isTouchable());
-    EXPECT_TRUE(h().logContains("CarRescueLayer: no cushion game"));
+    engine::TextureCache::shared().purge();
+    EXPECT_NE(gasGame(), nullptr);
+    EXPECT_FALSE(h().logContains("CarRescueLayer: no cushion game"));
 }
 
 }  // namespace

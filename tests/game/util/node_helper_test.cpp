@@ -19,11 +19,11 @@ TEST(NodeHelper, AddSpriteAddsWithZAndTag) {
     EXPECT_EQ(parent->childByTag(7), s);
 }
 
-TEST(NodeHelper, AddSpriteOfAMissingPictureIsNullAndLogged) {
+TEST(NodeHelper, AddSpriteOfAMissingPictureAddsAPlaceholderAndLogs) {
     gametest::GameStage stage;
     engine::RefPtr<engine::Node> parent(engine::Node::create());
-    EXPECT_EQ(NodeHelper::AddSprite("UI/none.png", parent.get(), 0, 0), nullptr);
-    EXPECT_EQ(parent->childCount(), 0);
+    EXPECT_NE(NodeHelper::AddSprite("UI/none.png", parent.get(), 0, 0), nullptr);
+    EXPECT_EQ(parent->childCount(), 1);
     EXPECT_TRUE(stage.harness().logContains("UI/none.png"));
 }
 
@@ -39,7 +39,7 @@ TEST(NodeHelper, MenuItemSpriteDarkensThePressedAndDisabledLooks) {
     EXPECT_EQ(item->imageFile(), "UI/home.png");
     item->selected();
     EXPECT_EQ(item->currentImage(), item->selectedImage());
-    EXPECT_EQ(NodeHelper::menuItemSprite("UI/none.png"), nullptr);
+    EXPECT_NE(NodeHelper::menuItemSprite("UI/none.png"), nullptr);
 }
 
 TEST(NodeHelper, NodeCentreIsHalfTheContentSize) {

@@ -1,0 +1,90 @@
+#include "engine/media/picture_placeholder.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/media/image_texture.h"
+#include "engine/media/resources.h"
+
+namespace engine {
+namespace {
+
+// Far above any picture of the game; a corrupt index must not ask for a
+// surface of gigabytes.
+constexpr float kLargestPoints = 4096;
+
+struct SizeIndex {
+    std::string root;
+    bool loaded = false;
+    std::map<std::string, Size> sizes;
+};
+
+SizeIndex& sizeIndex() {
+    static SizeIndex index;
+    return index;
+}
+
+void loadIndex(SizeIndex& index) {
+    index.root = resourceRoot();
+    index.loaded = true;
+    index.sizes.clear();
+    std::ifstream in(resourcePath(kPictureSizeIndex));
+    if (!in) {
+        log("picture size index '%s' is missing; placeholders are %gx%g points", kPictureSizeIndex,
+            kPlaceholderFallbackSize.width, kPlaceholderFallbackSize.height);
+        return;
+    }
+    std::string line;
+    int bad = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string path;
+        float w = 0, h = 0;
+        if (fields >> path >> w >> h && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 &&
+            w <= kLargestPoints && h <= kLargestPoints) {
+            index.sizes[path] = Size{w, h};
+        } else {
+            ++bad;
+        }
+    }
+    if (bad) log("picture size index '%s': %d unreadable lines skipped", kPictureSizeIndex, bad);
+}
+
+}  // namespace
+
+Size expectedPictureSize(const std::string& file) {
+    SizeIndex& index = sizeIndex();
+    if (!index.loaded || index.root != resourceRoot()) loadIndex(index);
+    auto it = index.sizes.find(file);
+    return it == index.sizes.end() ? kPlaceholderFallbackSize : it->second;
+}
+
+ImageTexture* makePlaceholderPicture(const std::string& file, float contentScale) {
+    const float scale = contentScale > 0 ? contentScale : 1.0f;
+    const Size points = expectedPictureSize(file);
+    const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        log("picture '%s' is unusable and no placeholder could be made: %s", file.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    // A quiet half-transparent grey with a darker rim: plainly "something is
+    // missing here" to whoever looks, nothing alarming to a child.
+    const int rim = std::max(1, static_cast<int>(scale * 2));
+    const SDL_PixelFormat* f = s->format;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(f, 96, 96, 96, 160));
+    SDL_Rect inner{rim, rim, w - 2 * rim, h - 2 * rim};
+    if (inner.w > 0 && inner.h > 0) SDL_FillRect(s, &inner, SDL_MapRGBA(f, 176, 176, 176, 128));
+    log("picture '%s' is missing or unreadable; showing a %gx%g placeholder", file.c_str(), points.width,
+        points.height);
+    return ImageTexture::createFromSurface(s, scale, file);
+}
+
+}  // namespace engine
