@@ -1,0 +1,208 @@
+// Start over beats whatever the scene had already set going: for every scene
+// that changes after a delay, the child's YES in the start-over dialog is
+// stepped through that delay, frame by frame where the race lives, and the
+// child must end at home and stay there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/app/GameController.h"
+#include "Classes/drive/DriveCarLayer.h"
+#include "Classes/drive/DrivePlaneLayer.h"
+#include "Classes/menus/GameSelectLayer.h"
+#include "Classes/menus/VehicleSelectLayer.h"
+#include "Classes/planerescue/PlaneRescueLayer.h"
+#include "Classes/truckrescue/PutDownFireLayer.h"
+#include "Classes/Component/Fire.h"
+#include "engine/core/director.h"
+#include "engine/media/particle_system.h"
+#include "tests/game/menus/menus_test_util.h"
+
+namespace {
+
+using engine::TestHarness;
+
+constexpr const char* kYes = "MenuItemImage[file=UI/dialog_btn_pos.png]";
+
+template <class T>
+T* mainLayer(engine::Scene* scene) {
+    return static_cast<T*>(scene->children().front());
+}
+
+// Puts the fire game's fires out as the hoses would, until it is won.
+void winFireGame(TestHarness& h, PutDownFireLayer* game) {
+    auto burning = [&] {
+        std::vector<Fire*> out;
+        for (Fire* f : game->getFires())
+            if (f->getStage() != 3) out.push_back(f);
+        return out;
+    };
+    // The count-in ends at 3.45 s; a new fire comes every 5 s after that.
+    for (int round = 0; round < 20 && !h.logContains("GameController::enterDressScene"); ++round) {
+        const double at = 3.45 + 5.0 * round + 0.05;
+        if (at > h.time()) h.advance(at - h.time());
+        for (Fire* f : burning()) {
+            f->setPutDown(true);
+            for (int i = 0; i < 600 && f->getStage() != 3; ++i) h.frames(1);
+        }
+        // The win's own delay is what the test steps through: stop once set.
+        if (game->getFireCount() >= 7 && burning().empty()) return;
+    }
+}
+
+struct Ending {
+    const char* name;
+    // Builds the scene on the stage and plays it to the moment its delayed
+    // change has been set going.
+    std::function<void(gametest::GameStage&)> reach;
+    // The change that delay ends in.
+    const char* change;
+};
+
+const Ending kEndings[] = {
+    {"AlarmFire",
+     [](gametest::GameStage& stage) {
+         srand48(3);
+         menustest::runScene(stage, [] { return GameSelectLayer::scene(); });
+         TestHarness& h = stage.harness();
+         engine::Node* target = h.findAllIncludingHidden("MenuItemImage#100").front();
+         h.advance(10.45);
+         h.tap(TestHarness::centreOf(target));
+     },
+     "GameController::enterVehicleSelectScene"},
+    {"GarageLeavingVehicle",
+     [](gametest::GameStage& stage) {
+         GameController::getInstance()->setCurGameIndex(GameSelectLayer::kGameCar);
+         GameController::getInstance()->setCurVehicleIndex(0);  // the tank truck, on the first screen
+         menustest::runScene(stage, [] { return VehicleSelectLayer::scene(); });
+         TestHarness& h = stage.harness();
+         h.advance(10.9);
+         h.tap(TestHarness::centreOf(h.findAllIncludingHidden("ControlButton#201").front()));
+     },
+     "GameController::enterCarDriveScene"},
+    {"DriveEnding",
+     [](gametest::GameStage& stage) {
+         GameController::getInstance()->setCurVehicleIndex(VehicleSelectLayer::kVehicleCar);
+         srand48(7);
+         engine::Scene* scene = nullptr;
+         menustest::runScene(stage, [&] { return scene = DriveCarLayer::scene(); });
+         stage.harness().advance(3.05);
+         mainLayer<DriveCarLayer>(scene)->onPassScore();
+     },
+     "GameController::enterCarRescueScene"},
+    {"FlightEnding",
+     [](gametest::GameStage& stage) {
+         GameController::getInstance()->setCurVehicleIndex(VehicleSelectLayer::kVehiclePlane);
+         srand48(7);
+         engine::Scene* scene = nullptr;
+         menustest::runScene(stage, [&] { return scene = DrivePlaneLayer::scene(); });
+         stage.harness().advance(3.05);
+         mainLayer<DrivePlaneLayer>(scene)->onPassScore();
+     },
+     "GameController::enterPlaneRescueScene"},
+    {"PlaneRescueEnding",
+     [](gametest::GameStage& stage) {
+         srand48(3);
+         engine::Scene* scene = nullptr;
+         menustest::runScene(stage, [&] { return scene = PlaneRescueLayer::scene(); });
+         stage.harness().advance(2);
+         auto* layer = mainLayer<PlaneRescueLayer>(scene);
+         const std::vector<engine::ParticleSystem*> fires(layer->getFires().begin(), layer->getFires().end());
+         for (engine::ParticleSystem* fire : fires) layer->onFireDidPutDownDone(fire);
+     },
+     "GameController::enterDressScene"},
+    {"FireGameWin",
+     [](gametest::GameStage& stage) {
+         srand48(7);
+         engine::Scene* scene = nullptr;
+         menustest::runScene(stage, [&] { return scene = PutDownFireLayer::scene(); });
+         winFireGame(stage.harness(), mainLayer<PutDownFireLayer>(scene));
+     },
+     "GameController::enterDressScene"},
+};
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+size_t lastLine(const TestHarness& h, const std::string& text) {
+    const auto& lines = h.logLines();
+    for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i].find(text) != std::string::npos) return i;
+    return kNone;
+}
+
+class StartOver : public ::testing::TestWithParam<Ending> {};
+
+// The frames from the end of the delay back to where the start-over fade
+// (0.75 s) and the dialog's own shrink could still overlap it are taken one
+// by one; earlier ones every quarter second.
+std::vector<int> offsetsThrough(int delayFrames) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int step = 2;  // the same window, at half the cost under the sanitizers
+#else
+    const int step = 1;
+#endif
+    std::vector<int> out;
+    const int window = delayFrames - 66;
+    for (int k = 0; k < window; k += 15) out.push_back(k);
+    for (int k = std::max(0, window); k <= delayFrames + 6; k += step) out.push_back(k);
+    return out;
+}
+
+TEST_P(StartOver, YesAnywhereInTheDelayEndsAtHomeAndStaysThere) {
+    const Ending& ending = GetParam();
+    int delay = 0;
+    {
+        gametest::GameStage stage;
+        ending.reach(stage);
+        TestHarness& h = stage.harness();
+        h.clearLogAndEvents();
+        for (; delay < 20 * 60 && !h.logContains(ending.change); ++delay) h.frames(1);
+        ASSERT_TRUE(h.logContains(ending.change)) << "the delayed change never came";
+    }
+
+    for (int k : offsetsThrough(delay)) {
+        SCOPED_TRACE("YES " + std::to_string(k) + " frames into a delay of " + std::to_string(delay));
+        gametest::GameStage stage;
+        ending.reach(stage);
+        TestHarness& h = stage.harness();
+        h.clearLogAndEvents();
+        h.frames(k);
+        h.back();
+        // The child presses YES as soon as it can be seen.
+        for (int i = 0; i < 300 && !h.find(kYes); ++i) h.frames(1);
+        ASSERT_NE(h.find(kYes), nullptr);
+        h.tap(TestHarness::centreOf(h.find(kYes)));
+        if (!h.logContains("GameController::enterHomeScene")) {
+            // The scene's own change came between finger down and up and took
+            // the dialog with it: the child is in the next scene, and starting
+            // over from there works as anywhere.
+            ASSERT_TRUE(h.logContains(ending.change));
+            while (h.director().isFading()) h.frames(1);
+            h.back();
+            for (int i = 0; i < 120 && !h.find(kYes); ++i) h.frames(1);
+            ASSERT_NE(h.find(kYes), nullptr);
+            h.tap(TestHarness::centreOf(h.find(kYes)));
+            ASSERT_TRUE(h.logContains("GameController::enterHomeScene"));
+        }
+        const size_t chosen = lastLine(h, "GameController::enterHomeScene");
+        // Past the delay, the home fade and the incoming scene's own fade.
+        h.advance(std::max(0, delay - k) / 60.0 + 2.0);
+        EXPECT_EQ(h.sceneName(), "HomeScene");
+        auto scenes = h.events("scene");
+        ASSERT_FALSE(scenes.empty());
+        EXPECT_EQ(scenes.back().text("name"), "HomeScene");
+        EXPECT_EQ(h.countEvents("scene", "name", "HomeScene"), 1);
+        const size_t changed = lastLine(h, ending.change);
+        EXPECT_TRUE(changed == kNone || changed < chosen) << "the old scene's change fired after YES";
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DelayedChanges, StartOver, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
