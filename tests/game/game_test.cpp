@@ -21,10 +21,10 @@ void resetGame() {
     host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{}));
 }
 
-GameStage::GameStage(engine::Size frame, std::string configDir) {
+GameStage::GameStage(engine::Size frame, std::string configDir, std::string resourceDir) {
     engine::HarnessOptions options;
     options.frameSize = frame;
-    options.resourceDir = FIRECREW_RESOURCE_DIR;
+    options.resourceDir = resourceDir.empty() ? std::string(FIRECREW_RESOURCE_DIR) : std::move(resourceDir);
     options.configDir = std::move(configDir);
     harness_ = std::make_unique<engine::TestHarness>(options);
     auto device = std::make_unique<engine::RecordingAudioDevice>();

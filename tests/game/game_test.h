@@ -16,7 +16,9 @@ class GameApplication;
 namespace gametest {
 
 struct GameStage {
-    explicit GameStage(engine::Size frame = {1024, 768}, std::string configDir = {});
+    // An empty resourceDir means the built resources.
+    explicit GameStage(engine::Size frame = {1024, 768}, std::string configDir = {},
+                       std::string resourceDir = {});
     ~GameStage();
 
     // Runs the whole launch of the game's application object.

@@ -17,10 +17,10 @@
 #include "Classes/menus/VehicleSelectLayer.h"
 #include "Classes/planerescue/PlaneRescueLayer.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
-#include "Classes/Component/Fire.h"
 #include "engine/core/director.h"
 #include "engine/media/particle_system.h"
 #include "tests/game/menus/menus_test_util.h"
+#include "tests/game/playthrough.h"
 
 namespace {
 
@@ -31,27 +31,6 @@ constexpr const char* kYes = "MenuItemImage[file=UI/dialog_btn_pos.png]";
 template <class T>
 T* mainLayer(engine::Scene* scene) {
     return static_cast<T*>(scene->children().front());
-}
-
-// Puts the fire game's fires out as the hoses would, until it is won.
-void winFireGame(TestHarness& h, PutDownFireLayer* game) {
-    auto burning = [&] {
-        std::vector<Fire*> out;
-        for (Fire* f : game->getFires())
-            if (f->getStage() != 3) out.push_back(f);
-        return out;
-    };
-    // The count-in ends at 3.45 s; a new fire comes every 5 s after that.
-    for (int round = 0; round < 20 && !h.logContains("GameController::enterDressScene"); ++round) {
-        const double at = 3.45 + 5.0 * round + 0.05;
-        if (at > h.time()) h.advance(at - h.time());
-        for (Fire* f : burning()) {
-            f->setPutDown(true);
-            for (int i = 0; i < 600 && f->getStage() != 3; ++i) h.frames(1);
-        }
-        // The win's own delay is what the test steps through: stop once set.
-        if (game->getFireCount() >= 7 && burning().empty()) return;
-    }
 }
 
 struct Ending {
@@ -120,7 +99,7 @@ const Ending kEndings[] = {
          srand48(7);
          engine::Scene* scene = nullptr;
          menustest::runScene(stage, [&] { return scene = PutDownFireLayer::scene(); });
-         winFireGame(stage.harness(), mainLayer<PutDownFireLayer>(scene));
+         playthrough::winFireGame(stage.harness(), mainLayer<PutDownFireLayer>(scene));
      },
      "GameController::enterDressScene"},
 };
