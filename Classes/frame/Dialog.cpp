@@ -134,7 +134,8 @@ void Dialog::enter() {
 
 void Dialog::exit() {
     GameManager::getInstance()->setDialogShowing(false);
-    unschedule(&Dialog::postNotify);
+    // Gone already when the dialog's scene began to fade out.
+    if (isScheduled(&Dialog::postNotify)) unschedule(&Dialog::postNotify);
     // Taken away unanswered (its scene left, say): the game must not stay
     // paused behind a dialog nobody can see.
     if (m_bPausePosted) {
@@ -159,7 +160,7 @@ void Dialog::onClick(Ref* sender) {
     if (m_bPausePosted) {
         m_bPausePosted = false;
         postNotice("Notify_Resume");
-    } else {
+    } else if (isScheduled(&Dialog::postNotify)) {
         unschedule(&Dialog::postNotify);
     }
 
