@@ -6,6 +6,7 @@
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/core/touch.h"
+#include "engine/media/picture_placeholder.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/menu.h"
 #include "engine/widgets/menu_item.h"
@@ -35,15 +36,19 @@ GameOverBoard* GameOverBoard::createone(const char* picture) {
 }
 
 Sprite* GameOverBoard::_makeBoard(const char* picture) {
-    if (Sprite* board = Sprite::create(picture)) return board;
+    Sprite* board = Sprite::create(picture);
+    // The general board says more than a grey panel would.
+    if (board && !isPlaceholderPicture(board->texture())) return board;
     if (std::string(picture) != kTimeUpPicture) {
         log("GameOverBoard: %s missing, showing %s", picture, kTimeUpPicture);
-        if (Sprite* board = Sprite::create(kTimeUpPicture)) return board;
+        // Itself a placeholder of the board's size when it is gone too.
+        if (Sprite* general = Sprite::create(kTimeUpPicture)) return general;
     }
+    if (board) return board;
     log("GameOverBoard: %s missing, the buttons float alone", kTimeUpPicture);
-    Sprite* board = Sprite::create();
-    board->setContentSize(Size{560, 420});
-    return board;
+    Sprite* bare = Sprite::create();
+    bare->setContentSize(Size{560, 420});
+    return bare;
 }
 
 bool GameOverBoard::init() {

@@ -63,6 +63,11 @@ public:
     // first, until `budgetSeconds` have gone; returns how many it gave.
     static int uploadReady(double budgetSeconds);
 
+    // Whether this stands in for a picture that could not be loaded
+    // (picture_placeholder.h).
+    bool isPlaceholder() const { return placeholder_; }
+    void markPlaceholder() { placeholder_ = true; }
+
     // How many live pictures exist (tests of the cache).
     static int liveCount();
 
@@ -82,6 +87,7 @@ private:
     mutable bool decodeFailed_ = false;
     mutable bool opaque_ = false;
     mutable bool opacityKnown_ = false;
+    bool placeholder_ = false;
     mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer_;
     // Pixels on their way for the retaining renderer.
     mutable DecodeTicket ahead_;

@@ -84,7 +84,14 @@ ImageTexture* makePlaceholderPicture(const std::string& file, float contentScale
     if (inner.w > 0 && inner.h > 0) SDL_FillRect(s, &inner, SDL_MapRGBA(f, 176, 176, 176, 128));
     log("picture '%s' is missing or unreadable; showing a %gx%g placeholder", file.c_str(), points.width,
         points.height);
-    return ImageTexture::createFromSurface(s, scale, file);
+    ImageTexture* t = ImageTexture::createFromSurface(s, scale, file);
+    if (t) t->markPlaceholder();
+    return t;
+}
+
+bool isPlaceholderPicture(const Texture* texture) {
+    const auto* image = dynamic_cast<const ImageTexture*>(texture);
+    return image && image->isPlaceholder();
 }
 
 }  // namespace engine

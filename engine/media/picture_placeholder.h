@@ -10,6 +10,7 @@
 namespace engine {
 
 class ImageTexture;
+class Texture;
 
 // The resource-root file the asset build writes: one picture a line,
 // "path width height" in points.
@@ -24,5 +25,9 @@ Size expectedPictureSize(const std::string& file);
 // A placeholder picture named `file` at that size; logs one line naming the
 // file. Null only if no surface can be made at all.
 ImageTexture* makePlaceholderPicture(const std::string& file, float contentScale);
+
+// Whether `texture` is such a placeholder: for the few places that have a
+// better picture to fall back to than a grey panel.
+bool isPlaceholderPicture(const Texture* texture);
 
 }  // namespace engine
