@@ -406,7 +406,9 @@ TEST_P(DamagedInstall, EveryFileOfTheLegStillLetsTheChildOn) {
         EXPECT_TRUE(outcome.reached) << "stuck before " << leg.next;
         const bool shown = std::find(pristine.pictures.begin(), pristine.pictures.end(), file) !=
                            pristine.pictures.end();
-        if (shown) EXPECT_TRUE(names(outcome.log, file)) << "the damaged picture is not named in the log";
+        if (shown) {
+            EXPECT_TRUE(names(outcome.log, file)) << "the damaged picture is not named in the log";
+        }
     }
 }
 

@@ -247,14 +247,16 @@ private:
             const Vec2 from{at.x, node->toWorldSpace(Vec2{}).y + 20};
             h_.drag(from, from + Vec2{dx, 0}, 0.6);
         } else if (k == "GasBar") {
-            h_.drag(at, at + Vec2{0, -150}, 0.3);
-            h_.drag(at + Vec2{0, -150}, at, 0.3);
+            // Down the pump's whole stroke, however large it is shown; past
+            // the end the handle just stays at the bottom.
+            const float stroke = 150 * node->toWorldSpace(Vec2{0, 1}).distance(node->toWorldSpace(Vec2{})) * 1.2f;
+            h_.drag(at, at + Vec2{0, -stroke}, 0.5);
         } else if (k == "WaterPipe") {
             // Pulled towards the hydrant; the hose follows at half the pace.
-            h_.drag(at, at + Vec2{-300, 0}, 0.8);
+            h_.drag(at, at + Vec2{-450, 0}, 1.0);
         } else if (k == "WaterBar") {
             // The valve turns with a swipe across it.
-            h_.drag(at, at + Vec2{200, 0}, 0.4);
+            h_.drag(at, at + Vec2{300, 0}, 0.4);
         } else if (k == "WheelSprite") {
             coverage_.note("steering wheel");
             turn(node);
