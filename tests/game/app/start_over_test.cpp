@@ -13,6 +13,8 @@
 #include "Classes/app/GameController.h"
 #include "Classes/drive/DriveCarLayer.h"
 #include "Classes/drive/DrivePlaneLayer.h"
+#include "Classes/dressup/DressUpLayer.h"
+#include "Classes/frame/ButtonsLayer.h"
 #include "Classes/menus/GameSelectLayer.h"
 #include "Classes/menus/VehicleSelectLayer.h"
 #include "Classes/planerescue/PlaneRescueLayer.h"
@@ -183,5 +185,38 @@ TEST_P(StartOver, YesAnywhereInTheDelayEndsAtHomeAndStaysThere) {
 
 INSTANTIATE_TEST_SUITE_P(DelayedChanges, StartOver, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The dress-up's finish page runs its own delays (new background, then the
+// balloons) without a change of scene: YES at any frame of them must still
+// end at home, with nothing of the finish page carried over.
+TEST(StartOverDressUp, YesAnywhereInTheFinishPageEndsAtHome) {
+    // No race with a change of scene here, and each build of the dress-up
+    // decodes all its pictures again: every third frame is enough.
+#if defined(__SANITIZE_ADDRESS__)
+    const int step = 6;
+#else
+    const int step = 3;
+#endif
+    constexpr int kFinishPageFrames = 1.7 * 60 + 6;
+    for (int k = 0; k <= kFinishPageFrames; k += step) {
+        SCOPED_TRACE("YES " + std::to_string(k) + " frames after next");
+        gametest::GameStage stage;
+        menustest::runScene(stage, [] { return DressUpLayer::scene(); });
+        TestHarness& h = stage.harness();
+        h.advance(3);
+        ASSERT_TRUE(h.tapNode("MenuItemImage#" + std::to_string(ButtonsLayer::kNextTag)));
+        h.frames(k);
+        h.back();
+        for (int i = 0; i < 120 && !h.find(kYes); ++i) h.frames(1);
+        ASSERT_NE(h.find(kYes), nullptr) << "no start-over dialog to be seen";
+        h.clearLogAndEvents();
+        h.tap(TestHarness::centreOf(h.find(kYes)));
+        h.advance(2.5);
+        EXPECT_EQ(h.sceneName(), "HomeScene");
+        EXPECT_EQ(h.countEvents("scene", "name", "HomeScene"), 1);
+        EXPECT_EQ(h.events("scene").size(), 1u);
+        if (HasFailure()) return;
+    }
+}
 
 }  // namespace
