@@ -158,35 +158,43 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
 
 #endif  // FIRECREW_FAST_PNG
 
-// A JPEG (by its start marker) without the end-of-image marker near its end.
-// Some writers pad after the marker, so the tail is searched, not just the
-// last two bytes.
-bool isTruncatedJpeg(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char head[2] = {0, 0};
-    bool truncated = false;
-    if (std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8 &&
-        std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        const long tail = size < 64 ? size : 64;
-        unsigned char buf[64];
-        if (size > 0 && std::fseek(f, size - tail, SEEK_SET) == 0 &&
-            std::fread(buf, 1, static_cast<size_t>(tail), f) == static_cast<size_t>(tail)) {
-            truncated = true;
-            for (long i = 0; i + 1 < tail; ++i)
-                if (buf[i] == 0xFF && buf[i + 1] == 0xD9) truncated = false;
-        }
-    }
-    std::fclose(f);
-    return truncated;
-}
-
 }  // namespace
 
 ImageFormat imageFormatForPath(const std::string& path) {
     return endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg") ? ImageFormat::Jpeg
                                                                          : ImageFormat::Png;
+}
+
+// A picture whose file stops before its end marker: a JPEG (by its start
+// marker) without the end-of-image marker near its end, or a PNG whose last
+// chunk is not IEND. Some writers pad after a JPEG's marker, so its tail is
+// searched, not just the last two bytes.
+bool isCutShortPicture(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[8] = {0};
+    bool cut = false;
+    const size_t got = std::fread(head, 1, 8, f);
+    const bool jpeg = got >= 2 && head[0] == 0xFF && head[1] == 0xD8;
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const bool png = got == 8 && std::memcmp(head, kPng, 8) == 0;
+    if ((jpeg || png) && std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        const long tail = size < 64 ? size : 64;
+        unsigned char buf[64];
+        if (size > 0 && std::fseek(f, size - tail, SEEK_SET) == 0 &&
+            std::fread(buf, 1, static_cast<size_t>(tail), f) == static_cast<size_t>(tail)) {
+            cut = true;
+            if (jpeg) {
+                for (long i = 0; i + 1 < tail; ++i)
+                    if (buf[i] == 0xFF && buf[i + 1] == 0xD9) cut = false;
+            } else if (tail >= 12 && std::memcmp(buf + tail - 8, "IEND", 4) == 0) {
+                cut = false;
+            }
+        }
+    }
+    std::fclose(f);
+    return cut;
 }
 
 bool readImageHeader(const std::string& path, ImageHeader& header) {
@@ -252,9 +260,6 @@ SDL_Surface* decodeImageSurface(const std::string& path, std::string& error) {
 
 SDL_Surface* loadImageSurface(const std::string& path) {
     ensureImageLibrary();
-    // The JPEG decoder fills a cut-off file with grey and reports success;
-    // say which file it was.
-    if (isTruncatedJpeg(path)) log("picture '%s' is a truncated JPEG; its missing part shows grey", path.c_str());
     std::string error;
     SDL_Surface* rgba = decodeImageSurface(path, error);
     if (!rgba) log("picture '%s' %s", path.c_str(), error.c_str());

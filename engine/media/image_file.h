@@ -25,6 +25,10 @@ struct ImageHeader {
 // usable size (no log line: the caller decides what a failure means).
 bool readImageHeader(const std::string& path, ImageHeader& header);
 
+// True for a PNG or JPEG file that stops before its end marker (cut short by
+// a failed copy or download). Reads only the file's first and last bytes.
+bool isCutShortPicture(const std::string& path);
+
 // Decodes a PNG or JPEG into a new 32-bit RGBA surface the caller frees.
 // A missing or undecodable file logs a line naming it and yields nullptr.
 SDL_Surface* loadImageSurface(const std::string& path);

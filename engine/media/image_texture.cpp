@@ -10,9 +10,17 @@
 #include "engine/core/screen.h"
 #include "engine/media/image_decoder.h"
 #include "engine/media/image_file.h"
+#include "engine/media/sdl_setup.h"
 
 namespace engine {
 namespace {
+
+// Decodes a file whose trouble is already in the log.
+SDL_Surface* decodeQuietly(const std::string& path) {
+    ensureImageLibrary();
+    std::string error;
+    return decodeImageSurface(path, error);
+}
 
 // Never destroyed: textures held by other statics (the particles' default
 // dot) are released at exit, after this list would otherwise be gone.
@@ -64,12 +72,26 @@ bool everyPixelOpaque(const SDL_Surface* s) {
 ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const std::string& name,
                                            float contentScale) {
     ImageHeader header;
-    if (!readImageHeader(fullPath, header)) {
-        // Not a header we read: the decoder has the last word (and the log line).
-        SDL_Surface* s = loadImageSurface(fullPath);
+    const bool headerRead = readImageHeader(fullPath, header);
+    // The JPEG decoder fills a cut-off file with grey and calls it a success,
+    // and pixels are decoded only when first drawn: say which file it was now.
+    const bool cutShort = isCutShortPicture(fullPath);
+    if (cutShort) {
+        const bool jpeg = headerRead ? header.format == ImageFormat::Jpeg
+                                     : imageFormatForPath(fullPath) == ImageFormat::Jpeg;
+        log("picture '%s' is a truncated %s; its missing part will not show", fullPath.c_str(),
+            jpeg ? "JPEG" : "PNG");
+    }
+    if (!headerRead) {
+        // Not a header we read: the decoder has the last word (and the log
+        // line, unless the file was just named as cut short).
+        SDL_Surface* s = cutShort ? decodeQuietly(fullPath) : loadImageSurface(fullPath);
         if (!s) return nullptr;
         ImageTexture* t = createFromSurface(s, contentScale, name);
-        if (t) t->fullPath_ = fullPath;
+        if (t) {
+            t->fullPath_ = fullPath;
+            t->cutShortLogged_ = cutShort;
+        }
         return t;
     }
     auto* t = new ImageTexture();
@@ -78,6 +100,7 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
     t->contentScale_ = contentScale > 0 ? contentScale : 1.0f;
     t->name_ = name;
     t->fullPath_ = fullPath;
+    t->cutShortLogged_ = cutShort;
     if (header.format == ImageFormat::Jpeg) t->opaque_ = t->opacityKnown_ = true;
     if (g_retainingRenderer && g_decodeAhead) {
         // Art finer than the screen shows is decoded smaller; the picture's
@@ -135,7 +158,9 @@ void ImageTexture::adopt(SDL_Surface* rgba) const {
 bool ImageTexture::decode() const {
     if (surface_) return true;
     if (decodeFailed_ || fullPath_.empty()) return false;
-    SDL_Surface* s = loadImageSurface(fullPath_);  // logs its own failure
+    // A file already named as cut short is not named a second time.
+    SDL_Surface* s = cutShortLogged_ ? decodeQuietly(fullPath_)
+                                     : loadImageSurface(fullPath_);  // logs its own failure
     if (s && (s->w != width_ || s->h != height_)) {
         log("picture '%s' decodes to %d x %d, not the %d x %d its header says; drawing nothing",
             name_.c_str(), s->w, s->h, width_, height_);

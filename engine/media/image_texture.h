@@ -85,6 +85,7 @@ private:
     std::string name_;
     std::string fullPath_;  // empty for pictures made at run time
     mutable bool decodeFailed_ = false;
+    bool cutShortLogged_ = false;  // named in the log as cut short when made
     mutable bool opaque_ = false;
     mutable bool opacityKnown_ = false;
     bool placeholder_ = false;

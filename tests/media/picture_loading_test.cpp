@@ -199,11 +199,16 @@ TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTim
             case Then::Same: EXPECT_TRUE(near(shown, kRed)); break;
             case Then::Changed: EXPECT_TRUE(near(shown, kBlue)); break;
             case Then::Missing:
-            case Then::Corrupt:
-                EXPECT_EQ(Sprite::create("p.png"), nullptr);
-                EXPECT_EQ(shown, (Color4{0, 0, 0, 0}));
+            case Then::Corrupt: {
+                // Exactly what a picture that was never there shows: the
+                // placeholder, and a line naming the file.
+                const Color4 firstTime = drawn("never-there.png");
+                EXPECT_NE(firstTime, (Color4{0, 0, 0, 0}));
+                EXPECT_NE(Sprite::create("p.png"), nullptr);
+                EXPECT_EQ(shown, firstTime);
                 EXPECT_TRUE(log.contains("p.png"));
                 break;
+            }
         }
     }
 }
