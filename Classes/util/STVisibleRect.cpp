@@ -42,28 +42,39 @@ engine::Size STVisibleRect::getRealDesignSize() { return s_realDesignSize; }
 float STVisibleRect::getRealDesignScale() { return s_realDesignScale; }
 engine::Vec2 STVisibleRect::getDesignOffset() { return s_designOffset; }
 
-void STVisibleRect::setPosition(engine::Node* node, float x, float y, bool top, bool bottom,
-                                bool left) {
+void STVisibleRect::place(engine::Node* node, float x, float y, Pin pins) {
     if (!node) return;
     float X = x + s_designOffset.x;
     float Y = y + s_designOffset.y;
-    if (top) {
+    if (pinned(pins, Pin::Top)) {
         Y += s_designOffset.y;
-    } else if (bottom) {
+    } else if (pinned(pins, Pin::Bottom)) {
         Y -= s_designOffset.y;
     }
-    if (left) X -= s_designOffset.x;
+    if (pinned(pins, Pin::Left)) X -= s_designOffset.x;
     node->setPosition(X, Y);
+}
+
+void STVisibleRect::placeToVisibleEdge(engine::Node* node, float x, float y, Pin pins) {
+    if (!node) return;
+    float X = x + s_designOffset.x;
+    float Y = y + s_designOffset.y;
+    if (pinned(pins, Pin::Top)) Y += s_topLeftOffset.y;
+    if (pinned(pins, Pin::Bottom)) Y -= s_topLeftOffset.y;
+    node->setPosition(X, Y);
+}
+
+void STVisibleRect::setPosition(engine::Node* node, float x, float y, bool top, bool bottom,
+                                bool left) {
+    place(node, x, y,
+          (top ? Pin::Top : Pin::None) | (bottom ? Pin::Bottom : Pin::None) |
+              (left ? Pin::Left : Pin::None));
 }
 
 void STVisibleRect::setPositionWithRetainOffset(engine::Node* node, float x, float y, bool top,
                                                 bool bottom) {
-    if (!node) return;
-    float X = x + s_designOffset.x;
-    float Y = y + s_designOffset.y;
-    if (top) Y += s_topLeftOffset.y;
-    if (bottom) Y -= s_topLeftOffset.y;
-    node->setPosition(X, Y);
+    placeToVisibleEdge(node, x, y,
+                       (top ? Pin::Top : Pin::None) | (bottom ? Pin::Bottom : Pin::None));
 }
 
 }  // namespace namespaceST

@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{2048, 1536, 1, 1024, 768, 0, 0},
                       LayoutCase{1920, 1080, 1.3333f, 1365.33f, 1024, 170.67f, 128},
                       LayoutCase{1280, 1024, 1.0667f, 1092.27f, 819.2f, 34.13f, 25.6f},
+                      LayoutCase{2340, 1080, 1.625f, 1664, 1248, 320, 240},
                       // Equal axis ratios take the taller branch and give r = 1.
                       LayoutCase{1024, 768, 1, 1024, 768, 0, 0}));
 
@@ -38,41 +39,82 @@ struct PlaceCase {
     const char* what;
     float frameW, frameH;
     float x, y;
-    bool top, bottom, left;
-    bool retain;  // setPositionWithRetainOffset (top, bottom only)
+    Pin pins;
+    bool toVisibleEdge;  // placeToVisibleEdge rather than place
     float wantX, wantY;
 };
 
 class Placement : public ::testing::TestWithParam<PlaceCase> {};
 
-TEST_P(Placement, LandsWhereTheFlagsSay) {
+TEST_P(Placement, LandsWhereThePinsSay) {
     const PlaceCase& c = GetParam();
     STVisibleRect::setupVisibleRect({c.frameW, c.frameH}, {1024, 768});
     engine::Node* node = engine::Node::create();
-    if (c.retain) {
-        STVisibleRect::setPositionWithRetainOffset(node, c.x, c.y, c.top, c.bottom);
+    if (c.toVisibleEdge) {
+        STVisibleRect::placeToVisibleEdge(node, c.x, c.y, c.pins);
     } else {
-        STVisibleRect::setPosition(node, c.x, c.y, c.top, c.bottom, c.left);
+        STVisibleRect::place(node, c.x, c.y, c.pins);
     }
     EXPECT_NEAR(node->position().x, c.wantX, 0.01) << c.what;
     EXPECT_NEAR(node->position().y, c.wantY, 0.01) << c.what;
 }
 
+constexpr Pin kAllPins = Pin::Top | Pin::Bottom | Pin::Left;
+
 INSTANTIATE_TEST_SUITE_P(
     Flags, Placement,
     ::testing::Values(
-        PlaceCase{"4:3 flags are no-ops", 1024, 768, 100, 200, true, true, true, false, 100, 200},
-        PlaceCase{"wide, left pins 62 from the left", 1920, 1080, 62, 706, false, false, true,
-                  false, 62, 834},
-        PlaceCase{"wide, right edge via real width", 1920, 1080, 1365.33f - 60, 706, false,
-                  false, true, false, 1305.33f, 834},
-        PlaceCase{"wide, bottom", 1920, 1080, 0, 0, false, true, false, false, 170.67f, 0},
-        PlaceCase{"wide, top wins over bottom", 1920, 1080, 0, 0, true, true, false, false,
+        PlaceCase{"4:3 pins are no-ops", 1024, 768, 100, 200, kAllPins, false, 100, 200},
+        PlaceCase{"wide, left pins 62 from the left", 1920, 1080, 62, 706, Pin::Left, false, 62,
+                  834},
+        PlaceCase{"wide, right edge via real width", 1920, 1080, 1365.33f - 60, 706, Pin::Left,
+                  false, 1305.33f, 834},
+        PlaceCase{"wide, bottom", 1920, 1080, 0, 0, Pin::Bottom, false, 170.67f, 0},
+        PlaceCase{"wide, top wins over bottom", 1920, 1080, 0, 0, Pin::Top | Pin::Bottom, false,
                   170.67f, 256},
-        PlaceCase{"wide, retained offset ignores flags", 1920, 1080, 10, 20, true, true, false,
+        PlaceCase{"wide, visible edge ignores pins", 1920, 1080, 10, 20, Pin::Top | Pin::Bottom,
                   true, 180.67f, 148},
-        PlaceCase{"tall, retained top", 1280, 1024, 10, 20, true, false, false, true, 44.13f,
-                  71.2f}));
+        PlaceCase{"tall, visible top edge", 1280, 1024, 10, 20, Pin::Top, true, 44.13f, 71.2f}));
+
+// Every pin set at the four screen shapes the game is checked on (4:3, 16:9,
+// 5:4, 19.5:9), design point (100, 200). The expected points are the layout
+// formula worked by hand: design offset (0, 0), (170.67, 128), (34.13, 25.6)
+// and (320, 240); the visible area reaches past the design rectangle by
+// (0, 0), (170.67, 0), (0, 25.6) and (320, 0).
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Placement,
+    ::testing::Values(
+        PlaceCase{"4:3 none", 1024, 768, 100, 200, Pin::None, false, 100, 200},
+        PlaceCase{"4:3 top left", 1024, 768, 100, 200, Pin::Top | Pin::Left, false, 100, 200},
+        PlaceCase{"4:3 edge top", 1024, 768, 100, 200, Pin::Top, true, 100, 200},
+        PlaceCase{"16:9 none", 1920, 1080, 100, 200, Pin::None, false, 270.67f, 328},
+        PlaceCase{"16:9 top", 1920, 1080, 100, 200, Pin::Top, false, 270.67f, 456},
+        PlaceCase{"16:9 bottom", 1920, 1080, 100, 200, Pin::Bottom, false, 270.67f, 200},
+        PlaceCase{"16:9 left", 1920, 1080, 100, 200, Pin::Left, false, 100, 328},
+        PlaceCase{"16:9 top left", 1920, 1080, 100, 200, Pin::Top | Pin::Left, false, 100, 456},
+        PlaceCase{"16:9 bottom left", 1920, 1080, 100, 200, Pin::Bottom | Pin::Left, false, 100,
+                  200},
+        PlaceCase{"16:9 all", 1920, 1080, 100, 200, kAllPins, false, 100, 456},
+        PlaceCase{"16:9 edge top", 1920, 1080, 100, 200, Pin::Top, true, 270.67f, 328},
+        PlaceCase{"16:9 edge left", 1920, 1080, 100, 200, Pin::Left, true, 270.67f, 328},
+        PlaceCase{"5:4 none", 1280, 1024, 100, 200, Pin::None, false, 134.13f, 225.6f},
+        PlaceCase{"5:4 top", 1280, 1024, 100, 200, Pin::Top, false, 134.13f, 251.2f},
+        PlaceCase{"5:4 bottom", 1280, 1024, 100, 200, Pin::Bottom, false, 134.13f, 200},
+        PlaceCase{"5:4 left", 1280, 1024, 100, 200, Pin::Left, false, 100, 225.6f},
+        PlaceCase{"5:4 bottom left", 1280, 1024, 100, 200, Pin::Bottom | Pin::Left, false, 100,
+                  200},
+        PlaceCase{"5:4 edge top", 1280, 1024, 100, 200, Pin::Top, true, 134.13f, 251.2f},
+        PlaceCase{"5:4 edge bottom", 1280, 1024, 100, 200, Pin::Bottom, true, 134.13f, 200},
+        PlaceCase{"5:4 edge both", 1280, 1024, 100, 200, Pin::Top | Pin::Bottom, true, 134.13f,
+                  225.6f},
+        PlaceCase{"19.5:9 none", 2340, 1080, 100, 200, Pin::None, false, 420, 440},
+        PlaceCase{"19.5:9 top", 2340, 1080, 100, 200, Pin::Top, false, 420, 680},
+        PlaceCase{"19.5:9 bottom", 2340, 1080, 100, 200, Pin::Bottom, false, 420, 200},
+        PlaceCase{"19.5:9 left", 2340, 1080, 100, 200, Pin::Left, false, 100, 440},
+        PlaceCase{"19.5:9 top left", 2340, 1080, 100, 200, Pin::Top | Pin::Left, false, 100, 680},
+        PlaceCase{"19.5:9 bottom left", 2340, 1080, 100, 200, Pin::Bottom | Pin::Left, false, 100,
+                  200},
+        PlaceCase{"19.5:9 edge top", 2340, 1080, 100, 200, Pin::Top, true, 420, 440}));
 
 TEST(Placement, NullNodeIsIgnored) {
     STVisibleRect::setupVisibleRect({1920, 1080}, {1024, 768});
