@@ -34,7 +34,9 @@ import subprocess
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-SCAN = ("Classes", "tests/game", "tests/host", "docs", "README.md", "app", "bench")
+SCAN = ("Classes", "tests", "docs", "README.md", "app", "bench", "fuzz")
+# Never renamed: the tools' own fixtures, and packages vendored for the browser tests.
+SKIP = ("tests/refactor/", "node_modules/")
 # Where a string literal naming an old word means a test or script relies on it.
 MATCHERS = ("tests", "scripts")
 CPP = (".cpp", ".h")
@@ -49,7 +51,8 @@ def git(root, *args):
 
 
 def tracked(root, paths):
-    return [f for f in git(root, "ls-files", "--", *paths).split() if (root / f).is_file()]
+    return [f for f in git(root, "ls-files", "--", *paths).split()
+            if not any(s in f for s in SKIP) and (root / f).is_file()]
 
 
 TABLES = HERE  # --tables
@@ -165,8 +168,8 @@ class Renamer:
         if not pattern:
             return found
         for f in tracked(self.root, MATCHERS):
-            if f.startswith(("scripts/refactor/", "tests/refactor/")):
-                continue  # the tables themselves and their own fixtures
+            if f.startswith("scripts/refactor/"):
+                continue  # the tables themselves
             p = self.root / f
             try:
                 text = p.read_text()
