@@ -1,14 +1,13 @@
 #include "Classes/Component/CountDownLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/progress_bar.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -23,8 +22,8 @@ Sprite* spriteOrEmpty(const char* file) {
 
 }  // namespace
 
-CountDownLayer* CountDownLayer::createone() {
-    CountDownLayer* layer = initOrRelease("CountDownLayer::createone", new CountDownLayer());
+CountDownLayer* CountDownLayer::create() {
+    CountDownLayer* layer = initOrRelease("CountDownLayer::create", new CountDownLayer());
     if (layer) layer->initUI();
     return layer;
 }
@@ -54,7 +53,7 @@ void CountDownLayer::initUI() {
     rim->setPosition(0, 0);
     m_pFrame->addChild(rim, 2, kOverlayTag);
 
-    STVisibleRect::setPosition(m_pFrame, 559, 700, false, false, false);
+    ScreenLayout::place(m_pFrame, 559, 700);
 }
 
 void CountDownLayer::start(float seconds) {

@@ -23,7 +23,7 @@ public:
     static constexpr int kOverlayTag = 102;
 
     // Null when the layer cannot be built.
-    static CountDownLayer* createone();
+    static CountDownLayer* create();
     bool init() override;
     void initUI();
 

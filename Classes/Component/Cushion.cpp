@@ -22,7 +22,7 @@ Cushion* Cushion::create(const std::string& imageFile) {
 }
 
 void Cushion::setStartPosition(Vec2 point) {
-    m_startPosition = point;
+    m_tStartPosition = point;
     setPosition(point);
 }
 
@@ -43,33 +43,33 @@ void Cushion::_enableTouch(float /*dt*/) { m_bTouchEnabled = true; }
 
 void Cushion::enter() {
     Sprite::enter();
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
 }
 
 void Cushion::exit() {
-    m_touchRegistration.detach(this);
-    m_drag.reset();
+    m_tTouchRegistration.detach(this);
+    m_tDrag.reset();
     Sprite::exit();
 }
 
 bool Cushion::touchBegan(Touch* touch) {
     if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     // A second finger is kept from the scene below but drags nothing.
-    if (!m_drag.grab(*touch)) return true;
+    if (!m_tDrag.grab(*touch)) return true;
     stopAllActions();
     return true;
 }
 
 void Cushion::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || !m_drag.holds(touch)) return;
-    const Vec2 to = m_drag.candidate(*this, *touch);
+    if (!m_bTouchEnabled || !m_tDrag.holds(touch)) return;
+    const Vec2 to = m_tDrag.candidate(*this, *touch);
     if (to.x > 0 && to.x < kMaxX) setPosition(to);
 }
 
-void Cushion::touchEnded(Touch* touch) { _touchDidEnd(touch); }
-void Cushion::touchCancelled(Touch* touch) { _touchDidEnd(touch); }
+void Cushion::touchEnded(Touch* touch) { _touchEnded(touch); }
+void Cushion::touchCancelled(Touch* touch) { _touchEnded(touch); }
 
-void Cushion::_touchDidEnd(Touch* touch) {
-    if (!m_drag.release(touch)) return;
-    if (m_pDelegate) m_pDelegate->onCushionTouchDidEnd();
+void Cushion::_touchEnded(Touch* touch) {
+    if (!m_tDrag.release(touch)) return;
+    if (m_pDelegate) m_pDelegate->onCushionTouchEnded();
 }

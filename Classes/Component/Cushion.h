@@ -15,7 +15,7 @@ class CushionDelegate {
 public:
     virtual ~CushionDelegate() = default;
     // A finger that held the cushion let go (also when it was cancelled).
-    virtual void onCushionTouchDidEnd() {}
+    virtual void onCushionTouchEnded() {}
 };
 
 class Cushion : public engine::Sprite, public engine::TouchHandler {
@@ -26,7 +26,7 @@ public:
     static Cushion* create(const std::string& imageFile);
 
     void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     // An explicit choice wins over tempDisableTouch: it also cancels a
     // re-enable that is still pending, so false here is for good.
     void setTouchEnable(bool enable);
@@ -47,12 +47,12 @@ public:
 
 private:
     void _enableTouch(float dt);
-    void _touchDidEnd(engine::Touch* touch);
+    void _touchEnded(engine::Touch* touch);
 
-    engine::Vec2 m_startPosition;
+    engine::Vec2 m_tStartPosition;
     bool m_bTouchEnabled = false;
     CushionDelegate* m_pDelegate = nullptr;  // not owned
     // Sideways only, one finger; others that land on it are swallowed.
-    FingerDrag m_drag{FingerDrag::kSideways};
-    TouchRegistration m_touchRegistration;
+    FingerDrag m_tDrag{FingerDrag::kSideways};
+    TouchRegistration m_tTouchRegistration;
 };

@@ -39,7 +39,7 @@ bool FingerDrag::release(const Touch* touch) {
 
 Vec2 FingerDrag::candidate(const Node& piece, const Touch& touch) const {
     const Vec2 finger = fingerStep(piece.parent(), touch);
-    return piece.position() + Vec2{finger.x * m_follow.x, finger.y * m_follow.y};
+    return piece.position() + Vec2{finger.x * m_tFollow.x, finger.y * m_tFollow.y};
 }
 
 Vec2 FingerDrag::travel(const Node& piece, const Touch& touch) const {

@@ -24,7 +24,7 @@ public:
     static constexpr Follow kSideways{1, 0};
     static constexpr Follow kUpDown{0, 1};
 
-    explicit FingerDrag(Follow follow = kFree) : m_follow(follow) {}
+    explicit FingerDrag(Follow follow = kFree) : m_tFollow(follow) {}
 
     // The finger's movement since its previous event in `space`'s
     // coordinates; in world points when there is no space.
@@ -53,6 +53,6 @@ public:
     engine::Vec2 travel(const engine::Node& piece, const engine::Touch& touch) const;
 
 private:
-    Follow m_follow;
+    Follow m_tFollow;
     int m_iTouchId = -1;
 };

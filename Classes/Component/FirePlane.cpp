@@ -223,7 +223,7 @@ void FirePlane::_loadCurPeopleDone() {
 }
 
 void FirePlane::_callLadderPeopleDoneDelegate(Node* person) {
-    if (m_pDelegate) m_pDelegate->onPlaneLaddePeopleDone(static_cast<Sprite*>(person));
+    if (m_pDelegate) m_pDelegate->onPlaneLadderPeopleDone(static_cast<Sprite*>(person));
 }
 
 void FirePlane::showLadder(bool show) {
@@ -283,12 +283,12 @@ void FirePlane::_callFirePutDownDelegate(Node* fire) {
             scene->addChild(smoke);
         }
     }
-    if (m_pDelegate) m_pDelegate->onFireDidPutDownDone(static_cast<ParticleSystem*>(fire));
+    if (m_pDelegate) m_pDelegate->onFirePutDownDone(static_cast<ParticleSystem*>(fire));
 }
 
 // ---- Touch steering ---------------------------------------------------------
 
-bool FirePlane::CheckPositionX(float x) {
+bool FirePlane::checkPositionX(float x) {
     for (int i = 0; i < 4; ++i) {
         const int toPerson = static_cast<int>(x - kPersonPositionX[i]);
         const int toFire = static_cast<int>(x - kFirePositionX[i]);
@@ -297,10 +297,10 @@ bool FirePlane::CheckPositionX(float x) {
     return false;
 }
 
-void FirePlane::touchDidBegan(Vec2 point) {
+void FirePlane::onCaughtTouchBegan(Vec2 point) {
     if (!m_bMoveable) return;
     stopActionByTag(kMoveTag);
-    if (CheckPositionX(point.x)) {
+    if (checkPositionX(point.x)) {
         if (isScheduled(&FirePlane::_callMovingDelegate)) unschedule(&FirePlane::_callMovingDelegate);
         const Vec2 here = position();
         Action* fly = Sequence::create({
@@ -316,7 +316,7 @@ void FirePlane::touchDidBegan(Vec2 point) {
     }
 }
 
-void FirePlane::touchMove(Vec2 delta) {
+void FirePlane::onCaughtTouchMoved(Vec2 delta) {
     if (!m_bMoveable) return;
     stopActionByTag(kMoveTag);
     // The plane stays over the picture it flies above (its parent), on every
@@ -345,5 +345,5 @@ void FirePlane::_callMoveDoneDelegate() {
     // not moveable) must be the last word, or a tap could pull the plane
     // away in the middle of a drop.
     m_bMoveable = true;
-    m_pDelegate->onPlaneDidMoveDone();
+    m_pDelegate->onPlaneMoveDone();
 }

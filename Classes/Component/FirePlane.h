@@ -21,13 +21,13 @@ public:
     // The bump count has just reached 0.
     virtual void onPlaneCrashed() {}
     // A tap-started move has ended (or the tap needed none).
-    virtual void onPlaneDidMoveDone() {}
+    virtual void onPlaneMoveDone() {}
     // Every 0.1 s for about 2 s after the plane was moved, while moveable.
     virtual void onPlaneMoving() {}
     // The lifted person has gone into the plane.
-    virtual void onPlaneLaddePeopleDone(engine::Sprite* /*person*/) {}
+    virtual void onPlaneLadderPeopleDone(engine::Sprite* /*person*/) {}
     // A watered fire has gone out; the fire is still in its parent.
-    virtual void onFireDidPutDownDone(engine::ParticleSystem* /*fire*/) {}
+    virtual void onFirePutDownDone(engine::ParticleSystem* /*fire*/) {}
 };
 
 class FirePlane : public engine::Sprite, public TouchLayerDelegate {
@@ -81,11 +81,11 @@ public:
     void putDownFire(engine::ParticleSystem* fire);
 
     // Touch steering; both ignored while the plane is not moveable.
-    void touchDidBegan(engine::Vec2 point) override;
-    void touchMove(engine::Vec2 delta) override;
+    void onCaughtTouchBegan(engine::Vec2 point) override;
+    void onCaughtTouchMoved(engine::Vec2 delta) override;
 
     // Whether x (in the parent's space) is within 50 points of a stop point.
-    static bool CheckPositionX(float x);
+    static bool checkPositionX(float x);
 
     const char* className() const override { return "FirePlane"; }
 

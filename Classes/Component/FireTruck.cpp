@@ -36,10 +36,10 @@ struct TruckInfo {
     const char* ladderBase;
     Vec2 ladderBaseAt;
     Vec2 ladderBaseAnchor;
-    const char* dianZi;
-    Vec2 dianZiAt;
-    const char* shuiGuan;
-    Vec2 shuiGuanAt;
+    const char* cushion;
+    Vec2 cushionAt;
+    const char* hose;
+    Vec2 hoseAt;
 };
 
 const TruckInfo kTrucks[kTruckTypes] = {
@@ -96,10 +96,10 @@ bool FireTruck::init() {
     return true;
 }
 
-void FireTruck::setDriveDisplayDrame() {
+void FireTruck::setDriveDisplayFrame() {
     const char* drive = kTrucks[m_iTruckType].drive;
     if (!drive[0]) return;
-    if (!setTexture(drive)) log("FireTruck::setDriveDisplayDrame: no picture %s", drive);
+    if (!setTexture(drive)) log("FireTruck::setDriveDisplayFrame: no picture %s", drive);
 }
 
 void FireTruck::start() {
@@ -137,17 +137,17 @@ void FireTruck::setActionManager(ActionManager* manager) {
     for (Sprite* wheel : m_pWheels) wheel->setActionManager(manager);
 }
 
-void FireTruck::loadDianZiAndShuiGuan(ControlButton::Callback onDianZi,
-                                      ControlButton::Callback onShuiGuan) {
+void FireTruck::loadCushionAndHose(ControlButton::Callback onCushion,
+                                      ControlButton::Callback onHose) {
     const TruckInfo& info = kTrucks[m_iTruckType];
-    for (Node* old : {static_cast<Node*>(m_pLadderBase), static_cast<Node*>(m_pDianZiButton),
-                      static_cast<Node*>(m_pShuiGuanButton)}) {
+    for (Node* old : {static_cast<Node*>(m_pLadderBase), static_cast<Node*>(m_pCushionButton),
+                      static_cast<Node*>(m_pHoseButton)}) {
         if (old) old->removeFromParent();
     }
     m_pLadderBase = nullptr;
     m_pLadder = nullptr;
-    m_pDianZiButton = nullptr;
-    m_pShuiGuanButton = nullptr;
+    m_pCushionButton = nullptr;
+    m_pHoseButton = nullptr;
 
     m_pLadderBase = Sprite::create(info.ladderBase);
     if (m_pLadderBase) {
@@ -160,8 +160,8 @@ void FireTruck::loadDianZiAndShuiGuan(ControlButton::Callback onDianZi,
             m_pLadderBase->addChild(m_pLadder);
         }
     }
-    m_pDianZiButton = _makeGearButton(info.dianZi, info.dianZiAt, std::move(onDianZi));
-    m_pShuiGuanButton = _makeGearButton(info.shuiGuan, info.shuiGuanAt, std::move(onShuiGuan));
+    m_pCushionButton = _makeGearButton(info.cushion, info.cushionAt, std::move(onCushion));
+    m_pHoseButton = _makeGearButton(info.hose, info.hoseAt, std::move(onHose));
 }
 
 ControlButton* FireTruck::_makeGearButton(const char* image, Vec2 at, ControlButton::Callback callback) {
@@ -218,11 +218,11 @@ void FireTruck::setDownLadder() {
     if (m_pLadderBase) {
         m_pLadderBase->runAction(Sequence::create({Delay::create(1), RotateTo::create(0.75f, 0)}));
     }
-    hintShuiGuan();
+    hintHose();
 }
 
-void FireTruck::hintDianZi() { _hintButton(m_pDianZiButton); }
-void FireTruck::hintShuiGuan() { _hintButton(m_pShuiGuanButton); }
+void FireTruck::hintCushion() { _hintButton(m_pCushionButton); }
+void FireTruck::hintHose() { _hintButton(m_pHoseButton); }
 
 void FireTruck::_hintButton(ControlButton* button) {
     if (!button) return;
@@ -294,13 +294,13 @@ Rect FireTruck::ladderFootprint() const {
 void FireTruck::enter() {
     // Registered before the children enter: the ladder on top of the truck,
     // added after it, is then asked first for a touch on both.
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
     Sprite::enter();
 }
 
 void FireTruck::exit() {
-    m_touchRegistration.detach(this);
-    m_drag.reset();
+    m_tTouchRegistration.detach(this);
+    m_tDrag.reset();
     Sprite::exit();
 }
 
@@ -308,19 +308,19 @@ bool FireTruck::touchBegan(Touch* touch) {
     if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     log("touched FireTruck!");
     _removeSlideHint();
-    m_drag.grab(*touch);
+    m_tDrag.grab(*touch);
     return true;
 }
 
 void FireTruck::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || !m_drag.holds(touch)) return;
-    const Vec2 to = m_drag.candidate(*this, *touch);
+    if (!m_bTouchEnabled || !m_tDrag.holds(touch)) return;
+    const Vec2 to = m_tDrag.candidate(*this, *touch);
     if (!(to.x > m_fMinX && to.x < m_fMaxX)) return;
     setPosition(to);
 
     const Rect rect = ladderFootprint();
     if (!m_pDelegate) return;
-    m_pDelegate->onFireTruckDidMoved(rect);
+    m_pDelegate->onFireTruckMoved(rect);
     char text[96];
     std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f ,%.1f", rect.origin.x, rect.origin.y,
                   rect.size.width, rect.size.height);
@@ -328,7 +328,7 @@ void FireTruck::touchMoved(Touch* touch) {
 }
 
 void FireTruck::touchEnded(Touch* touch) {
-    m_drag.release(touch);
+    m_tDrag.release(touch);
 }
 
 void FireTruck::touchCancelled(Touch* touch) { touchEnded(touch); }

@@ -28,7 +28,7 @@ class FireTruckDelegate {
 public:
     virtual ~FireTruckDelegate() = default;
     // The truck was dragged; `rect` is the ladder's footprint in world points.
-    virtual void onFireTruckDidMoved(engine::Rect rect) = 0;
+    virtual void onFireTruckMoved(engine::Rect rect) = 0;
 };
 
 class FireTruck : public engine::Sprite, public engine::TouchHandler {
@@ -52,7 +52,7 @@ public:
 
     // ---- The drive
     // Shows the body's road picture, for types that have one.
-    void setDriveDisplayDrame();
+    void setDriveDisplayFrame();
     // Wheels spin for good; the tank truck also rumbles and bounces.
     void start();
     // Every wheel turns by `angle` degrees over `duration` seconds.
@@ -64,18 +64,18 @@ public:
 
     // ---- The rescue
     // Builds the ladder bed, the ladder and the two gear buttons; the buttons
-    // call `onDianZi` / `onShuiGuan` on `target` when released inside, and
-    // stay inert until hintDianZi / hintShuiGuan. Building twice replaces the
+    // call `onCushion` / `onHose` on `target` when released inside, and
+    // stay inert until hintCushion / hintHose. Building twice replaces the
     // first set.
     template <class T, class Method>
-    void loadDianZiAndShuiGuan(T* target, Method onDianZi, Method onShuiGuan) {
-        engine::ControlButton::Callback dianZi, shuiGuan;
-        if (target && onDianZi) dianZi = bind(target, onDianZi);
-        if (target && onShuiGuan) shuiGuan = bind(target, onShuiGuan);
-        loadDianZiAndShuiGuan(std::move(dianZi), std::move(shuiGuan));
+    void loadCushionAndHose(T* target, Method onCushion, Method onHose) {
+        engine::ControlButton::Callback cushion, hose;
+        if (target && onCushion) cushion = bind(target, onCushion);
+        if (target && onHose) hose = bind(target, onHose);
+        loadCushionAndHose(std::move(cushion), std::move(hose));
     }
-    void loadDianZiAndShuiGuan(engine::ControlButton::Callback onDianZi,
-                               engine::ControlButton::Callback onShuiGuan);
+    void loadCushionAndHose(engine::ControlButton::Callback onCushion,
+                               engine::ControlButton::Callback onHose);
 
     void setDelegate(FireTruckDelegate* delegate) { m_pDelegate = delegate; }
     // An explicit choice wins over tempDisableTouch: it also cancels a
@@ -95,8 +95,8 @@ public:
     // The ladder phase is over: no dragging, ladder home and bed down, the
     // hose button breathes.
     void setDownLadder();
-    void hintDianZi();
-    void hintShuiGuan();
+    void hintCushion();
+    void hintHose();
     // A hand sliding to and fro over the truck until it is first touched.
     void hintSlide();
     // `person` leaves its window and slides down the ladder onto the street.
@@ -110,8 +110,8 @@ public:
 
     Ladder* getLadder() const { return m_pLadder; }
     engine::Sprite* getLadderBase() const { return m_pLadderBase; }
-    engine::ControlButton* getDianZiButton() const { return m_pDianZiButton; }
-    engine::ControlButton* getShuiGuanButton() const { return m_pShuiGuanButton; }
+    engine::ControlButton* getCushionButton() const { return m_pCushionButton; }
+    engine::ControlButton* getHoseButton() const { return m_pHoseButton; }
     engine::Sprite* getSlideHint() const { return m_pSlideHint; }
     const engine::RefVector<engine::Sprite>& getWheels() const { return m_pWheels; }
     engine::ColorLayer* getCollisionLayer() const { return m_pCollisionLayer; }
@@ -149,8 +149,8 @@ private:
     engine::ColorLayer* m_pCollisionLayer = nullptr;  // child
     int m_iTruckType = 0;
     engine::RefVector<engine::Sprite> m_pWheels;      // also children
-    engine::ControlButton* m_pDianZiButton = nullptr;  // children, or null
-    engine::ControlButton* m_pShuiGuanButton = nullptr;
+    engine::ControlButton* m_pCushionButton = nullptr;  // children, or null
+    engine::ControlButton* m_pHoseButton = nullptr;
     engine::Sprite* m_pLadderBase = nullptr;
     Ladder* m_pLadder = nullptr;                       // child of the bed
     bool m_bTouchEnabled = false;
@@ -159,6 +159,6 @@ private:
     FireTruckDelegate* m_pDelegate = nullptr;          // not owned
     engine::Sprite* m_pSlideHint = nullptr;            // child while shown
     // Sideways only, one finger; others that land on it are swallowed.
-    FingerDrag m_drag{FingerDrag::kSideways};
-    TouchRegistration m_touchRegistration;
+    FingerDrag m_tDrag{FingerDrag::kSideways};
+    TouchRegistration m_tTouchRegistration;
 };

@@ -2,7 +2,7 @@
 
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/core/touch.h"
@@ -12,7 +12,6 @@
 #include "engine/widgets/menu_item.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -26,8 +25,8 @@ MenuItemImage* buttonOrPlain(const char* file) {
 
 }  // namespace
 
-GameOverBoard* GameOverBoard::createone(const char* picture) {
-    GameOverBoard* board = initOrRelease("GameOverBoard::createone", new GameOverBoard());
+GameOverBoard* GameOverBoard::create(const char* picture) {
+    GameOverBoard* board = initOrRelease("GameOverBoard::create", new GameOverBoard());
     if (board) {
         board->m_sPicture = picture ? picture : kTimeUpPicture;
         board->initUI();
@@ -69,8 +68,8 @@ void GameOverBoard::initUI() {
     addChild(m_pContainer, 1);
 
     m_pBoard = _makeBoard(m_sPicture.c_str());
-    const Vec2 centre = STVisibleRect::getDesignCeneter();
-    STVisibleRect::setPosition(m_pBoard, centre.x, centre.y, false, false, false);
+    const Vec2 centre = ScreenLayout::getDesignCenter();
+    ScreenLayout::place(m_pBoard, centre.x, centre.y);
     m_pBoard->setMustBeSeen();
     m_pContainer->addChild(m_pBoard);
 
@@ -78,10 +77,10 @@ void GameOverBoard::initUI() {
     MenuItemImage* no = buttonOrPlain("UI/no.png");
     yes->setPosition(179, 95);
     yes->setTag(kYesTag);
-    yes->setCallback(this, &GameOverBoard::onItemClicked);
+    yes->setCallback(this, &GameOverBoard::_onItemClicked);
     no->setPosition(381, 95);
     no->setTag(kNoTag);
-    no->setCallback(this, &GameOverBoard::onItemClicked);
+    no->setCallback(this, &GameOverBoard::_onItemClicked);
     m_pMenu = Menu::create({yes, no});
     m_pMenu->setPosition(0, 0);
     m_pMenu->setTouchPriority(kButtonsTouchPriority);
@@ -114,7 +113,7 @@ void GameOverBoard::disappear() {
     removeFromParent();
 }
 
-void GameOverBoard::onItemClicked(Ref* item) {
+void GameOverBoard::_onItemClicked(Ref* item) {
     // A second finger lifted over the other button in the same frame must
     // not give a second answer.
     if (m_bAnswered) return;
@@ -122,7 +121,7 @@ void GameOverBoard::onItemClicked(Ref* item) {
     auto* node = static_cast<Node*>(item);
     // Keep the board alive through the answer even if the owner drops it.
     retain();
-    if (m_pDelegate && node) m_pDelegate->didClickItem(node->tag());
+    if (m_pDelegate && node) m_pDelegate->onGameOverBoardClicked(node->tag());
     disappear();
     release();
 }

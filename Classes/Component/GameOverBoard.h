@@ -18,7 +18,7 @@ class GameOverBoardDelegate {
 public:
     virtual ~GameOverBoardDelegate() = default;
     // 100 = yes (try again), 101 = no.
-    virtual void didClickItem(int /*tag*/) {}
+    virtual void onGameOverBoardClicked(int /*tag*/) {}
 };
 
 class GameOverBoard : public engine::Layer {
@@ -36,7 +36,7 @@ public:
 
     // A picture that cannot be loaded falls back to the time-up board, then
     // to a plain one.
-    static GameOverBoard* createone(const char* picture = kTimeUpPicture);
+    static GameOverBoard* create(const char* picture = kTimeUpPicture);
     bool init() override;
     void initUI();
 
@@ -57,7 +57,7 @@ public:
 
 private:
     GameOverBoard() = default;
-    void onItemClicked(engine::Ref* item);
+    void _onItemClicked(engine::Ref* item);
     engine::Sprite* _makeBoard(const char* picture);
 
     GameOverBoardDelegate* m_pDelegate = nullptr;

@@ -18,18 +18,18 @@ GasBar* GasBar::create(const std::string& imageFile) {
 }
 
 void GasBar::setStartPosition(Vec2 point) {
-    m_startPosition = point;
+    m_tStartPosition = point;
     setPosition(point);
 }
 
 void GasBar::enter() {
     Sprite::enter();
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
 }
 
 void GasBar::exit() {
-    m_touchRegistration.detach(this);
-    m_drag.reset();
+    m_tTouchRegistration.detach(this);
+    m_tDrag.reset();
     Sprite::exit();
 }
 
@@ -40,36 +40,36 @@ bool GasBar::touchBegan(Touch* touch) {
     }
     // A second finger on the handle is kept from the scene below but moves
     // nothing: two fingers pushing at once would double the handle's travel.
-    if (!m_drag.grab(*touch)) return true;
+    if (!m_tDrag.grab(*touch)) return true;
     log("touched gas bar!");
     m_bTouched = true;
     stopAllActions();
-    setPosition(m_startPosition);
+    setPosition(m_tStartPosition);
     return true;
 }
 
 void GasBar::touchMoved(Touch* touch) {
-    if (!m_drag.holds(touch)) return;
-    const Vec2 candidate = m_drag.candidate(*this, *touch);
-    const float below = m_startPosition.y - candidate.y;
+    if (!m_tDrag.holds(touch)) return;
+    const Vec2 candidate = m_tDrag.candidate(*this, *touch);
+    const float below = m_tStartPosition.y - candidate.y;
     // A move that would leave the handle's track is dropped whole, so it can
     // neither arm nor count a stroke.
-    if (!(below < kMaxDistance && candidate.y < m_startPosition.y)) return;
+    if (!(below < kMaxDistance && candidate.y < m_tStartPosition.y)) return;
     setPosition(candidate);
     if (below < kArmDistance) m_bArmed = true;
     if (below > kStrokeDistance && m_bArmed) {
         m_bArmed = false;
-        log("onAddGasATime");
-        if (m_pDelegate) m_pDelegate->onAddGasATime();
+        log("onGasBarPumped");
+        if (m_pDelegate) m_pDelegate->onGasBarPumped();
     }
 }
 
 void GasBar::touchEnded(Touch* touch) {
-    if (!m_drag.release(touch)) return;
-    runAction(MoveTo::create(0.15f, m_startPosition));
+    if (!m_tDrag.release(touch)) return;
+    runAction(MoveTo::create(0.15f, m_tStartPosition));
 }
 
 // The handle stays where it was; the next touch puts it back.
 void GasBar::touchCancelled(Touch* touch) {
-    m_drag.release(touch);
+    m_tDrag.release(touch);
 }

@@ -15,7 +15,7 @@ class GasBarDelegate {
 public:
     virtual ~GasBarDelegate() = default;
     // One counted stroke.
-    virtual void onAddGasATime() {}
+    virtual void onGasBarPumped() {}
 };
 
 class GasBar : public engine::Sprite, public engine::TouchHandler {
@@ -33,7 +33,7 @@ public:
 
     // Remembers the rest position (in the parent's space) and puts the handle there.
     void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     void setDelegate(GasBarDelegate* delegate) { m_pDelegate = delegate; }
     bool isArmed() const { return m_bArmed; }
     // Whether a finger has ever taken the handle; the layer's hint, which
@@ -50,11 +50,11 @@ public:
     const char* className() const override { return "GasBar"; }
 
 private:
-    engine::Vec2 m_startPosition;
+    engine::Vec2 m_tStartPosition;
     bool m_bArmed = false;
     GasBarDelegate* m_pDelegate = nullptr;  // not owned
     bool m_bTouched = false;
     // Up and down only, one finger; others that land on it are swallowed.
-    FingerDrag m_drag{FingerDrag::kUpDown};
-    TouchRegistration m_touchRegistration;
+    FingerDrag m_tDrag{FingerDrag::kUpDown};
+    TouchRegistration m_tTouchRegistration;
 };

@@ -17,21 +17,21 @@ Polygon ItemBase::getPolygon() const {
 
 bool ItemBase::touchBegan(Touch* touch) {
     if (!m_bTouchable || !touch) return false;
-    if (!ptInPolygon(touch->location(), getPolygon())) return false;
-    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidBegan(this, touch); });
+    if (!pointInPolygon(touch->location(), getPolygon())) return false;
+    forEachListener([&](ItemTouchDelegate* l) { l->onItemTouchBegan(this, touch); });
     return true;
 }
 
 void ItemBase::touchMoved(Touch* touch) {
-    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidMoved(this, touch); });
+    forEachListener([&](ItemTouchDelegate* l) { l->onItemTouchMoved(this, touch); });
 }
 
 void ItemBase::touchEnded(Touch* touch) {
-    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidEnded(this, touch); });
+    forEachListener([&](ItemTouchDelegate* l) { l->onItemTouchEnded(this, touch); });
 }
 
 void ItemBase::touchCancelled(Touch* touch) {
-    forEachListener([&](ItemTouchDelegate* l) { l->itemTouchDidCancel(this, touch); });
+    forEachListener([&](ItemTouchDelegate* l) { l->onItemTouchCancelled(this, touch); });
 }
 
 void ItemBase::setTouchPriority(int priority) {

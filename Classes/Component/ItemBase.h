@@ -14,10 +14,10 @@ class ItemBase;
 class ItemTouchDelegate {
 public:
     virtual ~ItemTouchDelegate() = default;
-    virtual void itemTouchDidBegan(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
-    virtual void itemTouchDidMoved(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
-    virtual void itemTouchDidEnded(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
-    virtual void itemTouchDidCancel(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
+    virtual void onItemTouchBegan(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
+    virtual void onItemTouchMoved(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
+    virtual void onItemTouchEnded(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
+    virtual void onItemTouchCancelled(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
 };
 
 class ItemBase : public engine::Sprite, public engine::TouchHandler {

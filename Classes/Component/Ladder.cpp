@@ -19,7 +19,7 @@ Ladder* Ladder::create(const std::string& imageFile) {
 }
 
 void Ladder::setStartPosition(Vec2 point) {
-    m_startPosition = point;
+    m_tStartPosition = point;
     setPosition(point);
 }
 
@@ -28,19 +28,19 @@ void Ladder::workDone() {
     // Whatever it is doing (the inviting wiggle, a slide either way) ends:
     // a lowered ladder must come to rest at home, not keep moving.
     stopAllActions();
-    if (position().x != m_startPosition.x || position().y != m_startPosition.y) {
-        runAction(MoveTo::create(kSlideSeconds, m_startPosition));
+    if (position().x != m_tStartPosition.x || position().y != m_tStartPosition.y) {
+        runAction(MoveTo::create(kSlideSeconds, m_tStartPosition));
     }
     m_bExtended = false;
 }
 
 void Ladder::enter() {
     Sprite::enter();
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
 }
 
 void Ladder::exit() {
-    m_touchRegistration.detach(this);
+    m_tTouchRegistration.detach(this);
     Sprite::exit();
 }
 
@@ -49,8 +49,8 @@ bool Ladder::touchBegan(Touch* touch) {
     // Also ends the wiggle; a tap mid-slide turns it round from where it is.
     stopAllActions();
     const Vec2 target = m_bExtended
-                            ? m_startPosition
-                            : m_startPosition + Vec2{kExtendShare * contentSize().width, 0};
+                            ? m_tStartPosition
+                            : m_tStartPosition + Vec2{kExtendShare * contentSize().width, 0};
     runAction(MoveTo::create(kSlideSeconds, target));
     m_bExtended = !m_bExtended;
     return true;

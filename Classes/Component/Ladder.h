@@ -23,7 +23,7 @@ public:
 
     // In the parent's space; the retracted place.
     void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     void setTouchEnable(bool enable) { m_bTouchEnabled = enable; }
     bool isTouchEnabled() const { return m_bTouchEnabled; }
     bool acceptsTouches() const override { return m_bTouchEnabled; }
@@ -44,8 +44,8 @@ public:
 private:
     Ladder() = default;
 
-    engine::Vec2 m_startPosition;
+    engine::Vec2 m_tStartPosition;
     bool m_bTouchEnabled = false;
     bool m_bExtended = false;
-    TouchRegistration m_touchRegistration;
+    TouchRegistration m_tTouchRegistration;
 };

@@ -1,13 +1,12 @@
 #include "Classes/Component/MovableItem.h"
 
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
 #include "engine/media/audio_engine.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 MovableItem* MovableItem::create(const std::string& file) {
     auto* item = new MovableItem();
@@ -26,9 +25,9 @@ bool MovableItem::initWithFile(const std::string& file) {
     m_sMovingImage = file;
     m_iState = kStill;
     Director& director = Director::shared();
-    const Size frame = STVisibleRect::getFrameSize();
+    const Size frame = ScreenLayout::getFrameSize();
     const Screen& screen = director.screen();
-    m_moveRect = Rect{director.visibleOrigin(),
+    m_tMoveRect = Rect{director.visibleOrigin(),
                       Size{frame.width / screen.scaleX(), frame.height / screen.scaleY()}};
     return true;
 }
@@ -40,18 +39,18 @@ void MovableItem::changeToMoving() {
 }
 
 bool MovableItem::touchBegan(Touch* touch) {
-    if (m_drag.isHeld()) return false;
+    if (m_tDrag.isHeld()) return false;
     if (!ItemBase::touchBegan(touch)) return false;
-    m_drag.grab(*touch);
+    m_tDrag.grab(*touch);
     if (!m_sSelectSound.empty()) m_uSelectSoundId = AudioEngine::shared().playEffect(m_sSelectSound, false);
     changeToMoving();
     return true;
 }
 
 void MovableItem::touchMoved(Touch* touch) {
-    if (!m_drag.holds(touch)) return;
+    if (!m_tDrag.holds(touch)) return;
     if (!getTouchable()) {
-        _touchEndDoing();
+        _touchEnded();
         return;
     }
     if (m_uMovingSoundId == 0 && !m_sMovingSound.empty())
@@ -61,26 +60,26 @@ void MovableItem::touchMoved(Touch* touch) {
     const Vec2 delta = touch->location() - touch->previousLocation();
     const Size s = contentSize();
     const Vec2 centre = toWorldSpace(Vec2{s.width * 0.5f, s.height * 0.5f}) + delta;
-    if (!m_moveRect.contains(centre)) {
+    if (!m_tMoveRect.contains(centre)) {
         log("out of movable range");
         return;
     }
-    setPosition(m_drag.candidate(*this, *touch));
+    setPosition(m_tDrag.candidate(*this, *touch));
 }
 
 void MovableItem::touchEnded(Touch* touch) {
-    if (!m_drag.release(touch)) return;
+    if (!m_tDrag.release(touch)) return;
     if (getTouchable()) ItemBase::touchEnded(touch);
-    _touchEndDoing();
+    _touchEnded();
 }
 
 void MovableItem::touchCancelled(Touch* touch) {
-    if (!m_drag.release(touch)) return;
+    if (!m_tDrag.release(touch)) return;
     ItemBase::touchCancelled(touch);
-    _touchEndDoing();
+    _touchEnded();
 }
 
-void MovableItem::_touchEndDoing() {
+void MovableItem::_touchEnded() {
     log("MovableItem::_stopSoundEffect");
     if (m_uMovingSoundId != 0) {
         AudioEngine::shared().stopEffect(m_uMovingSoundId);
@@ -92,7 +91,7 @@ void MovableItem::_touchEndDoing() {
     }
 }
 
-void MovableItem::_onApplicationWillEnterForeground(Ref* /*sender*/) { _touchEndDoing(); }
+void MovableItem::_onApplicationWillEnterForeground(Ref* /*sender*/) { _touchEnded(); }
 
 void MovableItem::enter() {
     ItemBase::enter();
@@ -108,7 +107,7 @@ void MovableItem::exit() {
     center.removeObserver(this, "NotifyGLViewWillLoseFocus");
     center.removeObserver(this, "ApplicationWillEnterForeground");
     // A finger still down when the item leaves must not keep a sound going.
-    m_drag.reset();
-    _touchEndDoing();
+    m_tDrag.reset();
+    _touchEnded();
     ItemBase::exit();
 }

@@ -29,8 +29,8 @@ public:
 
     // World rectangle the item's centre must stay inside while dragged; the
     // visible screen by default.
-    void setMoveRect(const engine::Rect& rect) { m_moveRect = rect; }
-    const engine::Rect& getMoveRect() const { return m_moveRect; }
+    void setMoveRect(const engine::Rect& rect) { m_tMoveRect = rect; }
+    const engine::Rect& getMoveRect() const { return m_tMoveRect; }
     void setMovingImage(const std::string& file) { m_sMovingImage = file; }
     // Empty names play nothing.
     void setSelectSound(const std::string& file) { m_sSelectSound = file; }
@@ -50,12 +50,12 @@ public:
 
     virtual void _onApplicationWillEnterForeground(engine::Ref* sender);
     // Stops both sounds.
-    virtual void _touchEndDoing();
+    virtual void _touchEnded();
 
 private:
     MovableItem() = default;
 
-    engine::Rect m_moveRect;
+    engine::Rect m_tMoveRect;
     std::string m_sStillImage;
     std::string m_sMovingImage;
     std::string m_sSelectSound;
@@ -66,5 +66,5 @@ private:
     bool m_bMovingSoundLoops = true;
     // The finger that holds the item. A second finger is refused, so two
     // hands cannot drag it twice as far.
-    FingerDrag m_drag;
+    FingerDrag m_tDrag;
 };

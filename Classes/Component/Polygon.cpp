@@ -12,7 +12,7 @@ engine::Vec2 Polygon::getVectAt(int index) const {
     return m_vPoints[static_cast<size_t>(index)];
 }
 
-bool ptInPolygon(engine::Vec2 p, const Polygon& polygon) {
+bool pointInPolygon(engine::Vec2 p, const Polygon& polygon) {
     const int n = polygon.getVecNum();
     int crossings = 0;
     for (int i = 0; i < n; ++i) {

@@ -24,4 +24,4 @@ private:
 // Even-odd rule with half-open edges: a point on a left or bottom edge is
 // inside, one on a right or top edge outside, so two items that share an
 // edge never both claim a point on it. Fewer than three points: never inside.
-bool ptInPolygon(engine::Vec2 point, const Polygon& polygon);
+bool pointInPolygon(engine::Vec2 point, const Polygon& polygon);

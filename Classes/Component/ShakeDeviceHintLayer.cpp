@@ -1,14 +1,13 @@
 #include "Classes/Component/ShakeDeviceHintLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
 #include "engine/media/sprite.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 ShakeDeviceHintLayer* ShakeDeviceHintLayer::create() {
     return initOrRelease("ShakeDeviceHintLayer::create", new ShakeDeviceHintLayer());
@@ -25,8 +24,8 @@ bool ShakeDeviceHintLayer::init() {
         log("ShakeDeviceHintLayer: UI/hint.png missing, hinting without the picture");
         m_pHint = Sprite::create();
     }
-    const Vec2 centre = STVisibleRect::getDesignCeneter();
-    STVisibleRect::setPosition(m_pHint, centre.x, centre.y, false, false, false);
+    const Vec2 centre = ScreenLayout::getDesignCenter();
+    ScreenLayout::place(m_pHint, centre.x, centre.y);
     m_pHint->setOpacity(0);
     addChild(m_pHint);
     return true;
@@ -61,11 +60,11 @@ void ShakeDeviceHintLayer::enterTransitionFinished() {
     m_pHint->setRotation(-30);
     m_pHint->runAction(Sequence::create({
         Repeat::create(Sequence::create({RotateBy::create(0.5f, 60), RotateBy::create(0.5f, -60)}), 3),
-        CallFunction::create(this, &ShakeDeviceHintLayer::_disMiss),
+        CallFunction::create(this, &ShakeDeviceHintLayer::_dismiss),
     }));
 }
 
-void ShakeDeviceHintLayer::_disMiss() {
-    if (m_pDelegate) m_pDelegate->onShakeDeviceHintLayerDisMissed();
+void ShakeDeviceHintLayer::_dismiss() {
+    if (m_pDelegate) m_pDelegate->onShakeDeviceHintLayerDismissed();
     removeFromParent();
 }

@@ -12,7 +12,7 @@ class Sprite;
 class ShakeDeviceHintLayerDelegate {
 public:
     virtual ~ShakeDeviceHintLayerDelegate() = default;
-    virtual void onShakeDeviceHintLayerDisMissed() {}
+    virtual void onShakeDeviceHintLayerDismissed() {}
 };
 
 class ShakeDeviceHintLayer : public engine::Layer {
@@ -33,7 +33,7 @@ public:
 
 private:
     ShakeDeviceHintLayer() = default;
-    void _disMiss();
+    void _dismiss();
 
     engine::Sprite* m_pHint = nullptr;        // child
     engine::ColorLayer* m_pDimmer = nullptr;  // child

@@ -7,8 +7,8 @@
 
 using namespace engine;
 
-TouchLayer* TouchLayer::createOne() {
-    return initOrRelease("TouchLayer::createOne", new TouchLayer());
+TouchLayer* TouchLayer::create() {
+    return initOrRelease("TouchLayer::create", new TouchLayer());
 }
 
 bool TouchLayer::init() {
@@ -26,7 +26,7 @@ bool TouchLayer::touchBegan(Touch* touch) {
     // once one is set.
     if (m_pTouchDelegate) {
         const Vec2 point = FingerDrag::pointIn(parent(), *touch);
-        m_pTouchDelegate->touchDidBegan(point);
+        m_pTouchDelegate->onCaughtTouchBegan(point);
         log("%f  %f", point.x, point.y);
     }
     return true;
@@ -37,7 +37,7 @@ void TouchLayer::touchMoved(Touch* touch) {
     // In the same space as the began point, so whatever the delegate moves
     // in the parent follows the finger exactly on every screen shape.
     const Vec2 delta = FingerDrag::fingerStep(parent(), *touch);
-    m_pTouchDelegate->touchMove(delta);
+    m_pTouchDelegate->onCaughtTouchMoved(delta);
     log("%f  %f", delta.x, delta.y);
 }
 

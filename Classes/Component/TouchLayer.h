@@ -11,10 +11,10 @@ class TouchLayerDelegate {
 public:
     virtual ~TouchLayerDelegate() = default;
     // `point`: where the touch began, in the space of the catcher's parent.
-    virtual void touchDidBegan(engine::Vec2 /*point*/) {}
+    virtual void onCaughtTouchBegan(engine::Vec2 /*point*/) {}
     // `point`: how far the finger moved since the previous event (a delta,
     // in the space of the catcher's parent).
-    virtual void touchMove(engine::Vec2 /*point*/) {}
+    virtual void onCaughtTouchMoved(engine::Vec2 /*point*/) {}
 };
 
 class TouchLayer : public engine::Layer {
@@ -24,7 +24,7 @@ public:
     static constexpr int kTouchPriority = -127;
 
     // A new, empty layer; null only if the layer cannot be set up.
-    static TouchLayer* createOne();
+    static TouchLayer* create();
     bool init() override;
 
     // Not owned; null (the default) still claims touches, reporting nothing.

@@ -34,12 +34,12 @@ bool WaterBar::_initAnimation() {
 
 void WaterBar::enter() {
     Sprite::enter();
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
 }
 
 void WaterBar::exit() {
-    m_touchRegistration.detach(this);
-    m_drag.reset();
+    m_tTouchRegistration.detach(this);
+    m_tDrag.reset();
     m_bTurned = false;
     Sprite::exit();
 }
@@ -47,7 +47,7 @@ void WaterBar::exit() {
 bool WaterBar::touchBegan(Touch* touch) {
     if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     // A second finger is kept from the scene below but turns nothing.
-    if (!m_drag.grab(*touch)) return true;
+    if (!m_tDrag.grab(*touch)) return true;
     log("touched WaterBar!");
     // Also ends a turn still playing; the animation puts the resting frame
     // back when it is stopped.
@@ -57,13 +57,13 @@ bool WaterBar::touchBegan(Touch* touch) {
 }
 
 void WaterBar::touchMoved(Touch* touch) {
-    if (!m_drag.holds(touch) || m_bTurned) return;
+    if (!m_tDrag.holds(touch) || m_bTurned) return;
     // Measured on the hydrant's picture, so the same swipe turns the valve
     // however large the picture is shown.
-    if (m_drag.travel(*this, *touch).x > kSwipeDistance) {
+    if (m_tDrag.travel(*this, *touch).x > kSwipeDistance) {
         m_bTurned = true;
         runAction(Repeat::create(Animate::create(m_pTurnAnimation), kTurnRepeats));
-        if (m_pDelegate) m_pDelegate->onWaterBarDidTurned();
+        if (m_pDelegate) m_pDelegate->onWaterBarTurned();
     }
 }
 
@@ -71,6 +71,6 @@ void WaterBar::touchEnded(Touch* touch) { _release(touch); }
 void WaterBar::touchCancelled(Touch* touch) { _release(touch); }
 
 void WaterBar::_release(Touch* touch) {
-    if (!m_drag.release(touch)) return;
+    if (!m_tDrag.release(touch)) return;
     m_bTurned = false;
 }

@@ -18,7 +18,7 @@ class WaterBarDelegate {
 public:
     virtual ~WaterBarDelegate() = default;
     // One swipe turned the valve.
-    virtual void onWaterBarDidTurned() {}
+    virtual void onWaterBarTurned() {}
 };
 
 class WaterBar : public engine::Sprite, public engine::TouchHandler {
@@ -56,6 +56,6 @@ private:
     engine::Animation* m_pTurnAnimation = nullptr;  // retained
     // The valve does not move; the drag measures the swipe of the one finger
     // that turns it (others that land on it are swallowed).
-    FingerDrag m_drag;
-    TouchRegistration m_touchRegistration;
+    FingerDrag m_tDrag;
+    TouchRegistration m_tTouchRegistration;
 };

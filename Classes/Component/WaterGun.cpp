@@ -1,7 +1,7 @@
 #include "Classes/Component/WaterGun.h"
 
 #include "Classes/app/SoundUtil.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
@@ -9,7 +9,6 @@
 #include "engine/nodes/layer.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -98,7 +97,7 @@ bool WaterGun::initWithType(WaterGunType type) {
 }
 
 void WaterGun::setStartPosition(Vec2 position) {
-    m_startPosition = position;
+    m_tStartPosition = position;
     setPosition(position);
 }
 
@@ -129,43 +128,44 @@ Rect WaterGun::getSprayRect() const {
     return Rect{m_pSprayRectLayer->toWorldSpace({0, 0}), m_pSprayRectLayer->contentSize()};
 }
 
-bool WaterGun::isSpraying() const { return m_drag.isHeld(); }
+bool WaterGun::isSpraying() const { return m_tDrag.isHeld(); }
 
 bool WaterGun::_insideDragBounds(Vec2 p) const {
     // Read each time: the design offset belongs to the current screen.
-    const float offsetY = STVisibleRect::getDesignOffset().y;
+    const float offsetY = ScreenLayout::getDesignOffset().y;
     const float maxY = m_eType == kWaterGunHose ? offsetY : 768 + offsetY;
     return 0 < p.x && p.x < 1500 && -668 < p.y && p.y < maxY;
 }
 
 bool WaterGun::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || m_drag.isHeld() || !FingerDrag::hits(*this, *touch)) return false;
+    if (!m_bTouchEnabled || !touch || m_tDrag.isHeld() || !FingerDrag::hits(*this, *touch))
+        return false;
     // Grabbed on its way back: it stays where the finger caught it.
     stopAllActions();
-    m_drag.grab(*touch);
+    m_tDrag.grab(*touch);
     _startSpray();
     return true;
 }
 
 void WaterGun::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || !m_drag.holds(touch)) return;
-    const Vec2 candidate = m_drag.candidate(*this, *touch);
+    if (!m_bTouchEnabled || !m_tDrag.holds(touch)) return;
+    const Vec2 candidate = m_tDrag.candidate(*this, *touch);
     if (!_insideDragBounds(candidate)) return;
     setPosition(candidate);
-    if (m_pDelegate) m_pDelegate->onWaterGunDidMoved(this, getSprayRect());
+    if (m_pDelegate) m_pDelegate->onWaterGunMoved(this, getSprayRect());
 }
 
 void WaterGun::touchEnded(Touch* touch) {
-    if (m_drag.release(touch)) _release();
+    if (m_tDrag.release(touch)) _release();
 }
 
 void WaterGun::touchCancelled(Touch* touch) {
-    if (m_drag.release(touch)) _release();
+    if (m_tDrag.release(touch)) _release();
 }
 
 void WaterGun::_release() {
-    if (m_pDelegate) m_pDelegate->onWaterGunDidEndMove(this);
-    runAction(MoveTo::create(kReturnSeconds, m_startPosition));
+    if (m_pDelegate) m_pDelegate->onWaterGunMoveEnded(this);
+    runAction(MoveTo::create(kReturnSeconds, m_tStartPosition));
     _stopSpray();
 }
 
@@ -186,13 +186,13 @@ void WaterGun::_stopSpray() {
 
 void WaterGun::enter() {
     Sprite::enter();
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
 }
 
 void WaterGun::exit() {
-    m_touchRegistration.detach(this);
+    m_tTouchRegistration.detach(this);
     // A touch still held when the room goes must not leave the loop running.
-    m_drag.reset();
+    m_tDrag.reset();
     SoundUtil::getInstance()->stopLoopEffect(configOf(m_eType)->loop);
     Sprite::exit();
 }

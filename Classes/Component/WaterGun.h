@@ -26,8 +26,8 @@ class WaterGunDelegate {
 public:
     virtual ~WaterGunDelegate() = default;
     // `rect`: the spray's world rect after the step (100 x 100 points).
-    virtual void onWaterGunDidMoved(WaterGun* /*gun*/, const engine::Rect& /*rect*/) {}
-    virtual void onWaterGunDidEndMove(WaterGun* /*gun*/) {}
+    virtual void onWaterGunMoved(WaterGun* /*gun*/, const engine::Rect& /*rect*/) {}
+    virtual void onWaterGunMoveEnded(WaterGun* /*gun*/) {}
 };
 
 class WaterGun : public engine::Sprite, public engine::TouchHandler {
@@ -39,7 +39,7 @@ public:
 
     // Where the tool rests, in its parent's space; also places it there.
     void setStartPosition(engine::Vec2 position);
-    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     void setTouchEnable(bool enabled) { m_bTouchEnabled = enabled; }
     bool isTouchEnable() const { return m_bTouchEnabled; }
     bool acceptsTouches() const override { return m_bTouchEnabled; }
@@ -74,7 +74,7 @@ private:
     void _release();
     bool _insideDragBounds(engine::Vec2 p) const;
 
-    engine::Vec2 m_startPosition;
+    engine::Vec2 m_tStartPosition;
     bool m_bTouchEnabled = false;
     engine::ColorLayer* m_pSprayRectLayer = nullptr;  // child
     WaterGunDelegate* m_pDelegate = nullptr;
@@ -84,6 +84,6 @@ private:
     bool m_bHintPending = true;
     // The one finger that holds the tool; a second finger on it is refused so
     // two hands cannot fight over it (and one letting go ends the spray).
-    FingerDrag m_drag;
-    TouchRegistration m_touchRegistration;
+    FingerDrag m_tDrag;
+    TouchRegistration m_tTouchRegistration;
 };

@@ -1,6 +1,6 @@
 #include "Classes/Component/WaterPipe.h"
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 
@@ -18,19 +18,19 @@ WaterPipe* WaterPipe::create(const std::string& imageFile) {
 }
 
 void WaterPipe::setStartPosition(Vec2 point) {
-    m_startPosition = point;
+    m_tStartPosition = point;
     setPosition(point);
     log("setStartPosition %f, %f", point.x, point.y);
 }
 
 void WaterPipe::enter() {
     Sprite::enter();
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
 }
 
 void WaterPipe::exit() {
-    m_touchRegistration.detach(this);
-    m_drag.reset();
+    m_tTouchRegistration.detach(this);
+    m_tDrag.reset();
     Sprite::exit();
 }
 
@@ -38,21 +38,21 @@ bool WaterPipe::touchBegan(Touch* touch) {
     if (!touch || !FingerDrag::hits(*this, *touch)) return false;
     // A second finger is kept from the scene below but drags nothing: two
     // fingers would pull the hose at twice the speed.
-    if (!m_drag.grab(*touch)) return true;
+    if (!m_tDrag.grab(*touch)) return true;
     log("touched WaterPipe!");
     if (actionByTag(kHintTag)) {
         stopActionByTag(kHintTag);
-        setPosition(m_startPosition);
+        setPosition(m_tStartPosition);
     }
     return true;
 }
 
 void WaterPipe::touchMoved(Touch* touch) {
-    if (!m_drag.holds(touch)) return;
-    const float candidateX = m_drag.candidate(*this, *touch).x;
+    if (!m_tDrag.holds(touch)) return;
+    const float candidateX = m_tDrag.candidate(*this, *touch).x;
     // The hose is only ever pulled towards the hydrant.
     if (candidateX > position().x) return;
-    float offset = m_startPosition.x - candidateX;
+    float offset = m_tStartPosition.x - candidateX;
     log("lOffsetX =>>>>>>>>>>> %f", offset);
     if (offset <= 0) return;
     if (offset >= kConnectOffset) {
@@ -61,12 +61,12 @@ void WaterPipe::touchMoved(Touch* touch) {
             // if the delegate moves the hose itself.
             WaterPipeDelegate* delegate = m_pDelegate;
             m_pDelegate = nullptr;
-            STActionManager::showParticle(this);
-            delegate->onWaterPipeDidFinished();
+            SharedActions::showParticle(this);
+            delegate->onWaterPipeFinished();
         }
         offset = kConnectOffset;
     }
-    setPosition(m_startPosition.x - offset, m_startPosition.y);
+    setPosition(m_tStartPosition.x - offset, m_tStartPosition.y);
 }
 
 // The hose stays wherever it was let go.
@@ -74,5 +74,5 @@ void WaterPipe::touchEnded(Touch* touch) { _release(touch); }
 void WaterPipe::touchCancelled(Touch* touch) { _release(touch); }
 
 void WaterPipe::_release(Touch* touch) {
-    m_drag.release(touch);
+    m_tDrag.release(touch);
 }

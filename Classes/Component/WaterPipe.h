@@ -15,7 +15,7 @@ class WaterPipeDelegate {
 public:
     virtual ~WaterPipeDelegate() = default;
     // The hose reached the hydrant; told once.
-    virtual void onWaterPipeDidFinished() {}
+    virtual void onWaterPipeFinished() {}
 };
 
 class WaterPipe : public engine::Sprite, public engine::TouchHandler {
@@ -30,7 +30,7 @@ public:
     static WaterPipe* create(const std::string& imageFile);
 
     void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_startPosition; }
+    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     // Cleared again once the delegate has been told.
     void setDelegate(WaterPipeDelegate* delegate) { m_pDelegate = delegate; }
 
@@ -46,10 +46,10 @@ public:
 private:
     void _release(engine::Touch* touch);
 
-    engine::Vec2 m_startPosition;
+    engine::Vec2 m_tStartPosition;
     WaterPipeDelegate* m_pDelegate = nullptr;  // not owned
     // Sideways at half the finger's speed, one finger; others that land on
     // it are swallowed.
-    FingerDrag m_drag{FingerDrag::Follow{0.5f, 0}};
-    TouchRegistration m_touchRegistration;
+    FingerDrag m_tDrag{FingerDrag::Follow{0.5f, 0}};
+    TouchRegistration m_tTouchRegistration;
 };

@@ -29,12 +29,12 @@ WheelSprite* WheelSprite::create(const std::string& fileName) {
 
 void WheelSprite::enter() {
     Sprite::enter();
-    m_touchRegistration.attach(this, kTouchPriority, true);
+    m_tTouchRegistration.attach(this, kTouchPriority, true);
     _updateCenter();
 }
 
 void WheelSprite::exit() {
-    m_touchRegistration.detach(this);
+    m_tTouchRegistration.detach(this);
     Sprite::exit();
 }
 
@@ -103,8 +103,8 @@ void WheelSprite::rotateWheel(float angle) {
         m_fElapsed = 0;
     }
     if (m_pDelegate) {
-        m_pDelegate->wheelDidRotate(
-            angle > 0 ? EWHEELROTATE_DIRECTION_CLOCKWISE : EWHEELROTATE_DIRECTION_ANTICLOCKWISE,
+        m_pDelegate->onWheelRotated(
+            angle > 0 ? kWheelRotateClockwise : kWheelRotateAnticlockwise,
             rotation());
     }
     s_fPreTime = now;

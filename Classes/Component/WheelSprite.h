@@ -11,18 +11,18 @@
 #include <string>
 
 // Direction of one turn of the wheel.
-enum EWHEELROTATE_DIRECTION {
+enum WheelRotateDirection {
     // Turned the other way, or not at all.
-    EWHEELROTATE_DIRECTION_ANTICLOCKWISE = 0,
+    kWheelRotateAnticlockwise = 0,
     // Turned clockwise on screen (the rotation grew).
-    EWHEELROTATE_DIRECTION_CLOCKWISE = 1,
+    kWheelRotateClockwise = 1,
 };
 
 class WheelSpriteDelegate {
 public:
     virtual ~WheelSpriteDelegate() = default;
     // `rotation`: the wheel's rotation after the turn, degrees.
-    virtual void wheelDidRotate(EWHEELROTATE_DIRECTION /*direction*/, float /*rotation*/) {}
+    virtual void onWheelRotated(WheelRotateDirection /*direction*/, float /*rotation*/) {}
 };
 
 class WheelSprite : public engine::Sprite, public engine::TouchHandler {
@@ -86,7 +86,7 @@ private:
     bool m_bTouchable = true;
     WheelSpriteDelegate* m_pDelegate = nullptr;
     float m_fElapsed = 0;  // ms gathered since the ratchet last played
-    TouchRegistration m_touchRegistration;
+    TouchRegistration m_tTouchRegistration;
 
     // Shared by every wheel: the wall-clock time of the previous turn, ms.
     static float s_fPreTime;

@@ -5,13 +5,11 @@
 #include "Classes/app/GameManager.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/core/keypad_dispatcher.h"
 #include "engine/core/log.h"
 #include "engine/media/audio_engine.h"
-
-using namespace namespaceST;
 
 bool GameApplication::didFinishLaunching() {
     auto& director = engine::Director::shared();
@@ -25,8 +23,8 @@ bool GameApplication::didFinishLaunching() {
     director.keypadDispatcher()->addHandler(KeypadDispatchCenter::getInstance());
 
     engine::Size frame = director.screen().frameSize();
-    STVisibleRect::setupVisibleRect(frame, engine::Size{1024, 768});
-    engine::Size real = STVisibleRect::getRealDesignSize();
+    ScreenLayout::setupVisibleRect(frame, engine::Size{1024, 768});
+    engine::Size real = ScreenLayout::getRealDesignSize();
     director.screen().setDesignResolution(real, engine::ResolutionPolicy::NoBorder);
 
     addSearchPath();

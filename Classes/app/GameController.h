@@ -2,13 +2,13 @@
 // vehicle the child picked for this play-through.
 #pragma once
 
-#include "Classes/app/SingleTon.h"
+#include "Classes/app/Singleton.h"
 
 namespace engine {
 class Scene;
 }
 
-class GameController : public SingleTon<GameController> {
+class GameController : public Singleton<GameController> {
 public:
     virtual int getCurGameIndex() const { return m_iCurGameIndex; }
     virtual void setCurGameIndex(int index) { m_iCurGameIndex = index; }
@@ -29,7 +29,7 @@ public:
     void reset();
 
 private:
-    friend class SingleTon<GameController>;
+    friend class Singleton<GameController>;
     GameController() = default;
 
     void _show(engine::Scene* scene, float fadeSeconds, const char* name);

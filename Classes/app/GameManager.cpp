@@ -9,29 +9,29 @@ GameManager* GameManager::getInstance() {
     return instance;
 }
 
-GameManager::GameManager() { observe(); }
+GameManager::GameManager() { _observe(); }
 
-void GameManager::observe() {
+void GameManager::_observe() {
     auto& center = engine::NotificationCenter::shared();
     center.removeAllObservers(this);
-    center.addObserver(this, "Notify_Pause", [this](engine::Ref* o) { onPauseGameNotify(o); });
-    center.addObserver(this, "Notify_Resume", [this](engine::Ref* o) { onResumeGameNotify(o); });
+    center.addObserver(this, "Notify_Pause", [this](engine::Ref* o) { _onPauseGameNotify(o); });
+    center.addObserver(this, "Notify_Resume", [this](engine::Ref* o) { _onResumeGameNotify(o); });
 }
 
 void GameManager::reset() {
     m_iPauseCount = 0;
     m_bDialogShowing = false;
-    observe();
+    _observe();
 }
 
-void GameManager::onPauseGameNotify(engine::Ref*) {
+void GameManager::_onPauseGameNotify(engine::Ref*) {
     ++m_iPauseCount;
     engine::NotificationCenter::shared().post("PauseGame");
     engine::log("onPauseGameNotify ===>  %d", m_iPauseCount);
     SoundUtil::getInstance()->onPause();
 }
 
-void GameManager::onResumeGameNotify(engine::Ref*) {
+void GameManager::_onResumeGameNotify(engine::Ref*) {
     --m_iPauseCount;
     engine::log("onResumeGameNotify  ===> %d", m_iPauseCount);
     if (m_iPauseCount == 0) {

@@ -18,9 +18,9 @@ public:
 
 private:
     GameManager();
-    void observe();
-    void onPauseGameNotify(engine::Ref* object);
-    void onResumeGameNotify(engine::Ref* object);
+    void _observe();
+    void _onPauseGameNotify(engine::Ref* object);
+    void _onResumeGameNotify(engine::Ref* object);
 
     int m_iPauseCount = 0;
     bool m_bDialogShowing = false;

@@ -20,7 +20,7 @@ void KeypadDispatchCenter::removeDelegate(engine::Ref* object) {
     engine::log("KeypadDispatchCenter::%d", getDelegateCount());
 }
 
-void KeypadDispatchCenter::keyBackClicked() {
+void KeypadDispatchCenter::onBackKeyPressed() {
     engine::log("KeypadDispatchCenter::keyBackClicked count = %d", getDelegateCount());
     // The newest registration is the layer on top; older ones are asked only
     // when it cannot take the key. Hold a reference: the handler may remove
@@ -30,7 +30,7 @@ void KeypadDispatchCenter::keyBackClicked() {
         auto* delegate = dynamic_cast<KeypadDelegate*>(entry);
         if (entry && delegate) {
             engine::RefPtr<engine::Ref> keep(entry);
-            delegate->keyBackClicked();
+            delegate->onBackKeyPressed();
             return;
         }
         engine::log("KeypadDispatchCenter::==== Delegate is null ====");

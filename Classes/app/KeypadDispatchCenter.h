@@ -12,8 +12,8 @@ public:
     void removeDelegate(engine::Ref* object);
     int getDelegateCount() const { return static_cast<int>(m_pDelegates.size()); }
 
-    void keyBackClicked();
-    void backKeyPressed() override { keyBackClicked(); }
+    void onBackKeyPressed();
+    void backKeyPressed() override { onBackKeyPressed(); }
     void menuKeyPressed() override {}
 
 private:

@@ -15,7 +15,7 @@ struct CategoryInfo {
     int columns;
     float cellWidth;
     float cellHeight;
-    float marginHorizon;
+    float marginHorizontal;
     float marginVertical;
     Vec2 offset;
 };
@@ -54,7 +54,7 @@ std::string CategoryLayer::itemFile(int category, int index) {
     return std::string(kCategories[c].folder) + std::to_string(index) + ".png";
 }
 
-Node* CategoryLayer::_cellAtinx(int index) {
+Node* CategoryLayer::_cellAtIndex(int index) {
     Node* cell = Node::create();
     cell->setPosition(0, 0);
     // A missing thumbnail leaves an empty cell; the others still work.
@@ -70,23 +70,24 @@ int CategoryLayer::_getCol() { return kCategories[m_iCategory].columns; }
 float CategoryLayer::_getCellWidth() { return kCategories[m_iCategory].cellWidth; }
 float CategoryLayer::_getCellHeight() { return kCategories[m_iCategory].cellHeight; }
 float CategoryLayer::_getMarginVertical() { return kCategories[m_iCategory].marginVertical; }
-float CategoryLayer::_getMarginHorizon() { return kCategories[m_iCategory].marginHorizon; }
+float CategoryLayer::_getMarginHorizontal() { return kCategories[m_iCategory].marginHorizontal; }
 
-int CategoryLayer::_getItemXByInx(int index) {
+int CategoryLayer::_getItemXByIndex(int index) {
     return static_cast<int>(float(_baseItemX(index)) + kCategories[m_iCategory].offset.x);
 }
 
-int CategoryLayer::_getItemYByInx(int index) {
+int CategoryLayer::_getItemYByIndex(int index) {
     return static_cast<int>(float(_baseItemY(index)) + kCategories[m_iCategory].offset.y);
 }
 
-void CategoryLayer::_itemDidSelect(int index, Vec2 point) {
+void CategoryLayer::_itemSelected(int index, Vec2 point) {
     // While the panel slides away it still takes every touch, so a tap on a
     // thumbnail then is a choice like the first. The panel is on its way out
     // before the delegate hears of it, so the delegate can tell a late choice
     // from one made in the picker it has open.
-    disMiss();
-    if (m_pDelegate) m_pDelegate->onCategoryItemDidSelect(getCategory(), itemFile(getCategory(), index), point);
+    dismiss();
+    if (m_pDelegate)
+        m_pDelegate->onCategoryItemSelected(getCategory(), itemFile(getCategory(), index), point);
 }
 
 void CategoryLayer::showInNode(Node* node, int zOrder) {
@@ -100,7 +101,7 @@ void CategoryLayer::showInNode(Node* node, int zOrder) {
     }));
 }
 
-void CategoryLayer::disMiss() {
+void CategoryLayer::dismiss() {
     if (m_bDismissing) return;
     m_bDismissing = true;
     // Dismissed on its way in: leave from where it is now.

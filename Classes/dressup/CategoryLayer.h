@@ -12,7 +12,7 @@ public:
     virtual ~CategoryLayerDelegate() = default;
     // `category` 100 to 103; `fileName` the thumbnail's picture; `point` the
     // tap's world point.
-    virtual void onCategoryItemDidSelect(int /*category*/, const std::string& /*fileName*/,
+    virtual void onCategoryItemSelected(int /*category*/, const std::string& /*fileName*/,
                                          engine::Vec2 /*point*/) {}
 };
 
@@ -32,7 +32,7 @@ public:
     void showInNode(engine::Node* node, int zOrder = 0);
     // Slides the panel out and removes it. Once dismissed, the panel takes no
     // more choices and a second call does nothing.
-    void disMiss();
+    void dismiss();
     bool isDismissing() const { return m_bDismissing; }
 
     int getCategory() const { return m_iCategory + kFirstCategory; }
@@ -40,16 +40,16 @@ public:
     static std::string itemFile(int category, int index);
     const char* className() const override { return "CategoryLayer"; }
 
-    engine::Node* _cellAtinx(int index) override;
+    engine::Node* _cellAtIndex(int index) override;
     int _getCount() override;
-    void _itemDidSelect(int index, engine::Vec2 point) override;
+    void _itemSelected(int index, engine::Vec2 point) override;
     int _getCol() override;
     float _getCellWidth() override;
     float _getCellHeight() override;
     float _getMarginVertical() override;
-    float _getMarginHorizon() override;
-    int _getItemXByInx(int index) override;
-    int _getItemYByInx(int index) override;
+    float _getMarginHorizontal() override;
+    int _getItemXByIndex(int index) override;
+    int _getItemYByIndex(int index) override;
 
 private:
     explicit CategoryLayer(int index) : m_iCategory(index) {}

@@ -7,10 +7,10 @@
 
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/frame/AlumnAdapter.h"
+#include "Classes/frame/AlbumAdapter.h"
 #include "Classes/util/LayoutMarks.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -23,7 +23,6 @@
 #include "engine/widgets/menu_item.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -100,7 +99,7 @@ void DressUpLayer::_initUI() {
         addChild(m_pButtonsLayer, 4);
     }
 
-    const Vec2 offset = STVisibleRect::getDesignOffset();
+    const Vec2 offset = ScreenLayout::getDesignOffset();
     m_pBg->setScale(m_pBg->scaleX() + kZoom);
     m_pBg->setOpacity(0);
     // Sit the picture on the bottom of the visible area: where the screen is
@@ -126,13 +125,13 @@ void DressUpLayer::_initUI() {
         const std::string prefix = b.imagePrefix;
         MenuItemImage* off = MenuItemImage::createFromFiles(prefix + ".png");
         MenuItemImage* on = MenuItemImage::createFromFiles(prefix + "_s.png");
-        MenuItemToggle* toggle = MenuItemToggle::create(this, &DressUpLayer::itemDidSelected,
+        MenuItemToggle* toggle = MenuItemToggle::create(this, &DressUpLayer::onCategorySelected,
                                                         std::vector<MenuItem*>{off, on});
         if (!toggle) continue;  // both pictures were logged
         toggle->setTag(b.tag);
         toggle->setPosition(b.start.x, b.start.y + offset.y);
         items.push_back(toggle);
-        m_vCategoryButtons.pushBack(toggle);
+        m_pCategoryButtons.pushBack(toggle);
     }
     m_pCategoryMenu = Menu::create(items);
     if (m_pCategoryMenu) {
@@ -167,24 +166,24 @@ void DressUpLayer::_startUIAnimation() {
 
 void DressUpLayer::_itemAnimation(float /*dt*/) {
     // One after another they bounce in from the left edge.
-    for (size_t i = 0; i < m_vCategoryButtons.size(); ++i) {
-        m_vCategoryButtons.at(i)->runAction(Sequence::create({
+    for (size_t i = 0; i < m_pCategoryButtons.size(); ++i) {
+        m_pCategoryButtons.at(i)->runAction(Sequence::create({
             Delay::create(static_cast<float>(i) * 0.3f),
             EaseBounceOut::create(MoveBy::create(0.65f, Vec2{200, 0})),
         }));
     }
 }
 
-void DressUpLayer::itemDidSelected(Ref* sender) {
+void DressUpLayer::onCategorySelected(Ref* sender) {
     SoundUtil::getInstance()->playEffect(kMusicDecoration27);
-    for (MenuItemToggle* button : m_vCategoryButtons)
+    for (MenuItemToggle* button : m_pCategoryButtons)
         if (button != sender) button->setSelectedIndex(0);
     _checkSelectItem();
 }
 
 void DressUpLayer::_checkSelectItem() {
     int category = -1;
-    for (MenuItemToggle* button : m_vCategoryButtons)
+    for (MenuItemToggle* button : m_pCategoryButtons)
         if (button->selectedIndex() == 1) category = button->tag();
     _showCategoryLayer(category);
 }
@@ -192,7 +191,7 @@ void DressUpLayer::_checkSelectItem() {
 void DressUpLayer::_showCategoryLayer(int category) {
     log("_showCategoryLayer=> %d", category);
     if (m_pCategoryLayer) {
-        m_pCategoryLayer->disMiss();
+        m_pCategoryLayer->dismiss();
         m_pCategoryLayer = nullptr;
     }
     if (category == -1) return;
@@ -202,7 +201,7 @@ void DressUpLayer::_showCategoryLayer(int category) {
     m_pCategoryLayer->showInNode(this, 3);
 }
 
-void DressUpLayer::onCategoryItemDidSelect(int category, const std::string& chosen, Vec2 point) {
+void DressUpLayer::onCategoryItemSelected(int category, const std::string& chosen, Vec2 point) {
     if (m_bFinishPage) return;
     SoundUtil::getInstance()->playEffect(kMusicDecoration27);
 
@@ -217,7 +216,7 @@ void DressUpLayer::onCategoryItemDidSelect(int category, const std::string& chos
     // and its button alone.
     if (!m_pCategoryLayer || m_pCategoryLayer->isDismissing()) {
         m_pCategoryLayer = nullptr;
-        for (MenuItemToggle* button : m_vCategoryButtons) button->setSelectedIndex(0);
+        for (MenuItemToggle* button : m_pCategoryButtons) button->setSelectedIndex(0);
     }
 
     switch (category) {
@@ -259,7 +258,7 @@ void DressUpLayer::_addMovableItem(int category, const std::string& fileName) {
         ScaleTo::create(0.1f, 1.0f),
         CallFunction::create(this, &DressUpLayer::_callStarBlink),
     }));
-    m_vDressedItems.pushBack(item);
+    m_pDressedItems.pushBack(item);
 }
 
 void DressUpLayer::_putOn(int category, const std::string& fileName, Vec2 point) {
@@ -299,7 +298,7 @@ void DressUpLayer::_callStarBlink(Node* node) {
     SoundUtil::getInstance()->playEffect(kMusicStarBlink);
 }
 
-void DressUpLayer::itemTouchDidBegan(ItemBase* item, Touch* /*touch*/) {
+void DressUpLayer::onItemTouchBegan(ItemBase* item, Touch* /*touch*/) {
     if (item && item->parent()) item->parent()->reorderChild(item, item->zOrder());
 }
 
@@ -337,7 +336,7 @@ void DressUpLayer::_takePhoto() {
     setPosition(at);
     if (m_pButtonsLayer) m_pButtonsLayer->setVisible(true);
     // A picture that could not be made is reported as not saved.
-    AlumnAdapter::saveToAlumn(image);
+    AlbumAdapter::saveToAlbum(image);
     scheduleOnce(&DressUpLayer::_setAllowClick, 1.0f);
 }
 
@@ -346,8 +345,8 @@ void DressUpLayer::_setAllowClick(float /*dt*/) { m_bPhotoBusy = false; }
 void DressUpLayer::_resetAllDress() {
     // The list keeps the items already gone, so later items wait longer; those
     // gone have nothing left to shrink.
-    for (size_t i = 0; i < m_vDressedItems.size(); ++i) {
-        MovableItem* item = m_vDressedItems.at(i);
+    for (size_t i = 0; i < m_pDressedItems.size(); ++i) {
+        MovableItem* item = m_pDressedItems.at(i);
         if (!item->parent()) continue;
         item->runAction(Sequence::create({
             Delay::create(0.1f * static_cast<float>(i) + 0.05f),
@@ -370,9 +369,9 @@ void DressUpLayer::_showFinishPage() {
     runAction(Spawn::create({
         Sequence::create({
             Delay::create(0.5f),
-            CallFunction::create(this, &DressUpLayer::ChangeBgCallBack),
+            CallFunction::create(this, &DressUpLayer::_changeBgCallback),
             Delay::create(1.2f),
-            CallFunction::create(this, &DressUpLayer::CreateQiqiuCallBack),
+            CallFunction::create(this, &DressUpLayer::_createBalloonCallback),
         }),
         Blink::create(1.2f, 1),
     }));
@@ -383,19 +382,19 @@ void DressUpLayer::_showFinishPage() {
     }
     m_pCategoryMenu->setVisible(false);
     if (m_pCategoryLayer) m_pCategoryLayer->setVisible(false);
-    for (MovableItem* item : m_vDressedItems) item->setTouchable(false);
+    for (MovableItem* item : m_pDressedItems) item->setTouchable(false);
 }
 
-void DressUpLayer::ChangeBgCallBack(Node* /*node*/) {
+void DressUpLayer::_changeBgCallback(Node* /*node*/) {
     if (!m_pBg->setTexture(kFinishBackground)) log("DressUpLayer: %s missing", kFinishBackground);
 }
 
-void DressUpLayer::CreateQiqiuCallBack(Node* /*node*/) {
-    _createQiqiu();
+void DressUpLayer::_createBalloonCallback(Node* /*node*/) {
+    _createBalloon();
     SoundUtil::getInstance()->playEffect(kMusicDecoration50);
 }
 
-void DressUpLayer::_createQiqiu() {
+void DressUpLayer::_createBalloon() {
     // Each balloon rises until it is wholly above the visible area (at least
     // 900 points), so none vanishes in sight on any screen shape.
     Director& director = Director::shared();
@@ -424,6 +423,6 @@ void DressUpLayer::_createQiqiu() {
     }
 }
 
-void DressUpLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
-    log("DressUpLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+void DressUpLayer::onAlertDismissed(int alertTag, int buttonIndex) {
+    log("DressUpLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

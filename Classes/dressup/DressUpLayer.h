@@ -9,7 +9,7 @@
 #include "Classes/dressup/CategoryLayer.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/UIAlertViewAdapterDelegate.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ class Scene;
 
 class DressUpLayer : public GameLayerBase,
                      public ButtonsDelegate,
-                     public UIAlertViewAdapterDelegate,
+                     public AlertDelegate,
                      public CategoryLayerDelegate,
                      public ItemTouchDelegate {
 public:
@@ -47,19 +47,19 @@ public:
     void exit() override;
 
     // The category buttons' target.
-    void itemDidSelected(engine::Ref* sender);
+    void onCategorySelected(engine::Ref* sender);
 
     void onButtonClicked(engine::Node* node) override;
-    void onCategoryItemDidSelect(int category, const std::string& fileName,
+    void onCategoryItemSelected(int category, const std::string& fileName,
                                  engine::Vec2 point) override;
     // The touched item comes to the front of its kind.
-    void itemTouchDidBegan(ItemBase* item, engine::Touch* touch) override;
-    void alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) override;
+    void onItemTouchBegan(ItemBase* item, engine::Touch* touch) override;
+    void onAlertDismissed(int alertTag, int buttonIndex) override;
 
     // For tests and the runner.
     engine::Node* getDressNode() const { return m_pDressNode; }
     CategoryLayer* getCategoryLayer() const { return m_pCategoryLayer; }
-    const engine::RefVector<MovableItem>& getDressedItems() const { return m_vDressedItems; }
+    const engine::RefVector<MovableItem>& getDressedItems() const { return m_pDressedItems; }
     bool isFinishPage() const { return m_bFinishPage; }
     const char* className() const override { return "DressUpLayer"; }
 
@@ -71,21 +71,21 @@ private:
     void _startUIAnimation();
     void _itemAnimation(float dt);
     void _callStarBlink(engine::Node* node);
-    void ChangeBgCallBack(engine::Node* node);
-    void CreateQiqiuCallBack(engine::Node* node);
+    void _changeBgCallback(engine::Node* node);
+    void _createBalloonCallback(engine::Node* node);
     void _setAllowClick(float dt);
     void _checkSelectItem();
     void _showCategoryLayer(int category);
     void _resetAllDress();
-    void _createQiqiu();
+    void _createBalloon();
     void _takePhoto();
     void _showFinishPage();
     void _addMovableItem(int category, const std::string& fileName);
     void _putOn(int category, const std::string& fileName, engine::Vec2 point);
 
     ButtonsLayer* m_pButtonsLayer = nullptr;                 // child, z 4
-    engine::RefVector<engine::MenuItemToggle> m_vCategoryButtons;
-    engine::RefVector<MovableItem> m_vDressedItems;
+    engine::RefVector<engine::MenuItemToggle> m_pCategoryButtons;
+    engine::RefVector<MovableItem> m_pDressedItems;
     CategoryLayer* m_pCategoryLayer = nullptr;  // child while open; not retained
     engine::Menu* m_pCategoryMenu = nullptr;    // child, z 2
     bool m_bPhotoBusy = false;

@@ -1,11 +1,10 @@
 #include "Classes/dressup/SelectBaseLayer.h"
 
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/log.h"
 #include "engine/media/nine_slice_sprite.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 constexpr Size kFrameSize{722, 579};
@@ -22,8 +21,8 @@ bool SelectBaseLayer::init() {
     m_pFrame = NineSliceSprite::create("Content/FinishPage/frame.png");
     if (!m_pFrame) return false;
     m_pFrame->setPreferredSize(kFrameSize);
-    const Vec2 centre = STVisibleRect::getDesignCeneter();
-    STVisibleRect::setPosition(m_pFrame, centre.x + 50, centre.y, false, false, false);
+    const Vec2 centre = ScreenLayout::getDesignCenter();
+    ScreenLayout::place(m_pFrame, centre.x + 50, centre.y);
     addChild(m_pFrame);
 
     m_pScrollView = DRScrollView::create(kViewSize);
@@ -32,7 +31,7 @@ bool SelectBaseLayer::init() {
     // point is also the point in the panel.
     m_pScrollView->setPosition(m_pFrame->toWorldSpace(Vec2{0, 35}));
     m_pScrollView->setDirection(ScrollDirection::Vertical);
-    m_pScrollView->SetDRScrollViewDelegate(this);
+    m_pScrollView->setScrollDelegate(this);
     addChild(m_pScrollView);
 
     const int rows = _getRow();
@@ -43,9 +42,9 @@ bool SelectBaseLayer::init() {
 
     Node* content = m_pScrollView->container();
     for (int i = 0; i < _getCount(); ++i) {
-        Node* cell = _cellAtinx(i);
+        Node* cell = _cellAtIndex(i);
         if (!cell) continue;
-        cell->setPosition(float(_getItemXByInx(i)), float(_getItemYByInx(i)));
+        cell->setPosition(float(_getItemXByIndex(i)), float(_getItemYByIndex(i)));
         content->addChild(cell);
     }
     return true;
@@ -60,7 +59,7 @@ int SelectBaseLayer::_getRow() {
 int SelectBaseLayer::_baseItemX(int index) {
     const int col = index % _getCol();
     const double w = _getCellWidth();
-    return static_cast<int>(w * 0.5 + 25 + col * (w + _getMarginHorizon()));
+    return static_cast<int>(w * 0.5 + 25 + col * (w + _getMarginHorizontal()));
 }
 
 int SelectBaseLayer::_baseItemY(int index) {
@@ -69,14 +68,14 @@ int SelectBaseLayer::_baseItemY(int index) {
     return static_cast<int>((_getRow() - 1 - row) * (h + _getMarginVertical()) + h * 0.5);
 }
 
-int SelectBaseLayer::_getItemXByInx(int index) { return _baseItemX(index); }
-int SelectBaseLayer::_getItemYByInx(int index) { return _baseItemY(index); }
+int SelectBaseLayer::_getItemXByIndex(int index) { return _baseItemX(index); }
+int SelectBaseLayer::_getItemYByIndex(int index) { return _baseItemY(index); }
 
-void SelectBaseLayer::scrollViewTouchBegin(Vec2 /*point*/) { m_bScrolled = false; }
+void SelectBaseLayer::onScrollViewTouchBegan(Vec2 /*point*/) { m_bScrolled = false; }
 
-void SelectBaseLayer::scrollViewWillScroll() { m_bScrolled = true; }
+void SelectBaseLayer::onScrollViewDragged() { m_bScrolled = true; }
 
-void SelectBaseLayer::scrollViewTouchEnd(Vec2 point) {
+void SelectBaseLayer::onScrollViewTapped(Vec2 point) {
     if (m_bScrolled || !m_pScrollView || !m_pScrollView->container()) return;
     // A release beside the view, where the grid is clipped away, picks nothing
     // the child could see.
@@ -87,11 +86,11 @@ void SelectBaseLayer::scrollViewTouchEnd(Vec2 point) {
     const float w = _getCellWidth();
     const float h = _getCellHeight();
     for (int i = 0; i < _getCount(); ++i) {
-        const float x = float(_getItemXByInx(i));
-        const float y = float(_getItemYByInx(i));
+        const float x = float(_getItemXByIndex(i));
+        const float y = float(_getItemYByIndex(i));
         if (static_cast<int>(x - w / 2) <= px && px <= static_cast<int>(x + w / 2) &&
             static_cast<int>(y - h / 2) <= py && py <= static_cast<int>(y + h / 2)) {
-            _itemDidSelect(i, point);
+            _itemSelected(i, point);
             return;
         }
     }

@@ -18,11 +18,11 @@ public:
 
     bool init() override;
 
-    void scrollViewTouchBegin(engine::Vec2 point) override;
-    void scrollViewWillScroll() override;
+    void onScrollViewTouchBegan(engine::Vec2 point) override;
+    void onScrollViewDragged() override;
     // A tap: the first cell whose box (edges included) holds the point, in
     // the grid's content space, is chosen.
-    void scrollViewTouchEnd(engine::Vec2 point) override;
+    void onScrollViewTapped(engine::Vec2 point) override;
 
     // Claims every touch, so nothing behind the panel hears it.
     bool touchBegan(engine::Touch* touch) override;
@@ -30,22 +30,24 @@ public:
     DRScrollView* getScrollView() const { return m_pScrollView; }
     engine::NineSliceSprite* getFrame() const { return m_pFrame; }
     // Centre of cell `index` in the grid's content space.
-    engine::Vec2 getCellCentre(int index) { return {float(_getItemXByInx(index)), float(_getItemYByInx(index))}; }
+    engine::Vec2 getCellCentre(int index) {
+        return {float(_getItemXByIndex(index)), float(_getItemYByIndex(index))};
+    }
     const char* className() const override { return "SelectBaseLayer"; }
 
-    virtual engine::Node* _cellAtinx(int index) = 0;
+    virtual engine::Node* _cellAtIndex(int index) = 0;
     virtual int _getCount() = 0;
     // `point`: the tap's world point.
-    virtual void _itemDidSelect(int index, engine::Vec2 point) = 0;
+    virtual void _itemSelected(int index, engine::Vec2 point) = 0;
 
     virtual int _getRow();
     virtual int _getCol() { return 4; }
     virtual float _getCellWidth() { return 130; }
     virtual float _getCellHeight() { return 130; }
     virtual float _getMarginVertical() { return 20; }
-    virtual float _getMarginHorizon() { return 10; }
-    virtual int _getItemXByInx(int index);
-    virtual int _getItemYByInx(int index);
+    virtual float _getMarginHorizontal() { return 10; }
+    virtual int _getItemXByIndex(int index);
+    virtual int _getItemYByIndex(int index);
 
 protected:
     SelectBaseLayer() = default;

@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "Classes/Component/FireTruck.h"
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/action_manager.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -22,14 +22,13 @@
 #include "engine/media/sprite.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
 const char* const kRoadPicture = "Content/DriveCar/bg.jpg";
 const char* const kStarBlink = "Particle/starBlink.plist";
 
-int depthOf(float y) { return static_cast<int>(STVisibleRect::getDesignSize().height - y); }
+int depthOf(float y) { return static_cast<int>(ScreenLayout::getDesignSize().height - y); }
 
 // A burst that stops emitting after `seconds`; the description's own length
 // otherwise.
@@ -71,8 +70,9 @@ bool DriveCarLayer::init() {
 void DriveCarLayer::_initUI() {
     const float bgScale = m_pBg->scaleX();
     m_fRoadWidth = bgScale * m_pBg->contentSize().width;
-    m_fLeftLimit = static_cast<float>(-0.5 * static_cast<double>(STVisibleRect::getDesignSize().width) *
-                                      static_cast<double>(bgScale));
+    m_fLeftLimit =
+        static_cast<float>(-0.5 * static_cast<double>(ScreenLayout::getDesignSize().width) *
+                           static_cast<double>(bgScale));
     m_pBg->setVisible(false);
 
     m_pRoadScheduler = Scheduler::create();
@@ -104,14 +104,14 @@ void DriveCarLayer::_initUI() {
         m_pCar->setActionManager(m_pRoadActionManager.get());
         m_pCar->setAnchor(Vec2{0.5f, 0});
         m_pRoadNode->addChild(m_pCar, depthOf(300));
-        m_pCar->setDriveDisplayDrame();
+        m_pCar->setDriveDisplayFrame();
     } else {
         // Without the truck the clock and the board still lead on to the
         // rescue, so the child is never stuck here.
         log("DriveCarLayer: no fire truck to drive, the road runs empty");
     }
 
-    m_pCountDownLayer = CountDownLayer::createone();
+    m_pCountDownLayer = CountDownLayer::create();
     if (m_pCountDownLayer) {
         m_pCountDownLayer->setDelegate(this);
         addChild(m_pCountDownLayer, 3);
@@ -126,7 +126,8 @@ void DriveCarLayer::_initUI() {
         // shape (it slides in from the left, 200 points away).
         const Vec2 shown = Director::shared().visibleOrigin();
         const float top = shown.y + Director::shared().visibleSize().height;
-        m_pScoreBoard->setPosition(shown.x + 70 - 200, top - (STVisibleRect::getDesignSize().height - 320));
+        m_pScoreBoard->setPosition(shown.x + 70 - 200,
+                                   top - (ScreenLayout::getDesignSize().height - 320));
     }
 }
 
@@ -175,7 +176,7 @@ void DriveCarLayer::exit() {
 void DriveCarLayer::_showHint() {
     ShakeDeviceHintLayer* hint = ShakeDeviceHintLayer::create();
     if (!hint) {
-        onShakeDeviceHintLayerDisMissed();
+        onShakeDeviceHintLayerDismissed();
         return;
     }
     hint->setDelegate(this);
@@ -190,7 +191,7 @@ void DriveCarLayer::_showCar() {
     SoundUtil::getInstance()->playLoopEffect(kMusicCarDrive);
 }
 
-void DriveCarLayer::onShakeDeviceHintLayerDisMissed() {
+void DriveCarLayer::onShakeDeviceHintLayerDismissed() {
     _startGame();
     if (m_pCountDownLayer)
         m_pCountDownLayer->runAction(EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, -200})));
@@ -204,7 +205,7 @@ void DriveCarLayer::_startGame() {
                                [self](float dt) { self->_updateBG(dt); }, 0, kRepeatForever, 0,
                                false);
     schedule(&DriveCarLayer::_updateCar);
-    schedule(&DriveCarLayer::_createObs, kItemInterval);
+    schedule(&DriveCarLayer::_createObstacle, kItemInterval);
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
         road->runAction(RepeatForever::create(MoveBy::create(kRoadSeconds, Vec2{-kRoadDistance, 0})));
     }
@@ -238,7 +239,7 @@ void DriveCarLayer::_updateAcceleration() {
 
 void DriveCarLayer::_updateCar(float) {
     if (m_pCar) {
-        const Vec2 offset = STVisibleRect::getDesignOffset();
+        const Vec2 offset = ScreenLayout::getDesignOffset();
         const Vec2 now = m_pCar->position();
         const Vec2 candidate{now.x + static_cast<float>(m_dAccelX), now.y + static_cast<float>(m_dAccelY)};
         Vec2 next = now;
@@ -250,7 +251,7 @@ void DriveCarLayer::_updateCar(float) {
     _updateAABB();
 }
 
-void DriveCarLayer::_createObs(float) {
+void DriveCarLayer::_createObstacle(float) {
     const long r = lrand48() % 10;
     int picture;
     intptr_t kind;
@@ -273,7 +274,7 @@ Sprite* DriveCarLayer::addItem(bool hazard, int picture, float y) {
     if (!item) return nullptr;  // the file was logged; the road just stays empty this time
     item->setActionManager(m_pRoadActionManager.get());
     item->setAnchor(Vec2{0.5f, 0});
-    item->setPosition(STVisibleRect::getDesignOffset().x + 1300, y);
+    item->setPosition(ScreenLayout::getDesignOffset().x + 1300, y);
     item->setUserData(reinterpret_cast<void*>(hazard ? kItemHazard : kItemCollectible));
     m_pRoadNode->addChild(item, depthOf(y));
     item->runAction(Sequence::create({
@@ -312,7 +313,7 @@ void DriveCarLayer::_updateAABB() {
 
 void DriveCarLayer::_onBump() {
     SoundUtil::getInstance()->playEffect(kMusicCarCrash);
-    STActionManager::shakeScreen(this, 1.0f);
+    SharedActions::shakeScreen(this, 1.0f);
     if (!m_pScoreBoard) return;
     m_pScoreBoard->subScore();
     if (ParticleSystem* stars = ParticleSystem::create(kStarBlink)) {
@@ -347,12 +348,12 @@ void DriveCarLayer::onPassScore() {
 void DriveCarLayer::onTimesUp() {
     if (m_bComplete) return;
     _showGameOverBoard();
-    if (isScheduled(&DriveCarLayer::_createObs)) unschedule(&DriveCarLayer::_createObs);
+    if (isScheduled(&DriveCarLayer::_createObstacle)) unschedule(&DriveCarLayer::_createObstacle);
     if (isScheduled(&DriveCarLayer::_updateCar)) unschedule(&DriveCarLayer::_updateCar);
 }
 
 void DriveCarLayer::_showGameOverBoard() {
-    GameOverBoard* board = GameOverBoard::createone();
+    GameOverBoard* board = GameOverBoard::create();
     if (!board) {
         // No board to ask: carry on as if the child chose to go on.
         _gameComplete();
@@ -362,14 +363,14 @@ void DriveCarLayer::_showGameOverBoard() {
     board->showInNode(this, 3);
 }
 
-void DriveCarLayer::didClickItem(int tag) {
+void DriveCarLayer::onGameOverBoardClicked(int tag) {
     if (tag == GameOverBoard::kYesTag) _restartGame();
     else if (tag == GameOverBoard::kNoTag) _gameComplete();
 }
 
 void DriveCarLayer::_restartGame() {
     if (m_bComplete) return;
-    schedule(&DriveCarLayer::_createObs, kItemInterval);
+    schedule(&DriveCarLayer::_createObstacle, kItemInterval);
     schedule(&DriveCarLayer::_updateCar);
     m_pCountDownLayer->start(kTimeLimit);
     if (m_pScoreBoard) m_pScoreBoard->resetScore();
@@ -384,10 +385,10 @@ void DriveCarLayer::_gameComplete() {
     if (m_pRoadScheduler->isScheduled(this, TimerKey::of(&DriveCarLayer::_updateBG)))
         m_pRoadScheduler->unschedule(this, TimerKey::of(&DriveCarLayer::_updateBG));
     if (isScheduled(&DriveCarLayer::_updateCar)) unschedule(&DriveCarLayer::_updateCar);
-    if (isScheduled(&DriveCarLayer::_createObs)) unschedule(&DriveCarLayer::_createObs);
+    if (isScheduled(&DriveCarLayer::_createObstacle)) unschedule(&DriveCarLayer::_createObstacle);
 
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
-    STActionManager::fireAnimation(this, &DriveCarLayer::_nextScene, 100, false);
+    SharedActions::fireAnimation(this, &DriveCarLayer::_nextScene, 100, false);
     // Off past the screen's right edge, however wide the screen is.
     if (m_pCar) {
         const float right = Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
@@ -415,6 +416,6 @@ void DriveCarLayer::onResume() {
 
 void DriveCarLayer::onButtonClicked(Node*) {}
 
-void DriveCarLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
-    log("DriveCarLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+void DriveCarLayer::onAlertDismissed(int alertTag, int buttonIndex) {
+    log("DriveCarLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

@@ -11,7 +11,7 @@
 #include "Classes/Component/ShakeDeviceHintLayer.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/UIAlertViewAdapterDelegate.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 class FireTruck;
@@ -26,7 +26,7 @@ class Sprite;
 
 class DriveCarLayer : public GameLayerBase,
                       public ButtonsDelegate,
-                      public UIAlertViewAdapterDelegate,
+                      public AlertDelegate,
                       public ShakeDeviceHintLayerDelegate,
                       public CountDownLayerDelegate,
                       public ScoreBoardDelegate,
@@ -54,11 +54,11 @@ public:
     void accelerated(const engine::Acceleration& a) override;
 
     void onButtonClicked(engine::Node* node) override;
-    void alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) override;
-    void onShakeDeviceHintLayerDisMissed() override;
+    void onAlertDismissed(int alertTag, int buttonIndex) override;
+    void onShakeDeviceHintLayerDismissed() override;
     void onTimesUp() override;
     void onPassScore() override;
-    void didClickItem(int tag) override;
+    void onGameOverBoardClicked(int tag) override;
 
     void onPause() override;
     void onResume() override;
@@ -94,7 +94,7 @@ private:
     void _updateAcceleration();
     void _updateCar(float dt);
     void _updateAABB();
-    void _createObs(float dt);
+    void _createObstacle(float dt);
     void _onBump();
     void _onAddScore(engine::Sprite* item);
     void _showGameOverBoard();

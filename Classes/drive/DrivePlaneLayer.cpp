@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/action_manager.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -20,7 +20,6 @@
 #include "engine/media/sprite.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -37,7 +36,7 @@ constexpr int kYesTag = GameOverBoard::kYesTag;
 constexpr int kBoardNoTag = GameOverBoard::kNoTag;
 constexpr int kHazard = 1;
 
-int depthOf(float y) { return static_cast<int>(STVisibleRect::getDesignSize().height - y); }
+int depthOf(float y) { return static_cast<int>(ScreenLayout::getDesignSize().height - y); }
 
 }  // namespace
 
@@ -65,7 +64,7 @@ bool DrivePlaneLayer::init() {
 
     const float scale = m_pBg->scale();
     m_fRoadWidth = scale * m_pBg->contentSize().width;
-    m_fLeftLimit = static_cast<float>(-0.5 * STVisibleRect::getDesignSize().width * scale);
+    m_fLeftLimit = static_cast<float>(-0.5 * ScreenLayout::getDesignSize().width * scale);
     m_pBg->setVisible(false);
 
     m_pRoadScheduler = Scheduler::create();
@@ -107,7 +106,7 @@ void DrivePlaneLayer::_initUI() {
         m_pSkyNode->addChild(m_pPlane, depthOf(300));
     }
 
-    m_pCountDownLayer = CountDownLayer::createone();
+    m_pCountDownLayer = CountDownLayer::create();
     if (m_pCountDownLayer) {
         m_pCountDownLayer->setDelegate(this);
         addChild(m_pCountDownLayer, 3);
@@ -127,7 +126,7 @@ void DrivePlaneLayer::_showHint() {
     if (!hint) {
         // Without the hint nobody would ever start the flight.
         log("DrivePlaneLayer: no tilt hint, starting at once");
-        onShakeDeviceHintLayerDisMissed();
+        onShakeDeviceHintLayerDismissed();
         return;
     }
     hint->setDelegate(this);
@@ -139,7 +138,7 @@ void DrivePlaneLayer::_showPlane() {
     m_pPlane->runAction(MoveBy::create(2.0f, Vec2{500, 0}));
 }
 
-void DrivePlaneLayer::onShakeDeviceHintLayerDisMissed() {
+void DrivePlaneLayer::onShakeDeviceHintLayerDismissed() {
     _startGame();
     if (m_pCountDownLayer) {
         m_pCountDownLayer->runAction(
@@ -152,7 +151,7 @@ void DrivePlaneLayer::_startGame() {
         this, TimerKey::of(&DrivePlaneLayer::_updateBG), [this](float dt) { _updateBG(dt); }, 0,
         kRepeatForever, 0, false);
     schedule(&DrivePlaneLayer::_updatePlane);
-    schedule(&DrivePlaneLayer::_createObs, kObstacleInterval);
+    schedule(&DrivePlaneLayer::_createObstacle, kObstacleInterval);
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
         road->runAction(RepeatForever::create(MoveBy::create(kRoadShiftSeconds, Vec2{kRoadShift, 0})));
     }
@@ -190,7 +189,7 @@ void DrivePlaneLayer::_updateAcceleration() {
 }
 
 void DrivePlaneLayer::_updatePlane(float /*dt*/) {
-    const Vec2 offset = STVisibleRect::getDesignOffset();
+    const Vec2 offset = ScreenLayout::getDesignOffset();
     const Vec2 now = m_pPlane->position();
     const Vec2 candidate{now.x + static_cast<float>(m_dTiltX), now.y + static_cast<float>(m_dTiltY)};
     Vec2 next = now;
@@ -228,7 +227,7 @@ void DrivePlaneLayer::_updateAABB() {
     }
 }
 
-void DrivePlaneLayer::_createObs(float /*dt*/) {
+void DrivePlaneLayer::_createObstacle(float /*dt*/) {
     const int kind = 1 + static_cast<int>(lrand48() % 3);
     const std::string first = "Content/DrivePlane/obs_" + std::to_string(kind) + "_1.png";
     const std::string second = "Content/DrivePlane/obs_" + std::to_string(kind) + "_2.png";
@@ -250,13 +249,13 @@ void DrivePlaneLayer::_createObs(float /*dt*/) {
     obstacle->runAction(RepeatForever::create(Animate::create(flap)));
 
     m_pSkyNode->addChild(obstacle, depthOf(obstacle->position().y));
-    STActionManager::StoneAction(obstacle, kind);
+    SharedActions::stoneAction(obstacle, kind);
     m_pObstacles.pushBack(obstacle);
 }
 
 void DrivePlaneLayer::_onBump() {
     SoundUtil::getInstance()->playEffect(kMusicCarCrash);
-    STActionManager::shakeScreen(this, 1.0f);
+    SharedActions::shakeScreen(this, 1.0f);
     m_pPlane->onBump();
 }
 
@@ -264,13 +263,14 @@ void DrivePlaneLayer::_onAddScore(Node* /*item*/) {}
 
 void DrivePlaneLayer::onPlaneCrashed() {
     _showGameOverBoard();
-    if (isScheduled(&DrivePlaneLayer::_createObs)) unschedule(&DrivePlaneLayer::_createObs);
+    if (isScheduled(&DrivePlaneLayer::_createObstacle))
+        unschedule(&DrivePlaneLayer::_createObstacle);
     if (isScheduled(&DrivePlaneLayer::_updatePlane)) unschedule(&DrivePlaneLayer::_updatePlane);
     if (m_pCountDownLayer) m_pCountDownLayer->stopTimer();
 }
 
 void DrivePlaneLayer::_showGameOverBoard() {
-    GameOverBoard* board = GameOverBoard::createone(GameOverBoard::kCrashPicture);
+    GameOverBoard* board = GameOverBoard::create(GameOverBoard::kCrashPicture);
     if (!board) {
         // No board to ask: go on as "no" would, rather than leave the child
         // in a sky with nothing flying.
@@ -282,7 +282,7 @@ void DrivePlaneLayer::_showGameOverBoard() {
     board->showInNode(this);
 }
 
-void DrivePlaneLayer::didClickItem(int tag) {
+void DrivePlaneLayer::onGameOverBoardClicked(int tag) {
     if (tag == kYesTag) {
         _restartGame();
     } else if (tag == kBoardNoTag) {
@@ -292,7 +292,7 @@ void DrivePlaneLayer::didClickItem(int tag) {
 
 void DrivePlaneLayer::_restartGame() {
     if (m_bGameComplete) return;
-    schedule(&DrivePlaneLayer::_createObs, kObstacleInterval);
+    schedule(&DrivePlaneLayer::_createObstacle, kObstacleInterval);
     schedule(&DrivePlaneLayer::_updatePlane);
     if (m_pCountDownLayer) m_pCountDownLayer->start(kTimeLimit);
     m_pPlane->resetBumpCount();
@@ -315,11 +315,12 @@ void DrivePlaneLayer::_gameComplete() {
     const TimerKey updateBG = TimerKey::of(&DrivePlaneLayer::_updateBG);
     if (m_pRoadScheduler->isScheduled(this, updateBG)) m_pRoadScheduler->unschedule(this, updateBG);
     if (isScheduled(&DrivePlaneLayer::_updatePlane)) unschedule(&DrivePlaneLayer::_updatePlane);
-    if (isScheduled(&DrivePlaneLayer::_createObs)) unschedule(&DrivePlaneLayer::_createObs);
+    if (isScheduled(&DrivePlaneLayer::_createObstacle))
+        unschedule(&DrivePlaneLayer::_createObstacle);
     if (m_pCountDownLayer) m_pCountDownLayer->stopTimer();
 
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
-    m_pBigFire = STActionManager::fireAnimation(this, &DrivePlaneLayer::_nextScene, 100, false);
+    m_pBigFire = SharedActions::fireAnimation(this, &DrivePlaneLayer::_nextScene, 100, false);
     // Off past the screen's right edge, however wide the screen is; it is on
     // its way out, so leaving the screen is what it should do.
     m_pPlane->setLayoutMark(Node::LayoutMark::None);
@@ -369,6 +370,6 @@ void DrivePlaneLayer::_stopRoadClock() {
 
 void DrivePlaneLayer::onButtonClicked(Node* /*node*/) {}
 
-void DrivePlaneLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
-    log("DrivePlaneLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+void DrivePlaneLayer::onAlertDismissed(int alertTag, int buttonIndex) {
+    log("DrivePlaneLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

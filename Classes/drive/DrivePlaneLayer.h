@@ -16,7 +16,7 @@
 #include "Classes/Component/ShakeDeviceHintLayer.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/UIAlertViewAdapterDelegate.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -30,7 +30,7 @@ class Sprite;
 
 class DrivePlaneLayer : public GameLayerBase,
                         public ButtonsDelegate,
-                        public UIAlertViewAdapterDelegate,
+                        public AlertDelegate,
                         public ShakeDeviceHintLayerDelegate,
                         public CountDownLayerDelegate,
                         public ScoreBoardDelegate,
@@ -47,13 +47,13 @@ public:
     void exit() override;
     void accelerated(const engine::Acceleration& a) override;
 
-    void onShakeDeviceHintLayerDisMissed() override;
+    void onShakeDeviceHintLayerDismissed() override;
     void onTimesUp() override;
     void onPassScore() override;
-    void didClickItem(int tag) override;
+    void onGameOverBoardClicked(int tag) override;
     void onPlaneCrashed() override;
     void onButtonClicked(engine::Node* node) override;
-    void alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) override;
+    void onAlertDismissed(int alertTag, int buttonIndex) override;
 
     void onPause() override;
     void onResume() override;
@@ -81,7 +81,7 @@ private:
     void _updateAcceleration();
     void _updatePlane(float dt);
     void _updateAABB();
-    void _createObs(float dt);
+    void _createObstacle(float dt);
     void _onBump();
     void _onAddScore(engine::Node* item);
     void _showGameOverBoard();

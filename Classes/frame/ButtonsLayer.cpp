@@ -2,14 +2,14 @@
 
 #include "engine/core/director.h"
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -17,7 +17,6 @@
 #include "engine/widgets/menu_item.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -41,15 +40,15 @@ bool ButtonsLayer::init() {
     // the visible area itself.
     const engine::Vec2 visibleOrigin = engine::Director::shared().visibleOrigin();
     const float visibleWidth = engine::Director::shared().visibleSize().width;
-    const bool taller = STVisibleRect::getDesignOffset().x > 0 && visibleOrigin.x > 0;
+    const bool taller = ScreenLayout::getDesignOffset().x > 0 && visibleOrigin.x > 0;
     auto button = [&](const char* file, int tag, float x, bool fromRight) {
         MenuItemImage* item = NodeHelper::menuItemSprite(file);
         if (!item) return item;  // logged; the bar goes on without it
         item->setCallback(this, &ButtonsLayer::_onBtnClicked);
         item->setTag(tag);
-        STVisibleRect::setPosition(item, x, kBarY, false, false, true);
+        ScreenLayout::place(item, x, kBarY, Pin::Left);
         if (taller) {
-            float distance = fromRight ? STVisibleRect::getRealDesignSize().width - x : x;
+            float distance = fromRight ? ScreenLayout::getRealDesignSize().width - x : x;
             float worldX = fromRight ? visibleOrigin.x + visibleWidth - distance
                                      : visibleOrigin.x + distance;
             item->setPosition(worldX, item->position().y);
@@ -61,7 +60,8 @@ bool ButtonsLayer::init() {
     m_pMoreGamesItem = button("UI/MG.png", kMoreGamesTag, homeX + 100, false);
     m_pResetItem = button("UI/reset.png", kResetTag, homeX + 200, false);
     m_pPhotoItem = button("UI/photo.png", kPhotoTag, homeX + 200, false);
-    m_pNextItem = button("UI/right.png", kNextTag, STVisibleRect::getRealDesignSize().width - 60, true);
+    m_pNextItem =
+        button("UI/right.png", kNextTag, ScreenLayout::getRealDesignSize().width - 60, true);
     if (m_pResetItem) m_pResetItem->setVisible(false);
     if (m_pPhotoItem) m_pPhotoItem->setVisible(false);
 
@@ -102,7 +102,7 @@ void ButtonsLayer::_onBtnClicked(Ref* sender) {
     // until this press is handled.
     RefPtr<ButtonsLayer> keepBar(this);
     RefPtr<Node> keepItem(node);
-    node->runAction(STActionManager::getJellyAction());
+    node->runAction(SharedActions::getJellyAction());
 
     switch (node->tag()) {
     case kHomeTag:

@@ -2,7 +2,7 @@
 
 #include "Classes/app/GameManager.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -49,7 +49,7 @@ Dialog* Dialog::create(Size size, void* data, int buttonCount) {
     auto* dialog = new Dialog();
     dialog->autorelease();
     dialog->m_iButtonCount = buttonCount == 1 ? 1 : 2;
-    dialog->m_size = size;
+    dialog->m_tSize = size;
     dialog->m_pData = data;
     if (!dialog->init()) return nullptr;
     return dialog;
@@ -57,13 +57,13 @@ Dialog* Dialog::create(Size size, void* data, int buttonCount) {
 
 bool Dialog::init() {
     if (!ExtensionLayer::init(Color4{0, 0, 0, 150})) return false;
-    const float w = m_size.width;
-    const float h = m_size.height;
+    const float w = m_tSize.width;
+    const float h = m_tSize.height;
 
     m_pPanel = ColorLayer::create(Color4{100, 0, 0, 0}, w, h);
     m_pPanel->setAnchorIgnoredForPosition(false);
     m_pPanel->setAnchor({0.5f, 0.5f});
-    namespaceST::STVisibleRect::setPosition(m_pPanel, 512, 384, false, false, false);
+    ScreenLayout::place(m_pPanel, 512, 384);
     m_pPanel->setScale(0.1f);
     addChild(m_pPanel);
 
@@ -85,12 +85,12 @@ bool Dialog::init() {
     bg->addChild(m_pContentLabel);
 
     MenuItemImage* positive = makeButton("UI/dialog_btn_pos.png", kPositiveData, &m_pPositiveLabel);
-    positive->setCallback(this, &Dialog::onClick);
+    positive->setCallback(this, &Dialog::_onClick);
     std::vector<MenuItem*> items{positive};
     if (m_iButtonCount == 2) {
         MenuItemImage* negative =
             makeButton("UI/dialog_btn_neg.png", kNegativeData, &m_pNegativeLabel);
-        negative->setCallback(this, &Dialog::onClick);
+        negative->setCallback(this, &Dialog::_onClick);
         items.push_back(negative);
     }
     Menu* menu = Menu::create(items);
@@ -122,20 +122,20 @@ void Dialog::setNegativeBtnText(const std::string& text) {
 }
 
 void Dialog::refreshPosition() {
-    m_pContentLabel->setPosition(m_size.width * 0.5f,
-                                 m_size.height * 0.8f - m_pTitleLabel->contentSize().height);
+    m_pContentLabel->setPosition(m_tSize.width * 0.5f,
+                                 m_tSize.height * 0.8f - m_pTitleLabel->contentSize().height);
 }
 
 void Dialog::enter() {
     ExtensionLayer::enter();
     GameManager::getInstance()->setDialogShowing(true);
-    scheduleOnce(&Dialog::postNotify, 0.35f);
+    scheduleOnce(&Dialog::_postNotify, 0.35f);
 }
 
 void Dialog::exit() {
     GameManager::getInstance()->setDialogShowing(false);
     // Gone already when the dialog's scene began to fade out.
-    if (isScheduled(&Dialog::postNotify)) unschedule(&Dialog::postNotify);
+    if (isScheduled(&Dialog::_postNotify)) unschedule(&Dialog::_postNotify);
     // Taken away unanswered (its scene left, say): the game must not stay
     // paused behind a dialog nobody can see.
     if (m_bPausePosted) {
@@ -145,12 +145,12 @@ void Dialog::exit() {
     ExtensionLayer::exit();
 }
 
-void Dialog::postNotify(float) {
+void Dialog::_postNotify(float) {
     m_bPausePosted = true;
     postNotice("Notify_Pause");
 }
 
-void Dialog::onClick(Ref* sender) {
+void Dialog::_onClick(Ref* sender) {
     if (!m_pMenu || !m_pMenu->isEnabled()) return;
     m_pMenu->setEnabled(false);
 
@@ -160,8 +160,8 @@ void Dialog::onClick(Ref* sender) {
     if (m_bPausePosted) {
         m_bPausePosted = false;
         postNotice("Notify_Resume");
-    } else if (isScheduled(&Dialog::postNotify)) {
-        unschedule(&Dialog::postNotify);
+    } else if (isScheduled(&Dialog::_postNotify)) {
+        unschedule(&Dialog::_postNotify);
     }
 
     // The callback may take the whole scene (and this dialog) away.
@@ -173,13 +173,13 @@ void Dialog::onClick(Ref* sender) {
         m_pCallback->onPositiveClick(m_pData);
         if (!isOnStage() || Director::shared().isLeaving(this)) return;
     }
-    FiniteTimeAction* answer = negative ? CallFunction::create(this, &Dialog::dismiss)
+    FiniteTimeAction* answer = negative ? CallFunction::create(this, &Dialog::_dismiss)
                                         : CallFunction::create(this, &Dialog::close);
     m_pPanel->runAction(Sequence::create({Spawn::create({FadeOut::create(0.15f), ScaleTo::create(0.15f, 0)}),
                                           Delay::create(0.1f), answer}));
 }
 
-void Dialog::dismiss() {
+void Dialog::_dismiss() {
     removeFromParent(true);
     if (m_pCallback) m_pCallback->onNegativeClick(m_pData);
 }

@@ -47,9 +47,9 @@ public:
 private:
     Dialog() = default;
 
-    void onClick(engine::Ref* sender);
-    void postNotify(float dt);
-    void dismiss();
+    void _onClick(engine::Ref* sender);
+    void _postNotify(float dt);
+    void _dismiss();
     void close();
 
     engine::Label* m_pTitleLabel = nullptr;
@@ -58,7 +58,7 @@ private:
     engine::Label* m_pPositiveLabel = nullptr;
     engine::Label* m_pNegativeLabel = nullptr;
     DialogCallback* m_pCallback = nullptr;
-    engine::Size m_size;
+    engine::Size m_tSize;
     int m_iButtonCount = 2;
     void* m_pData = nullptr;
     bool m_bPausePosted = false;  // a resume is owed

@@ -42,13 +42,13 @@ void ExtensionLayer::touchMoved(engine::Touch* touch) {
         m_pMenu->touchMoved(touch);
 }
 
-void ExtensionLayer::touchEnded(engine::Touch* touch) { finishTouch(touch); }
+void ExtensionLayer::touchEnded(engine::Touch* touch) { _finishTouch(touch); }
 
 // A cancel ends the menu's press like a release, as the overlay's owner
 // expects one answer per press.
-void ExtensionLayer::touchCancelled(engine::Touch* touch) { finishTouch(touch); }
+void ExtensionLayer::touchCancelled(engine::Touch* touch) { _finishTouch(touch); }
 
-void ExtensionLayer::finishTouch(engine::Touch* touch) {
+void ExtensionLayer::_finishTouch(engine::Touch* touch) {
     if (m_bMenuTouched && touch && touch->id() == m_iMenuTouchId) {
         m_bMenuTouched = false;
         if (m_pMenu) m_pMenu->touchEnded(touch);

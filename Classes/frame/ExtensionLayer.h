@@ -36,7 +36,7 @@ protected:
     bool m_bMenuTouched = false;
 
 private:
-    void finishTouch(engine::Touch* touch);
+    void _finishTouch(engine::Touch* touch);
 
     int m_iMenuTouchId = 0;         // the finger the menu took
     static bool s_bTouchInProgress;  // shared by every overlay: one finger at a time

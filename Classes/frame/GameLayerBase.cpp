@@ -5,23 +5,21 @@
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
 #include "engine/media/sprite.h"
 
-using namespaceST::STVisibleRect;
-
 bool GameLayerBase::initWithBgFileName(const std::string& fileName) {
     if (!engine::Layer::init()) return false;
-    m_pBg = NodeHelper::AddSprite(fileName, this, 0, 0);
+    m_pBg = NodeHelper::addSprite(fileName, this, 0, 0);
     if (!m_pBg) {
         engine::log("GameLayerBase: background %s missing, using an empty one", fileName.c_str());
         m_pBg = engine::Sprite::create();
         addChild(m_pBg, 0, 0);
     }
-    STVisibleRect::setPosition(m_pBg, 512, 384, false, false, false);
-    float scale = STVisibleRect::getRealDesignScale();
+    ScreenLayout::place(m_pBg, 512, 384);
+    float scale = ScreenLayout::getRealDesignScale();
     m_pBg->setScale(scale);
     engine::log("m_pBg--------->%f", scale);
     return true;
@@ -85,7 +83,7 @@ void GameLayerBase::onResume() {
     if (m_pBg) m_pBg->resumeTimersAndActions();
 }
 
-void GameLayerBase::keyBackClicked() {
+void GameLayerBase::onBackKeyPressed() {
     engine::log("keyBackClicked");
     Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2);
     if (!dialog) return;

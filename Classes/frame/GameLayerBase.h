@@ -16,7 +16,7 @@ class Sprite;
 class GameLayerBase : public engine::Layer, public DialogCallback, public KeypadDelegate {
 public:
     // Shows the start-over dialog; nothing when a dialog is already showing.
-    void keyBackClicked() override;
+    void onBackKeyPressed() override;
     // Initialises the layer and adds the background at the design centre,
     // scaled by the real design scale. A missing picture logs and leaves an
     // empty background, so derived layers can still hang pieces on it.

@@ -4,5 +4,5 @@
 class KeypadDelegate {
 public:
     virtual ~KeypadDelegate() = default;
-    virtual void keyBackClicked() {}
+    virtual void onBackKeyPressed() {}
 };

@@ -9,7 +9,7 @@
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -20,7 +20,6 @@
 #include "engine/widgets/menu.h"
 
 using namespace engine;
-using namespace namespaceST;
 
 namespace {
 
@@ -55,14 +54,14 @@ void GameSelectLayer::_initUI() {
         addChild(m_pButtonsLayer, 4);
     }
 
-    const Vec2 centre = STVisibleRect::getDesignCeneter();
+    const Vec2 centre = ScreenLayout::getDesignCenter();
     m_pTarget = NodeHelper::menuItemSprite("Content/GameSelect/target.png");
     if (m_pTarget) {
-        m_pTarget->setCallback(this, &GameSelectLayer::_onItemDidSelect);
+        m_pTarget->setCallback(this, &GameSelectLayer::_onItemSelected);
         m_pTarget->setTag(kTagUndecided);
         m_pTarget->setScale(0);
         m_pTarget->setOpacity(0);
-        STVisibleRect::setPosition(m_pTarget, centre.x, centre.y, false, false, false);
+        ScreenLayout::place(m_pTarget, centre.x, centre.y);
         Menu* menu = Menu::create({m_pTarget});
         menu->setPosition(0, 0);
         addChild(menu, 3);
@@ -71,14 +70,13 @@ void GameSelectLayer::_initUI() {
     m_pBell = Sprite::create("Content/GameSelect/bell.png");
     if (m_pBell) {
         m_pBell->setAnchor(Vec2{0.5f, 1.0f});
-        STVisibleRect::setPosition(m_pBell, centre.x, STVisibleRect::getDesignSize().height, false,
-                                   false, false);
+        ScreenLayout::place(m_pBell, centre.x, ScreenLayout::getDesignSize().height);
         addChild(m_pBell, 2);
     }
 
     m_pRay = Sprite::create("Content/GameSelect/ray.png");
     if (m_pRay) {
-        STVisibleRect::setPosition(m_pRay, centre.x, centre.y, false, false, false);
+        ScreenLayout::place(m_pRay, centre.x, centre.y);
         m_pRay->setOpacity(0);
         addChild(m_pRay, 1);
     }
@@ -98,7 +96,7 @@ void GameSelectLayer::exit() {
 
 void GameSelectLayer::_startAnimation(float /*dt*/) {
     SoundUtil::getInstance()->playLoopEffect(kMusicAlarm);
-    const float drop = 0.4f * STVisibleRect::getDesignSize().height;
+    const float drop = 0.4f * ScreenLayout::getDesignSize().height;
     // Both outer half-swings go the same way, so the bell rests at -30 deg.
     m_pBell->runAction(Sequence::create({
         MoveBy::create(1.0f, Vec2{0, -drop}),
@@ -119,7 +117,7 @@ void GameSelectLayer::_animationDone(float /*dt*/) {
 
 void GameSelectLayer::_lightDone() {
     m_pRay->runAction(FadeOut::create(0.5f));
-    const float drop = 0.4f * STVisibleRect::getDesignSize().height;
+    const float drop = 0.4f * ScreenLayout::getDesignSize().height;
     m_pBell->runAction(MoveBy::create(1.0f, Vec2{0, drop}));
     scheduleOnce(&GameSelectLayer::_showNextGameItem, 1.0f);
 }
@@ -167,11 +165,11 @@ void GameSelectLayer::_randomCheckAnimation() {
         Delay::create(0.3f), MoveTo::create(0.75f, hop[1]),
         Delay::create(0.3f), MoveTo::create(0.75f, hop[2]),
         Delay::create(0.3f), MoveTo::create(0.75f, hop[3]),
-        CallFunction::create(this, &GameSelectLayer::_randonCheckDone),
+        CallFunction::create(this, &GameSelectLayer::_randomCheckDone),
     }));
 }
 
-void GameSelectLayer::_randonCheckDone() {
+void GameSelectLayer::_randomCheckDone() {
     m_pTarget->setTag(m_iChosenGameIndex);
     const bool car = m_iChosenGameIndex == kGameCar;
     const char* targetFile = car ? "Content/GameSelect/target2.png" : "Content/GameSelect/target1.png";
@@ -208,7 +206,7 @@ void GameSelectLayer::_randonCheckDone() {
     }
 }
 
-void GameSelectLayer::_onItemDidSelect(Ref* /*sender*/) {
+void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
     // Undecided: the target is still hopping. Accepted: the fire is rising
     // and the next scene is on its way; exactly one change may follow.
     if (m_pTarget->tag() == kTagUndecided || m_bAccepted) return;
@@ -262,6 +260,6 @@ void GameSelectLayer::_nextScene() {
 
 void GameSelectLayer::onButtonClicked(Node* /*node*/) {}
 
-void GameSelectLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
-    log("GameSelectLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+void GameSelectLayer::onAlertDismissed(int alertTag, int buttonIndex) {
+    log("GameSelectLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

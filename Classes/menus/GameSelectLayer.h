@@ -5,7 +5,7 @@
 
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/UIAlertViewAdapterDelegate.h"
+#include "Classes/frame/AlertDelegate.h"
 
 namespace engine {
 class MenuItemImage;
@@ -15,7 +15,7 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public UIAlertViewAdapterDelegate {
+class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public AlertDelegate {
 public:
     static engine::Scene* scene();
     static GameSelectLayer* create();
@@ -25,7 +25,7 @@ public:
     void exit() override;
 
     void onButtonClicked(engine::Node* node) override;
-    void alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) override;
+    void onAlertDismissed(int alertTag, int buttonIndex) override;
 
     const char* className() const override { return "GameSelectLayer"; }
 
@@ -42,10 +42,10 @@ private:
     void _lightDone();
     void _showNextGameItem(float dt);
     void _randomCheckAnimation();
-    void _randonCheckDone();
+    void _randomCheckDone();
     void _scaleDone();
     void _nextScene();
-    void _onItemDidSelect(engine::Ref* sender);
+    void _onItemSelected(engine::Ref* sender);
     void _startBreathing();
 
     ButtonsLayer* m_pButtonsLayer = nullptr;

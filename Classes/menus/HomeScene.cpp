@@ -1,6 +1,6 @@
 #include "Classes/menus/HomeScene.h"
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/PrivacyPolicyAdapter.h"
@@ -9,7 +9,7 @@
 #include "Classes/frame/Dialog.h"
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -18,7 +18,6 @@
 #include "engine/widgets/menu.h"
 
 using namespace engine;
-using namespace namespaceST;
 
 namespace {
 
@@ -52,7 +51,7 @@ bool HomeScene::init() {
     for (int i = 0; i < 3; ++i) {
         items[i]->setCallback(this, &HomeScene::onBtnClicked);
         items[i]->setTag(tags[i]);
-        STVisibleRect::setPosition(items[i], 512, 384, false, false, true);
+        ScreenLayout::place(items[i], 512, 384, Pin::Left);
     }
     m_pSoundBtn->setVisible(false);
     m_pMoreGamesBtn->setVisible(false);
@@ -63,13 +62,13 @@ bool HomeScene::init() {
     m_pMainMenu->addChild(m_pSoundBtn);
     m_pMainMenu->addChild(m_pMoreGamesBtn);
     m_pMainMenu->setEnabled(false);
-    STVisibleRect::setPosition(m_pMainMenu, 0, 0, false, true, false);
+    ScreenLayout::place(m_pMainMenu, 0, 0, Pin::Bottom);
     addChild(m_pMainMenu);
 
     m_pPrivacyBtn->setCallback(this, &HomeScene::onBtnClicked);
     m_pPrivacyBtn->setTag(kTagPrivacy);
-    STVisibleRect::setPosition(m_pPrivacyBtn, STVisibleRect::getRealDesignSize().width - 150, 740,
-                               false, false, true);
+    ScreenLayout::place(m_pPrivacyBtn, ScreenLayout::getRealDesignSize().width - 150, 740,
+                         Pin::Left);
     Menu* privacyMenu = Menu::create({m_pPrivacyBtn});
     privacyMenu->setPosition(0, 0);
     addChild(privacyMenu);
@@ -99,27 +98,28 @@ void HomeScene::_startPlayAnimation() {
     m_pPlayBtn->runAction(Sequence::create({
         Delay::create(0.2f),
         ScaleTo::create(0.05f, 1.0f),
-        STActionManager::getJellyAction(),
-        CallFunction::create(this, &HomeScene::AnimationCallback),
+        SharedActions::getJellyAction(),
+        CallFunction::create(this, &HomeScene::_animationCallback),
     }));
 
-    const Vec2 offset = STVisibleRect::getDesignOffset();
-    m_pSoundBtn->runAction(Sequence::create({Delay::create(0.4f), STActionManager::getJellyAction()}));
+    const Vec2 offset = ScreenLayout::getDesignOffset();
+    m_pSoundBtn->runAction(
+        Sequence::create({Delay::create(0.4f), SharedActions::getJellyAction()}));
     m_pSoundBtn->runAction(Sequence::create({
         Delay::create(0.8f),
         EaseBounceOut::create(MoveBy::create(1.5f, Vec2{159 - 512 - offset.x, 100 - 384})),
     }));
 
     m_pMoreGamesBtn->runAction(
-        Sequence::create({Delay::create(0.6f), STActionManager::getJellyAction()}));
+        Sequence::create({Delay::create(0.6f), SharedActions::getJellyAction()}));
     m_pMoreGamesBtn->runAction(Sequence::create({
         Delay::create(0.8f),
         EaseBounceOut::create(MoveBy::create(1.2f, Vec2{offset.x + 865 - 512, 100 - 384})),
-        CallFunction::create(this, &HomeScene::AnimationCallback),
+        CallFunction::create(this, &HomeScene::_animationCallback),
     }));
 }
 
-void HomeScene::AnimationCallback(Node* /*node*/) {
+void HomeScene::_animationCallback(Node* /*node*/) {
     if (m_iAnimationCount == 0) {
         m_pSoundBtn->setVisible(true);
         m_pMoreGamesBtn->setVisible(true);
@@ -133,7 +133,7 @@ void HomeScene::onBtnClicked(Ref* sender) {
     auto* item = dynamic_cast<MenuItem*>(sender);
     if (!item) return;
     SoundUtil::getInstance()->playEffect(kMusicButton);
-    item->runAction(STActionManager::getJellyAction());
+    item->runAction(SharedActions::getJellyAction());
 
     switch (item->tag()) {
         case kTagPlay:
@@ -174,7 +174,7 @@ void HomeScene::switchSoundOn() {
     }
 }
 
-void HomeScene::keyBackClicked() {
+void HomeScene::onBackKeyPressed() {
     Dialog* dialog = Dialog::create(Size{650, 400}, nullptr, 2);
     if (!dialog) return;
     dialog->setContentText("Are you sure you want to quit the game?");

@@ -24,7 +24,7 @@ public:
     void exit() override;
 
     // Asks whether to quit instead of starting over.
-    void keyBackClicked() override;
+    void onBackKeyPressed() override;
     void onNegativeClick(void* data) override;
     void onPositiveClick(void* data) override;
 
@@ -35,7 +35,7 @@ public:
 
 private:
     void _startPlayAnimation();
-    void AnimationCallback(engine::Node* node);
+    void _animationCallback(engine::Node* node);
 
     engine::MenuItemImage* m_pSoundBtn = nullptr;
     engine::MenuItemImage* m_pMoreGamesBtn = nullptr;

@@ -3,14 +3,13 @@
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/frame/LayerFactory.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 #include "engine/media/sprite.h"
 #include "engine/nodes/layer.h"
 
 using namespace engine;
-using namespace namespaceST;
 
 Scene* LoadingScene::create() {
     return sceneWithLayer(initOrRelease("LoadingScene::create", new LoadingScene()));
@@ -25,11 +24,11 @@ bool LoadingScene::init() {
 
 void LoadingScene::enterTransitionFinished() {
     GameLayerBase::enterTransitionFinished();
-    if (m_pBg) m_pBg->runAction(ScaleTo::create(0.35f, STVisibleRect::getRealDesignScale()));
-    scheduleOnce(&LoadingScene::loadingCallBack, 3.0f);
+    if (m_pBg) m_pBg->runAction(ScaleTo::create(0.35f, ScreenLayout::getRealDesignScale()));
+    scheduleOnce(&LoadingScene::_loadingCallback, 3.0f);
 }
 
-void LoadingScene::loadingCallBack(float /*dt*/) {
+void LoadingScene::_loadingCallback(float /*dt*/) {
     GameController::getInstance()->enterHomeScene();
     AdvertiseAdapter::showNewsBlast();
 }

@@ -20,5 +20,5 @@ public:
     const char* className() const override { return "LoadingScene"; }
 
 private:
-    void loadingCallBack(float dt);
+    void _loadingCallback(float dt);
 };

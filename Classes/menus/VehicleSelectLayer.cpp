@@ -1,13 +1,13 @@
 #include "Classes/menus/VehicleSelectLayer.h"
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/DRScrollView.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -18,7 +18,6 @@
 #include "engine/widgets/control_button.h"
 
 using namespace engine;
-using namespace namespaceST;
 
 namespace {
 
@@ -103,7 +102,7 @@ void VehicleSelectLayer::_initUI() {
         {kVehiclePlane, "Content/VehicleSelect/plane_close.png"},
     };
     // All four wait off the left edge; the drive-in brings them on.
-    const float y0 = 0.5f * STVisibleRect::getDesignOffset().y;
+    const float y0 = 0.5f * ScreenLayout::getDesignOffset().y;
     for (const auto& v : kVehicles) {
         NineSliceSprite* picture = NineSliceSprite::create(v.file);
         ControlButton* button = picture ? ControlButton::create(picture) : nullptr;
@@ -111,7 +110,7 @@ void VehicleSelectLayer::_initUI() {
         button->setPreferredSize(picture->originalSize());
         button->setAnchor(Vec2{0, 0});
         button->setTag(v.index);
-        button->setTouchUpInside(this, &VehicleSelectLayer::onItemDidSelect);
+        button->setTouchUpInside(this, &VehicleSelectLayer::onItemSelected);
         const bool ground = v.index == kVehicleCar || v.index == kVehicleTruck;
         button->setPosition(ground ? 0.25f * W - 1700 : 0.75f * W - 1700, y0 + (ground ? 137 : 131));
         container->addChild(button, 3);
@@ -126,8 +125,8 @@ void VehicleSelectLayer::_initUI() {
     m_pTruckWheels[0] = addWheel(truck, "Content/VehicleSelect/truck2_wheel.png", 118, 82);
     m_pTruckWheels[1] = addWheel(truck, "Content/VehicleSelect/truck2_wheel.png", 382, 82);
     Node* fighter = _vehicle(kVehicleFighter);
-    m_pZdjWheels[0] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_l.png", 154, 17);
-    m_pZdjWheels[1] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_r.png", 321, 22);
+    m_pFighterWheels[0] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_l.png", 154, 17);
+    m_pFighterWheels[1] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_r.png", 321, 22);
     Node* plane = _vehicle(kVehiclePlane);
     m_pPlaneWheels[0] = addWheel(plane, "Content/VehicleSelect/plane_wheel_l.png", 162, 64);
     m_pPlaneWheels[1] = addWheel(plane, "Content/VehicleSelect/plane_wheel_r.png", 302, 73);
@@ -155,8 +154,7 @@ void VehicleSelectLayer::_initUI() {
 
     m_pSanta = Sprite::create("Content/VehicleSelect/santa.png");
     if (m_pSanta) {
-        STVisibleRect::setPosition(m_pSanta, STVisibleRect::getDesignCeneter().x + 50, 250, false,
-                                   false, false);
+        ScreenLayout::place(m_pSanta, ScreenLayout::getDesignCenter().x + 50, 250);
         m_pSanta->setOpacity(0);
         addChild(m_pSanta, 3);
     }
@@ -195,8 +193,8 @@ void VehicleSelectLayer::_startUIAnimation() {
     driveIn(_vehicle(kVehicleCar), 0, W + 1500, 8.0f);
     for (Sprite* wheel : m_pCarWheels) spin(wheel, 8.0f, 3600);
     driveIn(_vehicle(kVehicleFighter), 0, W + 1500, 6.0f);
-    spin(m_pZdjWheels[0], 6.0f, 6480);
-    spin(m_pZdjWheels[1], 6.0f, 5760);
+    spin(m_pFighterWheels[0], 6.0f, 6480);
+    spin(m_pFighterWheels[1], 6.0f, 5760);
     driveIn(_vehicle(kVehiclePlane), 6.0f, 1500, 3.0f);
     for (Sprite* wheel : m_pPlaneWheels) spin(wheel, 3.0f, 3600, 6.0f);
     driveIn(_vehicle(kVehicleTruck), 6.0f, 1500, 4.0f);
@@ -236,7 +234,7 @@ void VehicleSelectLayer::_starAnimation(Node* node) {
     SoundUtil::getInstance()->playEffect(kMusicStarBlink);
 }
 
-void VehicleSelectLayer::onItemDidSelect(Ref* sender) {
+void VehicleSelectLayer::onItemSelected(Ref* sender) {
     auto* vehicle = dynamic_cast<ControlButton*>(sender);
     // A finger that scrolled the strip and let go over a vehicle chose nothing.
     if (!vehicle || m_bBusy || m_pScrollView->getTouchMoved()) return;
@@ -259,7 +257,7 @@ void VehicleSelectLayer::onItemDidSelect(Ref* sender) {
     switch (index) {
         case kVehicleCar: scheduleOnce(&VehicleSelectLayer::_carAnimation, 1.0f); break;
         case kVehicleTruck: scheduleOnce(&VehicleSelectLayer::_truckAnimation, 1.0f); break;
-        case kVehicleFighter: scheduleOnce(&VehicleSelectLayer::_zhandoujiAnimation, 1.0f); break;
+        case kVehicleFighter: scheduleOnce(&VehicleSelectLayer::_fighterAnimation, 1.0f); break;
         case kVehiclePlane: scheduleOnce(&VehicleSelectLayer::_planeAnimation, 1.0f); break;
         default: break;
     }
@@ -269,21 +267,21 @@ void VehicleSelectLayer::onItemDidSelect(Ref* sender) {
 }
 
 void VehicleSelectLayer::_hintSelectCar() {
-    STActionManager::shakeNode(_vehicle(kVehicleCar), 2.0f, 4);
-    STActionManager::shakeNode(_vehicle(kVehicleTruck), 2.0f, 4);
+    SharedActions::shakeNode(_vehicle(kVehicleCar), 2.0f, 4);
+    SharedActions::shakeNode(_vehicle(kVehicleTruck), 2.0f, 4);
 }
 
 void VehicleSelectLayer::_hintSelectPlane() {
-    STActionManager::RotateNode(_vehicle(kVehicleFighter), 0.5f, 2);
-    STActionManager::RotateNode(_vehicle(kVehiclePlane), 0.5f, 2);
+    SharedActions::rotateNode(_vehicle(kVehicleFighter), 0.5f, 2);
+    SharedActions::rotateNode(_vehicle(kVehiclePlane), 0.5f, 2);
     m_bBusy = true;
     runAction(Sequence::create({
         Delay::create(3.0f),
-        CallFunction::create(this, &VehicleSelectLayer::hintSelectPlaneCallBack),
+        CallFunction::create(this, &VehicleSelectLayer::_hintSelectPlaneCallback),
     }));
 }
 
-void VehicleSelectLayer::hintSelectPlaneCallBack() { m_bBusy = false; }
+void VehicleSelectLayer::_hintSelectPlaneCallback() { m_bBusy = false; }
 
 ControlButton* VehicleSelectLayer::_takeOut(int index) {
     ControlButton* vehicle = _vehicle(index);
@@ -296,10 +294,10 @@ ControlButton* VehicleSelectLayer::_takeOut(int index) {
     // actions (the trailer's rumble, the star burst) carry on.
     vehicle->retain();
     vehicle->removeFromParent(false);
-    vehicle->setPosition(0.25f * m_fVisibleWidth - 500, STVisibleRect::getDesignOffset().y + 237);
+    vehicle->setPosition(0.25f * m_fVisibleWidth - 500, ScreenLayout::getDesignOffset().y + 237);
     addChild(vehicle, 3);
     vehicle->release();
-    STActionManager::shakeNode(vehicle, 0.8f, 2);
+    SharedActions::shakeNode(vehicle, 0.8f, 2);
     return vehicle;
 }
 
@@ -340,8 +338,8 @@ void VehicleSelectLayer::_truckAnimation(float /*dt*/) {
     _leaveByRoad(kVehicleTruck, m_pTruckWheels, 2, 1080);
 }
 
-void VehicleSelectLayer::_zhandoujiAnimation(float /*dt*/) {
-    _leaveByAir(kVehicleFighter, m_pZdjWheels[0], 1800, m_pZdjWheels[1], 1800);
+void VehicleSelectLayer::_fighterAnimation(float /*dt*/) {
+    _leaveByAir(kVehicleFighter, m_pFighterWheels[0], 1800, m_pFighterWheels[1], 1800);
 }
 
 void VehicleSelectLayer::_planeAnimation(float /*dt*/) {
@@ -350,7 +348,7 @@ void VehicleSelectLayer::_planeAnimation(float /*dt*/) {
 
 void VehicleSelectLayer::_fireAnimation(float /*dt*/) {
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
-    STActionManager::fireAnimation(this, &VehicleSelectLayer::_nextScene, 100, false);
+    SharedActions::fireAnimation(this, &VehicleSelectLayer::_nextScene, 100, false);
 }
 
 void VehicleSelectLayer::_nextScene() {
@@ -365,6 +363,6 @@ void VehicleSelectLayer::_nextScene() {
 
 void VehicleSelectLayer::onButtonClicked(Node* /*node*/) {}
 
-void VehicleSelectLayer::alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) {
-    log("VehicleSelectLayer::alertViewDidDismissWithButtonIndex %d %d", alertTag, buttonIndex);
+void VehicleSelectLayer::onAlertDismissed(int alertTag, int buttonIndex) {
+    log("VehicleSelectLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

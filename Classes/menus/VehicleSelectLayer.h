@@ -6,7 +6,7 @@
 
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/UIAlertViewAdapterDelegate.h"
+#include "Classes/frame/AlertDelegate.h"
 
 class DRScrollView;
 
@@ -20,7 +20,7 @@ class Sprite;
 
 class VehicleSelectLayer : public GameLayerBase,
                            public ButtonsDelegate,
-                           public UIAlertViewAdapterDelegate {
+                           public AlertDelegate {
 public:
     static engine::Scene* scene();
     static VehicleSelectLayer* create();
@@ -30,10 +30,10 @@ public:
     void exit() override;
 
     // A vehicle button was released inside (after a tap or a drag).
-    void onItemDidSelect(engine::Ref* sender);
+    void onItemSelected(engine::Ref* sender);
 
     void onButtonClicked(engine::Node* node) override;
-    void alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) override;
+    void onAlertDismissed(int alertTag, int buttonIndex) override;
 
     const char* className() const override { return "VehicleSelectLayer"; }
 
@@ -51,11 +51,11 @@ private:
     void _disableTouch();
     void _hintSelectCar();
     void _hintSelectPlane();
-    void hintSelectPlaneCallBack();
+    void _hintSelectPlaneCallback();
     void _starAnimation(engine::Node* node);
     void _carAnimation(float dt);
     void _truckAnimation(float dt);
-    void _zhandoujiAnimation(float dt);
+    void _fighterAnimation(float dt);
     void _planeAnimation(float dt);
     void _fireAnimation(float dt);
     void _nextScene();
@@ -70,7 +70,7 @@ private:
 
     ButtonsLayer* m_pButtonsLayer = nullptr;
     engine::Sprite* m_pCarWheels[3] = {};
-    engine::Sprite* m_pZdjWheels[2] = {};    // left, right
+    engine::Sprite* m_pFighterWheels[2] = {};    // left, right
     engine::Sprite* m_pTruckWheels[2] = {};
     engine::Sprite* m_pPlaneWheels[2] = {};  // left, right
     engine::ControlButton* m_pVehicles[4] = {};  // 200, 202, 201, 203

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/Component/TouchLayer.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -22,7 +22,6 @@
 #include "engine/nodes/layer.h"
 
 using namespace engine;
-using namespace namespaceST;
 
 namespace {
 
@@ -88,7 +87,7 @@ void PlaneRescueLayer::_initUI() {
     m_pBg->addChild(m_pPlane, 10);
 
     // In the background's space, so touches arrive where the plane lives.
-    m_pTouchLayer = TouchLayer::createOne();
+    m_pTouchLayer = TouchLayer::create();
     if (m_pTouchLayer) {
         m_pTouchLayer->setTouchDelegate(m_pPlane);
         m_pBg->addChild(m_pTouchLayer);
@@ -100,7 +99,7 @@ void PlaneRescueLayer::_initUI() {
         // Touchable only while shown: a hidden wheel would still swallow the
         // taps meant to steer the plane over that corner.
         m_pRudder->setTouchable(false);
-        STVisibleRect::setPosition(m_pRudder, 901, 492, false, false, false);
+        ScreenLayout::place(m_pRudder, 901, 492);
         m_pRudder->setDelegate(this);
         m_pRudder->setMaxWorkingAngle(100000);
         m_pRudder->setMinWorkingAngle(-100000);
@@ -109,8 +108,7 @@ void PlaneRescueLayer::_initUI() {
 
     m_pHand = Sprite::create("UI/hand_1.png");
     if (m_pHand) {
-        STVisibleRect::setPositionWithRetainOffset(m_pHand, 300, STVisibleRect::getDesignCeneter().y,
-                                                   false, false);
+        ScreenLayout::placeToVisibleEdge(m_pHand, 300, ScreenLayout::getDesignCenter().y);
         m_pHand->setOpacity(0);
         addChild(m_pHand, 4);
     }
@@ -202,9 +200,9 @@ void PlaneRescueLayer::_hintTapScreen(float) {
     m_pHand->runAction(Spawn::create({
         FadeIn::create(0.1f),
         Sequence::create({
-            STActionManager::getFrameAnimation("UI/hand_", 2, 4),
+            SharedActions::getFrameAnimation("UI/hand_", 2, 4),
             MoveBy::create(2.0f, Vec2{500, 0}),
-            STActionManager::getFrameAnimation("UI/hand_", 2, 4),
+            SharedActions::getFrameAnimation("UI/hand_", 2, 4),
             FadeOut::create(0.35f),
         }),
     }));
@@ -268,12 +266,12 @@ void PlaneRescueLayer::_showRudder(bool show) {
     m_bRudderWasTouchable = show;
 }
 
-void PlaneRescueLayer::wheelDidRotate(EWHEELROTATE_DIRECTION direction, float rotation) {
-    log("wheelDidRotate = %d, %f", static_cast<int>(direction), rotation);
-    if (direction == EWHEELROTATE_DIRECTION_CLOCKWISE) m_pPlane->ladderUpCurPeople();
+void PlaneRescueLayer::onWheelRotated(WheelRotateDirection direction, float rotation) {
+    log("onWheelRotated = %d, %f", static_cast<int>(direction), rotation);
+    if (direction == kWheelRotateClockwise) m_pPlane->ladderUpCurPeople();
 }
 
-void PlaneRescueLayer::onPlaneLaddePeopleDone(Sprite* person) {
+void PlaneRescueLayer::onPlaneLadderPeopleDone(Sprite* person) {
     // Aboard now: the faded-out picture has nothing more to show.
     RefPtr<Sprite> keep(person);
     m_pPeople.erase(person);
@@ -304,7 +302,7 @@ void PlaneRescueLayer::_startFirePhase() {
 
 // ---- Watering ---------------------------------------------------------------
 
-void PlaneRescueLayer::onPlaneDidMoveDone() {
+void PlaneRescueLayer::onPlaneMoveDone() {
     if (m_bFirePhase) _checkFire();
 }
 
@@ -324,7 +322,7 @@ void PlaneRescueLayer::_checkFire() {
     }
 }
 
-void PlaneRescueLayer::onFireDidPutDownDone(ParticleSystem* fire) {
+void PlaneRescueLayer::onFirePutDownDone(ParticleSystem* fire) {
     RefPtr<ParticleSystem> keep(fire);
     if (fire && fire->parent()) fire->removeFromParent();
     m_pFires.erase(fire);

@@ -8,7 +8,7 @@
 #include "Classes/Component/WheelSprite.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/UIAlertViewAdapterDelegate.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 class TouchLayer;
@@ -22,7 +22,7 @@ class Sprite;
 
 class PlaneRescueLayer : public GameLayerBase,
                          public ButtonsDelegate,
-                         public UIAlertViewAdapterDelegate,
+                         public AlertDelegate,
                          public FirePlaneDelegate,
                          public WheelSpriteDelegate {
 public:
@@ -40,11 +40,11 @@ public:
     void onResume() override;
 
     void onPlaneMoving() override;
-    void onPlaneDidMoveDone() override;
-    void onPlaneLaddePeopleDone(engine::Sprite* person) override;
-    void onFireDidPutDownDone(engine::ParticleSystem* fire) override;
+    void onPlaneMoveDone() override;
+    void onPlaneLadderPeopleDone(engine::Sprite* person) override;
+    void onFirePutDownDone(engine::ParticleSystem* fire) override;
 
-    void wheelDidRotate(EWHEELROTATE_DIRECTION direction, float rotation) override;
+    void onWheelRotated(WheelRotateDirection direction, float rotation) override;
 
     // The bar only shows home and more games, which it handles itself.
     void onButtonClicked(engine::Node* node) override;

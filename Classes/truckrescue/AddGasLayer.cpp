@@ -1,6 +1,6 @@
 #include "Classes/truckrescue/AddGasLayer.h"
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
@@ -60,11 +60,11 @@ bool AddGasLayer::_initUI() {
     m_pGasBar->setDelegate(this);
     body->addChild(m_pGasBar, -1);
 
-    m_pDianZi = Sprite::create(kCushionFlat);
-    if (!m_pDianZi) return false;
-    m_pDianZi->setPosition(530, 131.5f);
-    m_pDianZi->setMustBeSeen();
-    body->addChild(m_pDianZi);
+    m_pCushion = Sprite::create(kCushionFlat);
+    if (!m_pCushion) return false;
+    m_pCushion->setPosition(530, 131.5f);
+    m_pCushion->setMustBeSeen();
+    body->addChild(m_pCushion);
     return true;
 }
 
@@ -89,14 +89,14 @@ void AddGasLayer::_showHint(float /*dt*/) {
     })));
 }
 
-void AddGasLayer::onAddGasATime() {
+void AddGasLayer::onGasBarPumped() {
     SoundUtil::getInstance()->playEffect(kMusicBagScale);
     ++m_iStrokeCount;
     if (m_iStrokeCount == kHalfFullStrokes) {
-        m_pDianZi->setTexture(std::string(kCushionHalf));
+        m_pCushion->setTexture(std::string(kCushionHalf));
     } else if (m_iStrokeCount == kFullStrokes) {
-        m_pDianZi->setTexture(std::string(kCushionFull));
-        STActionManager::showParticle(m_pDianZi);
+        m_pCushion->setTexture(std::string(kCushionFull));
+        SharedActions::showParticle(m_pCushion);
         scheduleOnce(&AddGasLayer::_gameOver, 1.0f);
     }
 }

@@ -32,11 +32,11 @@ public:
     void enterTransitionFinished() override;
 
     void setDelegate(AddGasLayerDelegate* delegate) { m_pDelegate = delegate; }
-    void onAddGasATime() override;
+    void onGasBarPumped() override;
 
     int getStrokeCount() const { return m_iStrokeCount; }
     GasBar* getGasBar() const { return m_pGasBar; }
-    engine::Sprite* getCushionPicture() const { return m_pDianZi; }
+    engine::Sprite* getCushionPicture() const { return m_pCushion; }
 
     const char* className() const override { return "AddGasLayer"; }
 
@@ -48,6 +48,6 @@ private:
 
     AddGasLayerDelegate* m_pDelegate = nullptr;  // not owned
     GasBar* m_pGasBar = nullptr;                 // child of the pump body
-    engine::Sprite* m_pDianZi = nullptr;         // child of the pump body
+    engine::Sprite* m_pCushion = nullptr;         // child of the pump body
     int m_iStrokeCount = 0;
 };

@@ -11,7 +11,7 @@
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -21,7 +21,6 @@
 #include "engine/widgets/control_button.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -90,9 +89,9 @@ bool CarRescueLayer::init() {
 }
 
 void CarRescueLayer::_initUI() {
-    const float scale = STVisibleRect::getRealDesignScale();
+    const float scale = ScreenLayout::getRealDesignScale();
     log("bg--------->%f", scale);
-    const Size design = STVisibleRect::getDesignSize();
+    const Size design = ScreenLayout::getDesignSize();
 
     m_pRooms = ColorLayer::create(kRoomColour);
     if (m_pRooms) {
@@ -102,8 +101,7 @@ void CarRescueLayer::_initUI() {
 
     m_pScenePicture = Sprite::create(kHouse);
     if (!m_pScenePicture) return;
-    STVisibleRect::setPosition(m_pScenePicture, design.width / 2, design.height / 2, false, false,
-                               false);
+    ScreenLayout::place(m_pScenePicture, design.width / 2, design.height / 2);
     m_pScenePicture->setScale(scale);
     addChild(m_pScenePicture, 2);
 
@@ -128,20 +126,20 @@ void CarRescueLayer::_initUI() {
     const float shownRight =
         m_pScenePicture->toNodeSpace(shown + Vec2{Director::shared().visibleSize().width, 0}).x;
     m_pCar->setDragRange(std::max(0.0f, shownLeft), std::min(FireTruck::kMaxX, shownRight));
-    m_pCar->loadDianZiAndShuiGuan(this, &CarRescueLayer::_onDianZiSelected,
-                                  &CarRescueLayer::_onShuiGuanSelected);
+    m_pCar->loadCushionAndHose(this, &CarRescueLayer::_onCushionSelected,
+                                  &CarRescueLayer::_onHoseSelected);
     m_pCar->setDelegate(this);
     m_pScenePicture->addChild(m_pCar, 10);
 
-    m_pDianZi = Cushion::create("Content/CarRescue/dianzi.png");
-    if (m_pDianZi) {
+    m_pCushion = Cushion::create("Content/CarRescue/dianzi.png");
+    if (m_pCushion) {
         // Its lower edge stays on screen where the picture's bottom is cut.
-        const float lowest = shownBottom + m_pDianZi->contentSize().height * 0.5f + kLadderMargin;
-        m_pDianZi->setStartPosition(Vec2{600, std::max(200.0f, lowest)});
-        m_pDianZi->setTouchEnable(false);
-        m_pDianZi->setVisible(false);
-        m_pDianZi->setDelegate(this);
-        m_pScenePicture->addChild(m_pDianZi, 0);
+        const float lowest = shownBottom + m_pCushion->contentSize().height * 0.5f + kLadderMargin;
+        m_pCushion->setStartPosition(Vec2{600, std::max(200.0f, lowest)});
+        m_pCushion->setTouchEnable(false);
+        m_pCushion->setVisible(false);
+        m_pCushion->setDelegate(this);
+        m_pScenePicture->addChild(m_pCushion, 0);
     }
 }
 
@@ -212,14 +210,14 @@ void CarRescueLayer::exit() {
 }
 
 void CarRescueLayer::_showCar() {
-    m_pCar->runAction(Sequence::create({MoveBy::create(2, Vec2{600, 0}),
-                                        MoveBy::create(0.15f, Vec2{20, 0}),
-                                        MoveBy::create(0.35f, Vec2{-10, 0}),
-                                        CallFunction::create(this, &CarRescueLayer::_hintDianZi)}));
+    m_pCar->runAction(
+        Sequence::create({MoveBy::create(2, Vec2{600, 0}), MoveBy::create(0.15f, Vec2{20, 0}),
+                          MoveBy::create(0.35f, Vec2{-10, 0}),
+                          CallFunction::create(this, &CarRescueLayer::_hintCushion)}));
     m_pCar->rotateWheel(2, 1080);
 }
 
-void CarRescueLayer::_hintDianZi() { m_pCar->hintDianZi(); }
+void CarRescueLayer::_hintCushion() { m_pCar->hintCushion(); }
 
 void CarRescueLayer::_quietButton(Ref* sender) {
     auto* button = dynamic_cast<ControlButton*>(sender);
@@ -229,7 +227,7 @@ void CarRescueLayer::_quietButton(Ref* sender) {
     button->setScale(1.0f);
 }
 
-void CarRescueLayer::_onDianZiSelected(Ref* sender) {
+void CarRescueLayer::_onCushionSelected(Ref* sender) {
     _quietButton(sender);
     _loadAddGasGame();
 }
@@ -252,10 +250,10 @@ void CarRescueLayer::_loadAddGasGame() {
 void CarRescueLayer::onAddGasGameOver() {
     if (m_bCushionShown) return;
     m_bCushionShown = true;
-    if (m_pDianZi) {
-        m_pDianZi->setVisible(true);
-        m_pDianZi->setTouchEnable(true);
-        m_pDianZi->runAction(RepeatForever::create(Sequence::create(
+    if (m_pCushion) {
+        m_pCushion->setVisible(true);
+        m_pCushion->setTouchEnable(true);
+        m_pCushion->runAction(RepeatForever::create(Sequence::create(
             {MoveBy::create(0.75f, Vec2{-20, 0}), MoveBy::create(0.75f, Vec2{20, 0})})));
     } else {
         // No cushion to drag: the people come down by the ladder instead.
@@ -268,11 +266,11 @@ void CarRescueLayer::onAddGasGameOver() {
     m_pCar->setVisible(false);
 }
 
-void CarRescueLayer::onCushionTouchDidEnd() { _checkJumpPeople(); }
+void CarRescueLayer::onCushionTouchEnded() { _checkJumpPeople(); }
 
 void CarRescueLayer::_checkJumpPeople() {
-    if (!m_pDianZi) return;
-    const Vec2 c = m_pDianZi->toWorldSpace(NodeHelper::getNodeCenterLocal(m_pDianZi));
+    if (!m_pCushion) return;
+    const Vec2 c = m_pCushion->toWorldSpace(NodeHelper::getNodeCenterLocal(m_pCushion));
     for (Sprite* jumper : m_pJumpers) {
         const Vec2 p = jumper->toWorldSpace(NodeHelper::getNodeCenterLocal(jumper));
         if (!(std::fabs(p.x - c.x) < kJumpReach)) continue;
@@ -283,9 +281,9 @@ void CarRescueLayer::_checkJumpPeople() {
         jumper->removeFromParent(false);
         m_pScenePicture->addChild(jumper);
         jumper->release();
-        m_pDianZi->tempDisableTouch();
+        m_pCushion->tempDisableTouch();
         m_pRescued.pushBack(jumper);
-        const Vec2 onto = m_pDianZi->position() + Vec2{0, 50};
+        const Vec2 onto = m_pCushion->position() + Vec2{0, 50};
         jumper->runAction(Sequence::create({JumpTo::create(1, onto, 90, 1),
                                             JumpBy::create(0.5f, Vec2{120, -50}, 50, 1),
                                             FadeOut::create(0.5f)}));
@@ -296,9 +294,9 @@ void CarRescueLayer::_checkJumpPeople() {
 
     if (m_pJumpers.empty() && !m_bJumpingDone) {
         m_bJumpingDone = true;
-        log("m_pDianZi->isTouchable() = %d", m_pDianZi->isTouchable() ? 1 : 0);
-        m_pDianZi->setTouchEnable(false);
-        m_pDianZi->runAction(FadeOut::create(1.25f));
+        log("m_pDianZi->isTouchable() = %d", m_pCushion->isTouchable() ? 1 : 0);
+        m_pCushion->setTouchEnable(false);
+        m_pCushion->runAction(FadeOut::create(1.25f));
         scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
     }
 }
@@ -310,7 +308,7 @@ void CarRescueLayer::_showCarLadder(float /*dt*/) {
     m_pCar->hintSlide();
 }
 
-void CarRescueLayer::onFireTruckDidMoved(Rect rect) { _checkLadderPeople(rect); }
+void CarRescueLayer::onFireTruckMoved(Rect rect) { _checkLadderPeople(rect); }
 
 void CarRescueLayer::_checkLadderPeople(Rect rect) {
     for (Sprite* person : m_pWindowPeople) {
@@ -338,7 +336,7 @@ void CarRescueLayer::_checkLadderPeople(Rect rect) {
 // button on it comes next, so the truck rolls back until the button is in
 // view (and the picture rests as it is when the button already is).
 void CarRescueLayer::_bringCarIntoView() {
-    ControlButton* hose = m_pCar->getShuiGuanButton();
+    ControlButton* hose = m_pCar->getHoseButton();
     if (!hose || !hose->parent()) return;
     const Rect box = hose->boundingBox();
     const float left = hose->parent()->toWorldSpace(Vec2{box.minX(), box.minY()}).x;
@@ -352,14 +350,14 @@ void CarRescueLayer::_bringCarIntoView() {
     m_pCar->runAction(MoveBy::create(0.75f, Vec2{dx / m_pScenePicture->scaleX(), 0}));
 }
 
-void CarRescueLayer::_onShuiGuanSelected(Ref* sender) {
+void CarRescueLayer::_onHoseSelected(Ref* sender) {
     _quietButton(sender);
-    _loadShuiGuanGame();
+    _loadHydrantGame();
 }
 
-void CarRescueLayer::_loadShuiGuanGame() {
-    if (m_bShuiGuanLoaded) return;
-    m_bShuiGuanLoaded = true;
+void CarRescueLayer::_loadHydrantGame() {
+    if (m_bHydrantLoaded) return;
+    m_bHydrantLoaded = true;
     HydrantLayer* game = HydrantLayer::create();
     if (!game) {
         log("CarRescueLayer: no hydrant game, the water is on");
@@ -399,6 +397,6 @@ void CarRescueLayer::onButtonClicked(Node* node) {
     if (node && node->tag() == ButtonsLayer::kPhotoTag) log("share......");
 }
 
-void CarRescueLayer::alertViewDidDismissWithButtonIndex(int /*alertTag*/, int buttonIndex) {
-    log("ButtonsLayer::alertViewDidDismissWithButtonIndex:%d", buttonIndex);
+void CarRescueLayer::onAlertDismissed(int /*alertTag*/, int buttonIndex) {
+    log("ButtonsLayer::onAlertDismissed:%d", buttonIndex);
 }

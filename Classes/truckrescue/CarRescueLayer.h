@@ -11,7 +11,7 @@
 #include "Classes/Component/FireTruck.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/UIAlertViewAdapterDelegate.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/truckrescue/AddGasLayer.h"
 #include "Classes/truckrescue/HydrantLayer.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
@@ -28,7 +28,7 @@ class Sprite;
 
 class CarRescueLayer : public GameLayerBase,
                        public ButtonsDelegate,
-                       public UIAlertViewAdapterDelegate,
+                       public AlertDelegate,
                        public AddGasLayerDelegate,
                        public HydrantLayerDelegate,
                        public FireTruckDelegate,
@@ -52,16 +52,16 @@ public:
     void exit() override;
 
     void onButtonClicked(engine::Node* node) override;
-    void alertViewDidDismissWithButtonIndex(int alertTag, int buttonIndex) override;
+    void onAlertDismissed(int alertTag, int buttonIndex) override;
     void onAddGasGameOver() override;
     void onHydrantGameOver() override;
-    void onFireTruckDidMoved(engine::Rect rect) override;
-    void onCushionTouchDidEnd() override;
+    void onFireTruckMoved(engine::Rect rect) override;
+    void onCushionTouchEnded() override;
     void onPutDownFireGameOver(bool) override {}
 
     // For tests and the runner.
     FireTruck* getCar() const { return m_pCar; }
-    Cushion* getDianZi() const { return m_pDianZi; }
+    Cushion* getCushion() const { return m_pCushion; }
     engine::Sprite* getBackground() const { return m_pBg; }
     engine::Sprite* getScenePicture() const { return m_pScenePicture; }
     const engine::RefVector<engine::Sprite>& getJumpers() const { return m_pJumpers; }
@@ -83,15 +83,15 @@ private:
     void _bob(engine::Node* person);
 
     void _showCar();
-    void _hintDianZi();
-    void _onDianZiSelected(engine::Ref* sender);
+    void _hintCushion();
+    void _onCushionSelected(engine::Ref* sender);
     void _loadAddGasGame();
     void _checkJumpPeople();
     void _showCarLadder(float dt);
     void _bringCarIntoView();
     void _checkLadderPeople(engine::Rect rect);
-    void _onShuiGuanSelected(engine::Ref* sender);
-    void _loadShuiGuanGame();
+    void _onHoseSelected(engine::Ref* sender);
+    void _loadHydrantGame();
     void _loadPutDownFireGame(float dt);
     // What a pressed gear button does before its game opens.
     static void _quietButton(engine::Ref* sender);
@@ -101,7 +101,7 @@ private:
     engine::RefVector<engine::Sprite> m_pJumpers;
     engine::RefVector<engine::Sprite> m_pWindowPeople;
     engine::RefVector<engine::Sprite> m_pRescued;  // scratch of one check
-    Cushion* m_pDianZi = nullptr;
+    Cushion* m_pCushion = nullptr;
     engine::RefVector<engine::ParticleSystem> m_pFires;
     bool m_bJumpingDone = false;
     engine::Sprite* m_pScenePicture = nullptr;
@@ -112,6 +112,6 @@ private:
     bool m_bCushionShown = false;
     bool m_bAddGasLoaded = false;
     bool m_bLadderDone = false;
-    bool m_bShuiGuanLoaded = false;
+    bool m_bHydrantLoaded = false;
     bool m_bHydrantOver = false;
 };

@@ -1,6 +1,6 @@
 #include "Classes/truckrescue/HydrantLayer.h"
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/Dialog.h"
@@ -87,7 +87,7 @@ void HydrantLayer::_startUIAnimation() {
     m_pWaterPipe->runAction(hint);
 }
 
-void HydrantLayer::onWaterPipeDidFinished() { _showHintTapWaterBar(); }
+void HydrantLayer::onWaterPipeFinished() { _showHintTapWaterBar(); }
 
 void HydrantLayer::_showHintTapWaterBar() {
     if (!m_pWaterBar->actionByTag(kPulseTag)) {
@@ -103,14 +103,14 @@ void HydrantLayer::_showHintTapWaterBar() {
     m_pWaterBar->setTouchEnable(true);
 }
 
-void HydrantLayer::onWaterBarDidTurned() {
+void HydrantLayer::onWaterBarTurned() {
     SoundUtil::getInstance()->playEffect(kMusicWater);
     ++m_iTurnCount;
     if (m_iTurnCount == kHalfFullTurns) {
         m_pWaterPipe->setTexture(std::string(kHoseHalf));
     } else if (m_iTurnCount == kFullTurns) {
         m_pWaterPipe->setTexture(std::string(kHoseFull));
-        STActionManager::showParticle(m_pWaterPipe);
+        SharedActions::showParticle(m_pWaterPipe);
         scheduleOnce(&HydrantLayer::_gameComplete, 1.0f);
     }
 }

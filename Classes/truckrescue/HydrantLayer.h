@@ -34,8 +34,8 @@ public:
     bool init() override;
 
     void setDelegate(HydrantLayerDelegate* delegate) { m_pDelegate = delegate; }
-    void onWaterPipeDidFinished() override;
-    void onWaterBarDidTurned() override;
+    void onWaterPipeFinished() override;
+    void onWaterBarTurned() override;
 
     int getTurnCount() const { return m_iTurnCount; }
     WaterPipe* getWaterPipe() const { return m_pWaterPipe; }

@@ -7,7 +7,7 @@
 
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -16,7 +16,6 @@
 #include "engine/nodes/layer.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -71,7 +70,7 @@ void PutDownFireLayer::_initFireTool() {
         WaterGun* gun = WaterGun::create(t.type);
         if (!gun) continue;  // the picture was logged; init fails below
         gun->setTouchEnable(true);
-        STVisibleRect::setPositionWithRetainOffset(gun, t.x, t.y, false, false);
+        ScreenLayout::placeToVisibleEdge(gun, t.x, t.y);
         gun->setStartPosition(gun->position());
         gun->setDelegate(this);
         // The hose comes up from below the room; only its nozzle end shows.
@@ -86,7 +85,8 @@ Fire* PutDownFireLayer::_addFire(FireColor color, float lowestY) {
     if (!fire) return nullptr;  // the picture was logged; the room plays on without it
     // x is drawn before y.
     const float x = 200 + static_cast<float>(lrand48() % 601);
-    const float y = lowestY + static_cast<float>(lrand48() % 301) + STVisibleRect::getDesignOffset().y;
+    const float y =
+        lowestY + static_cast<float>(lrand48() % 301) + ScreenLayout::getDesignOffset().y;
     fire->setPosition(x, y);
     fire->setDelegate(this);
     fire->setMustBeSeen();
@@ -140,7 +140,7 @@ void PutDownFireLayer::_createFire(float /*dt*/) {
     if (Fire* fire = _addFire(color, 400)) fire->start();
 }
 
-void PutDownFireLayer::onWaterGunDidMoved(WaterGun* gun, const Rect& rect) {
+void PutDownFireLayer::onWaterGunMoved(WaterGun* gun, const Rect& rect) {
     gun->hideHint();
     _checkFire(rect, gun);
 }
@@ -156,7 +156,7 @@ void PutDownFireLayer::_checkFire(const Rect& rect, WaterGun* gun) {
     }
 }
 
-void PutDownFireLayer::onWaterGunDidEndMove(WaterGun* gun) {
+void PutDownFireLayer::onWaterGunMoveEnded(WaterGun* gun) {
     for (Fire* fire : m_pFires) {
         if (matches(fire, gun)) fire->setPutDown(false);
     }
@@ -211,19 +211,19 @@ void PutDownFireLayer::_gameOverFire() {
 
 void PutDownFireLayer::_showGameOverBoard() {
     SoundUtil::getInstance()->playLoopEffect(kMusicAlarm);
-    GameOverBoard* board = GameOverBoard::createone(GameOverBoard::kFireLostPicture);
+    GameOverBoard* board = GameOverBoard::create(GameOverBoard::kFireLostPicture);
     if (!board) {
         // A board that cannot be built must not leave the child in a lost
         // room: the mission goes on as after "no".
         log("PutDownFireLayer: the game-over board could not be built");
-        didClickItem(GameOverBoard::kNoTag);
+        onGameOverBoardClicked(GameOverBoard::kNoTag);
         return;
     }
     board->setDelegate(this);
     board->showInNode(this, kOverlayZ);
 }
 
-void PutDownFireLayer::didClickItem(int tag) {
+void PutDownFireLayer::onGameOverBoardClicked(int tag) {
     if (m_ePhase != Phase::Lost) return;
     if (tag == GameOverBoard::kYesTag) {
         _restartGame();

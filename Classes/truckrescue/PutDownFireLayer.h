@@ -37,11 +37,11 @@ public:
 
     void setDelegate(PutDownFireLayerDelegate* delegate) { m_pDelegate = delegate; }
 
-    void onWaterGunDidMoved(WaterGun* gun, const engine::Rect& rect) override;
-    void onWaterGunDidEndMove(WaterGun* gun) override;
+    void onWaterGunMoved(WaterGun* gun, const engine::Rect& rect) override;
+    void onWaterGunMoveEnded(WaterGun* gun) override;
     void onFirePutDown() override;
     void onFireOutOfControl() override;
-    void didClickItem(int tag) override;
+    void onGameOverBoardClicked(int tag) override;
     void onReadyGo() override;
 
     void enterTransitionFinished() override;

@@ -1,7 +1,7 @@
 #include "Classes/truckrescue/ReadyGoLayer.h"
 
 #include "Classes/frame/LayerFactory.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -9,7 +9,6 @@
 #include "engine/media/sprite.h"
 
 using namespace engine;
-using namespaceST::STVisibleRect;
 
 ReadyGoLayer* ReadyGoLayer::create() {
     return initOrRelease("ReadyGoLayer::create", new ReadyGoLayer());
@@ -30,8 +29,8 @@ bool ReadyGoLayer::init() {
         m_pWord = Sprite::create();
     }
     m_pWord->setScale(100, 0);
-    const Vec2 centre = STVisibleRect::getDesignCeneter();
-    STVisibleRect::setPosition(m_pWord, centre.x, centre.y, false, false, false);
+    const Vec2 centre = ScreenLayout::getDesignCenter();
+    ScreenLayout::place(m_pWord, centre.x, centre.y);
     addChild(m_pWord);
     return true;
 }

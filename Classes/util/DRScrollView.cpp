@@ -22,7 +22,7 @@ bool DRScrollView::initWithSize(Size viewSize) {
     m_bTouchMoved = false;
     m_fVerticalMoveThreshold = 5.0f;
     m_fHorizontalMoveThreshold = 5.0f;
-    m_touchStart = {0, 0};
+    m_tTouchStart = {0, 0};
     updateInset();
     return true;
 }
@@ -40,7 +40,7 @@ void DRScrollView::updateInset() {
     minInset_ = minContainerOffset() - Vec2{across, view.height * m_fVerticalRatioTop};
 }
 
-bool DRScrollView::isCurrentTouch(const Touch* touch) const {
+bool DRScrollView::_isCurrentTouch(const Touch* touch) const {
     return touch && touch->id() == m_iTouchId;
 }
 
@@ -53,36 +53,36 @@ bool DRScrollView::touchBegan(Touch* touch) {
     if (!touch) return false;
 
     bool accepted = ScrollView::touchBegan(touch);
-    m_touchStart = touch->location();
+    m_tTouchStart = touch->location();
     if (!accepted) return false;
     m_iTouchId = touch->id();
-    if (m_pDelegate) m_pDelegate->scrollViewTouchBegin(touch->location());
+    if (m_pDelegate) m_pDelegate->onScrollViewTouchBegan(touch->location());
     return true;
 }
 
 void DRScrollView::touchMoved(Touch* touch) {
     ScrollView::touchMoved(touch);
     // A finger that another one took over from no longer counts.
-    if (!isCurrentTouch(touch)) return;
+    if (!_isCurrentTouch(touch)) return;
     Vec2 at = touch->location();
     switch (direction()) {
     case ScrollDirection::Horizontal:
-        if (std::fabs(at.x - m_touchStart.x) >= m_fHorizontalMoveThreshold) m_bTouchMoved = true;
+        if (std::fabs(at.x - m_tTouchStart.x) >= m_fHorizontalMoveThreshold) m_bTouchMoved = true;
         break;
     case ScrollDirection::Vertical:
-        if (std::fabs(at.y - m_touchStart.y) >= m_fVerticalMoveThreshold) m_bTouchMoved = true;
+        if (std::fabs(at.y - m_tTouchStart.y) >= m_fVerticalMoveThreshold) m_bTouchMoved = true;
         break;
     default:
         break;
     }
-    if (m_bTouchMoved && m_pDelegate) m_pDelegate->scrollViewWillScroll();
+    if (m_bTouchMoved && m_pDelegate) m_pDelegate->onScrollViewDragged();
 }
 
 void DRScrollView::touchEnded(Touch* touch) {
     ScrollView::touchEnded(touch);
-    if (!isCurrentTouch(touch)) return;
+    if (!_isCurrentTouch(touch)) return;
     m_iTouchId = -1;
     if (!m_pDelegate) return;
-    if (m_bTouchMoved) m_pDelegate->scrollViewDidMoveEnd();
-    else m_pDelegate->scrollViewTouchEnd(touch->location());
+    if (m_bTouchMoved) m_pDelegate->onScrollViewDragEnded();
+    else m_pDelegate->onScrollViewTapped(touch->location());
 }

@@ -10,13 +10,13 @@ class DRScrollViewDelegate {
 public:
     virtual ~DRScrollViewDelegate() = default;
     // A touch was taken; world point.
-    virtual void scrollViewTouchBegin(engine::Vec2 /*point*/) {}
+    virtual void onScrollViewTouchBegan(engine::Vec2 /*point*/) {}
     // The touch is a drag and moved again.
-    virtual void scrollViewWillScroll() {}
+    virtual void onScrollViewDragged() {}
     // A touch ended without becoming a drag (a tap); world point of release.
-    virtual void scrollViewTouchEnd(engine::Vec2 /*point*/) {}
+    virtual void onScrollViewTapped(engine::Vec2 /*point*/) {}
     // A drag ended.
-    virtual void scrollViewDidMoveEnd() {}
+    virtual void onScrollViewDragEnded() {}
 };
 
 class DRScrollView : public engine::ScrollView {
@@ -25,10 +25,10 @@ public:
     // Fails when the engine's scroll view cannot be set up.
     bool initWithSize(engine::Size viewSize);
 
-    void SetDRScrollViewDelegate(DRScrollViewDelegate* delegate) { m_pDelegate = delegate; }
+    void setScrollDelegate(DRScrollViewDelegate* delegate) { m_pDelegate = delegate; }
     // Shares of the view height; they apply from the next updateInset().
-    void SetVerticalRatioTop(float ratio) { m_fVerticalRatioTop = ratio; }
-    void SetVerticalRatioBottom(float ratio) { m_fVerticalRatioBottom = ratio; }
+    void setVerticalRatioTop(float ratio) { m_fVerticalRatioTop = ratio; }
+    void setVerticalRatioBottom(float ratio) { m_fVerticalRatioBottom = ratio; }
     // Set once the current (or last) touch moved past the threshold; stays
     // set after the release until the next touch, so a button released at
     // the end of a drag can ignore the release.
@@ -46,7 +46,7 @@ public:
 private:
     DRScrollView() = default;
 
-    bool isCurrentTouch(const engine::Touch* touch) const;
+    bool _isCurrentTouch(const engine::Touch* touch) const;
 
     float m_fVerticalRatioTop = 0.1f;
     float m_fVerticalRatioBottom = 0.1f;
@@ -54,6 +54,6 @@ private:
     bool m_bTouchMoved = false;
     float m_fVerticalMoveThreshold = 5.0f;    // points
     float m_fHorizontalMoveThreshold = 5.0f;  // points
-    engine::Vec2 m_touchStart;                // world
+    engine::Vec2 m_tTouchStart;                // world
     int m_iTouchId = -1;                      // the finger the view follows; -1 none
 };

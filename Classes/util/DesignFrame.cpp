@@ -1,30 +1,28 @@
 #include "Classes/util/DesignFrame.h"
 
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/nodes/node.h"
-
-using namespaceST::STVisibleRect;
 
 namespace DesignFrame {
 
 engine::Node* addTo(engine::Node* parent, int z) {
     if (!parent) return nullptr;
     engine::Node* frame = engine::Node::create();
-    frame->setContentSize(STVisibleRect::getDesignSize());
+    frame->setContentSize(ScreenLayout::getDesignSize());
     parent->addChild(frame, z);
     // The parent's scale is undone, and the frame's origin is put on the
     // design rectangle's lower-left corner in the world.
     const engine::Vec2 unit = parent->toNodeSpace({1, 0}) - parent->toNodeSpace({0, 0});
     const float scale = unit.x != 0 ? unit.x : 1.0f;
     frame->setScale(scale);
-    frame->setPosition(parent->toNodeSpace(STVisibleRect::getDesignOffset()));
+    frame->setPosition(parent->toNodeSpace(ScreenLayout::getDesignOffset()));
     return frame;
 }
 
 float sideReach() {
     const float visibleWidth = engine::Director::shared().visibleSize().width;
-    const float designWidth = STVisibleRect::getDesignSize().width;
+    const float designWidth = ScreenLayout::getDesignSize().width;
     return visibleWidth > designWidth ? (visibleWidth - designWidth) * 0.5f : 0.0f;
 }
 

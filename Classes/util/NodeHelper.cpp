@@ -22,11 +22,11 @@ constexpr engine::Color3 kPressedTint{166, 166, 166};
 
 NodeHelper::TimeOfDayFunction NodeHelper::s_pTimeOfDay = systemTimeOfDay;
 
-engine::Sprite* NodeHelper::AddSprite(const std::string& fileName, engine::Node* parent,
+engine::Sprite* NodeHelper::addSprite(const std::string& fileName, engine::Node* parent,
                                       int zOrder, int tag) {
     engine::Sprite* sprite = engine::Sprite::create(fileName);
     if (!sprite) {
-        engine::log("NodeHelper::AddSprite: cannot load %s", fileName.c_str());
+        engine::log("NodeHelper::addSprite: cannot load %s", fileName.c_str());
         return nullptr;
     }
     if (parent) parent->addChild(sprite, zOrder, tag);

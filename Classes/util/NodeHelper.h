@@ -17,7 +17,7 @@ class NodeHelper {
 public:
     // The sprite, added to `parent` (when there is one) at `zOrder` with `tag`.
     // Null, with a log line naming the file, when the picture cannot be loaded.
-    static engine::Sprite* AddSprite(const std::string& fileName, engine::Node* parent,
+    static engine::Sprite* addSprite(const std::string& fileName, engine::Node* parent,
                                      int zOrder, int tag);
 
     // A button of one picture: the pressed and disabled looks are the same

@@ -211,12 +211,12 @@ void carRescueToTheDressUp(gametest::GameStage& stage, const std::string&) {
     TestHarness& h = stage.harness();
     auto* layer = static_cast<CarRescueLayer*>(h.findAllIncludingHidden("CarRescueLayer").front());
     FireTruck* car = layer->getCar();
-    Cushion* cushion = layer->getDianZi();
+    Cushion* cushion = layer->getCushion();
     h.advance(2.6);
-    h.tap(TestHarness::centreOf(car->getDianZiButton()));
+    h.tap(TestHarness::centreOf(car->getCushionButton()));
     auto* gas = childOfClass<AddGasLayer>(layer, "AddGasLayer");
     ASSERT_NE(gas, nullptr);
-    for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gas->onAddGasATime();
+    for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gas->onGasBarPumped();
     h.advance(1.1);
     cushion->setPosition(360, cushion->getStartPosition().y);
     h.tap(TestHarness::centreOf(cushion));
@@ -238,11 +238,11 @@ void carRescueToTheDressUp(gametest::GameStage& stage, const std::string&) {
         h.advance(2.05);
     }
     h.advance(1.3);
-    h.tap(TestHarness::centreOf(car->getShuiGuanButton()));
+    h.tap(TestHarness::centreOf(car->getHoseButton()));
     auto* hydrant = childOfClass<HydrantLayer>(layer, "HydrantLayer");
     ASSERT_NE(hydrant, nullptr);
-    hydrant->onWaterPipeDidFinished();
-    for (int i = 0; i < HydrantLayer::kFullTurns; ++i) hydrant->onWaterBarDidTurned();
+    hydrant->onWaterPipeFinished();
+    for (int i = 0; i < HydrantLayer::kFullTurns; ++i) hydrant->onWaterBarTurned();
     h.advance(2.2);
     auto* fires = childOfClass<PutDownFireLayer>(layer, "PutDownFireLayer");
     ASSERT_NE(fires, nullptr);
@@ -262,7 +262,7 @@ void planeRescueToTheDressUp(gametest::GameStage& stage, const std::string&) {
     h.drag(rudder + Vec2{60, 0}, rudder + Vec2{0, -60}, 0.3);
     h.advance(1);
     const std::vector<engine::ParticleSystem*> out(layer->getFires().begin(), layer->getFires().end());
-    for (engine::ParticleSystem* fire : out) layer->onFireDidPutDownDone(fire);
+    for (engine::ParticleSystem* fire : out) layer->onFirePutDownDone(fire);
     h.advance(4.2);
 }
 

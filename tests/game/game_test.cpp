@@ -4,7 +4,7 @@
 #include "Classes/app/GameController.h"
 #include "Classes/app/GameManager.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/media/audio_engine.h"
 #include "engine/media/resources.h"
@@ -42,8 +42,8 @@ GameStage::~GameStage() {
 
 void GameStage::setUpLayout() {
     auto& screen = engine::Director::shared().screen();
-    namespaceST::STVisibleRect::setupVisibleRect(screen.frameSize(), {1024, 768});
-    screen.setDesignResolution(namespaceST::STVisibleRect::getRealDesignSize(),
+    ScreenLayout::setupVisibleRect(screen.frameSize(), {1024, 768});
+    screen.setDesignResolution(ScreenLayout::getRealDesignSize(),
                                engine::ResolutionPolicy::NoBorder);
 }
 

@@ -15,7 +15,7 @@
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/LoopSound.h"
 #include "Classes/app/PrivacyPolicyAdapter.h"
-#include "Classes/app/STFileUtility.h"
+#include "Classes/app/FileUtility.h"
 #include "Classes/app/STSystemFunction.h"
 #include "Classes/app/SoundUtil.h"
 #include "engine/core/log.h"
@@ -141,7 +141,7 @@ TEST_F(PhoneHostTest, EveryHostCallReachesItsJavaMethodWithItsArguments) {
         {"endSession", [] { STSystemFunction().endSession(); }, {"system.endSession()"}},
         {"getSdCardPath", [] { EXPECT_EQ(STSystemFunction().getSdCardPath(), "/storage/emulated/0"); },
          {"system.getSdCardPath()"}},
-        {"getStoragePath", [] { EXPECT_EQ(STFileUtility::getStoragePath(), "/storage/emulated/0"); },
+        {"getStoragePath", [] { EXPECT_EQ(FileUtility::getStoragePath(), "/storage/emulated/0"); },
          {"system.getSdCardPath()"}},
         {"refreshDCIM", [&] { STSystemFunction().refreshDCIM(photo); },
          {"system.refreshDCIM(String " + photo + ")"}},
@@ -300,7 +300,7 @@ TEST_F(PhoneHostTest, AThrowingHostMethodIsLoggedClearedAndTheNextCallWorks) {
         {"requestAds", [] { AdvertiseAdapter::showBannerAd(); },
          "STAds::requestAds() threw java.lang.IllegalStateException: host refused requestAds",
          {"ads.requestAds()", "ads.setAdsVisibility(boolean true)"}},
-        {"getSdCardPath", [&] { path = STFileUtility::getStoragePath(); },
+        {"getSdCardPath", [&] { path = FileUtility::getStoragePath(); },
          "STSystemFunction::getSdCardPath() threw java.lang.IllegalStateException: host refused "
          "getSdCardPath",
          {"system.getSdCardPath()"}},
@@ -378,7 +378,7 @@ TEST_F(PhoneHostTest, TheStoragePathComesBackAsUtf8AndNoAnswerIsEmpty) {
         jstring answer = row.null ? nullptr : hosttest::javaString(row.java);
         answerSdCardPath(answer);
         if (answer) env()->DeleteLocalRef(answer);
-        EXPECT_EQ(STFileUtility::getStoragePath(), row.game);
+        EXPECT_EQ(FileUtility::getStoragePath(), row.game);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Classes/app/STFileUtility.h"
+#include "Classes/app/FileUtility.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
 TEST_F(FileUtilityTest, PhotoFolderGetsTheUsersUmaskNotWorldWrite) {
     mode_t old = umask(022);
     std::string dir = root + "/Marovine";
-    bool made = STFileUtility::createDirectory(dir);
+    bool made = FileUtility::createDirectory(dir);
     umask(old);
     ASSERT_TRUE(made);
     struct stat st {};
@@ -35,16 +35,16 @@ TEST_F(FileUtilityTest, PhotoFolderGetsTheUsersUmaskNotWorldWrite) {
 
 TEST_F(FileUtilityTest, ExistingFolderIsFineMissingParentsAreMadeAFileInTheWayIsNot) {
     std::string dir = root + "/Marovine";
-    ASSERT_TRUE(STFileUtility::createDirectory(dir));
-    EXPECT_TRUE(STFileUtility::createDirectory(dir));
+    ASSERT_TRUE(FileUtility::createDirectory(dir));
+    EXPECT_TRUE(FileUtility::createDirectory(dir));
 
     std::string file = root + "/taken";
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_FALSE(STFileUtility::createDirectory(file));
-    EXPECT_FALSE(STFileUtility::createDirectory(file + "/below"));
-    EXPECT_TRUE(STFileUtility::createDirectory(root + "/missing/parent"));
+    EXPECT_FALSE(FileUtility::createDirectory(file));
+    EXPECT_FALSE(FileUtility::createDirectory(file + "/below"));
+    EXPECT_TRUE(FileUtility::createDirectory(root + "/missing/parent"));
 }
 
 }  // namespace

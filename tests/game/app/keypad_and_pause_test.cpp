@@ -10,7 +10,7 @@ namespace {
 
 class BackTaker : public engine::Ref, public KeypadDelegate {
 public:
-    void keyBackClicked() override { ++presses; }
+    void onBackKeyPressed() override { ++presses; }
     int presses = 0;
 };
 
@@ -18,7 +18,7 @@ class NotADelegate : public engine::Ref {};
 
 TEST(KeypadDispatchCenter, EmptyListOnlyLogsTheCount) {
     gametest::GameStage stage;
-    KeypadDispatchCenter::getInstance()->keyBackClicked();
+    KeypadDispatchCenter::getInstance()->onBackKeyPressed();
     EXPECT_TRUE(stage.harness().logContains("KeypadDispatchCenter::keyBackClicked count = 0"));
 }
 
@@ -34,13 +34,13 @@ TEST(KeypadDispatchCenter, NewestDelegateWinsAndNonDelegatesAreSkipped) {
 
     center->addDelegate(older.get());
     center->addDelegate(newer.get());
-    center->keyBackClicked();
+    center->onBackKeyPressed();
     EXPECT_EQ(newer->presses, 1);
     EXPECT_EQ(older->presses, 0);
 
     center->removeDelegate(newer.get());
     center->addDelegate(plain.get());
-    center->keyBackClicked();
+    center->onBackKeyPressed();
     EXPECT_EQ(older->presses, 1);
     EXPECT_TRUE(stage.harness().logContains("KeypadDispatchCenter::==== Delegate is null ===="));
 

@@ -93,7 +93,7 @@ const Ending kEndings[] = {
          stage.harness().advance(2);
          auto* layer = mainLayer<PlaneRescueLayer>(scene);
          const std::vector<engine::ParticleSystem*> fires(layer->getFires().begin(), layer->getFires().end());
-         for (engine::ParticleSystem* fire : fires) layer->onFireDidPutDownDone(fire);
+         for (engine::ParticleSystem* fire : fires) layer->onFirePutDownDone(fire);
      },
      "GameController::enterDressScene"},
     {"FireGameWin",

@@ -118,7 +118,7 @@ struct Piece {
 Vec2 clearSky(const Node* plane) {
     const Node* town = plane->parent();
     Vec2 at{engine::Director::shared().visibleOrigin().x + 40, 100};
-    while (FirePlane::CheckPositionX(town->toNodeSpace(at).x)) at.x += 10;
+    while (FirePlane::checkPositionX(town->toNodeSpace(at).x)) at.x += 10;
     return at;
 }
 
@@ -140,12 +140,12 @@ const Piece kPieces[] = {
     {"cushion",
      [](Play& play) -> Node* {
          CarRescueLayer* layer = carRescue(play);
-         play.h().tap(TestHarness::centreOf(layer->getCar()->getDianZiButton()));
+         play.h().tap(TestHarness::centreOf(layer->getCar()->getCushionButton()));
          auto* gas = childOfClass<AddGasLayer>(layer, "AddGasLayer");
          if (!gas) return nullptr;
-         for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gas->onAddGasATime();
+         for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gas->onGasBarPumped();
          play.h().advance(1.1);
-         return layer->getDianZi();
+         return layer->getCushion();
      },
      {-90, 30}, {1, 0}},
     {"pump handle",
@@ -182,7 +182,7 @@ const Piece kPieces[] = {
          auto* dress = play.run<DressUpLayer>([] { return DressUpLayer::scene(); }, "DressUpLayer");
          if (!dress) return nullptr;
          play.h().advance(2.5);
-         dress->onCategoryItemDidSelect(101, "Content/Dress/Extras/3.png", {500, 400});
+         dress->onCategoryItemSelected(101, "Content/Dress/Extras/3.png", {500, 400});
          play.h().advance(1.0);
          if (dress->getDressedItems().size() != 1) return nullptr;
          MovableItem* item = dress->getDressedItems().at(0);
@@ -238,7 +238,7 @@ TEST_P(FingerFollowTest, TheValveTurnsForTheSameSwipeOnThePictureOnEveryScreen) 
     Play play(GetParam());
     auto* hydrant = play.runAlone<HydrantLayer>();
     ASSERT_NE(hydrant, nullptr);
-    hydrant->onWaterPipeDidFinished();
+    hydrant->onWaterPipeFinished();
     WaterBar* valve = hydrant->getWaterBar();
     ASSERT_TRUE(valve->isTouchEnabled());
     const float scale = parentScale(valve);

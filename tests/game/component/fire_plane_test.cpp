@@ -24,13 +24,13 @@ constexpr const char* kSpraySound = "Sounds/49_spraywater.mp3";
 
 struct Recorder : FirePlaneDelegate {
     void onPlaneCrashed() override { ++crashes; }
-    void onPlaneDidMoveDone() override {
+    void onPlaneMoveDone() override {
         ++moveDone;
         if (plane && stopOnMoveDone) plane->setMoveable(false);
     }
     void onPlaneMoving() override { ++moving; }
-    void onPlaneLaddePeopleDone(Sprite* person) override { people.push_back(person); }
-    void onFireDidPutDownDone(ParticleSystem* fire) override { fires.push_back(fire); }
+    void onPlaneLadderPeopleDone(Sprite* person) override { people.push_back(person); }
+    void onFirePutDownDone(ParticleSystem* fire) override { fires.push_back(fire); }
 
     FirePlane* plane = nullptr;
     bool stopOnMoveDone = false;
@@ -191,17 +191,17 @@ TEST_F(FirePlaneTest, StopPointsReachFortyNinePointsEitherSide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
-        EXPECT_EQ(FirePlane::CheckPositionX(c.x), c.stop);
+        EXPECT_EQ(FirePlane::checkPositionX(c.x), c.stop);
     }
 }
 
 TEST_F(FirePlaneTest, TapNearAStopPointFliesFiftyPastItThenReportsDone) {
     start();
     plane->setMoveable(true);
-    plane->touchDidBegan({188, 300});  // 49 left of the first person
+    plane->onCaughtTouchBegan({188, 300});  // 49 left of the first person
     EXPECT_FALSE(plane->getMoveable());
-    plane->touchMove({300, 0});  // ignored while it flies
-    plane->touchDidBegan({600, 300});
+    plane->onCaughtTouchMoved({300, 0});  // ignored while it flies
+    plane->onCaughtTouchBegan({600, 300});
     // |500 - 188| / 300 = 1.04 s.
     h().advance(1.0);
     EXPECT_EQ(rec.moveDone, 0);
@@ -219,7 +219,7 @@ TEST_F(FirePlaneTest, TapNearAStopPointFliesFiftyPastItThenReportsDone) {
 TEST_F(FirePlaneTest, TapAwayFromStopPointsReportsDoneOnTheNextFrameWithoutMoving) {
     start();
     plane->setMoveable(true);
-    plane->touchDidBegan({600, 300});
+    plane->onCaughtTouchBegan({600, 300});
     EXPECT_EQ(rec.moveDone, 0);
     h().frames(1);
     EXPECT_EQ(rec.moveDone, 1);
@@ -231,10 +231,10 @@ TEST_F(FirePlaneTest, TapAwayFromStopPointsReportsDoneOnTheNextFrameWithoutMovin
 TEST_F(FirePlaneTest, ANewTapCancelsAnUnfinishedMove) {
     start();
     plane->setMoveable(true);
-    plane->touchDidBegan({944, 300});
+    plane->onCaughtTouchBegan({944, 300});
     h().advance(0.5);
     plane->setMoveable(true);
-    plane->touchDidBegan({237, 300});
+    plane->onCaughtTouchBegan({237, 300});
     h().advance(3.0);
     EXPECT_FLOAT_EQ(plane->position().x, 287);
     EXPECT_EQ(rec.moveDone, 1);
@@ -242,9 +242,9 @@ TEST_F(FirePlaneTest, ANewTapCancelsAnUnfinishedMove) {
 
 TEST_F(FirePlaneTest, TouchesAreIgnoredWhileNotMoveable) {
     start();
-    plane->touchDidBegan({600, 300});
-    plane->touchDidBegan({237, 300});
-    plane->touchMove({-100, 40});
+    plane->onCaughtTouchBegan({600, 300});
+    plane->onCaughtTouchBegan({237, 300});
+    plane->onCaughtTouchMoved({-100, 40});
     h().advance(3.0);
     EXPECT_EQ(plane->position(), (Vec2{500, 592}));
     EXPECT_EQ(rec.moveDone, 0);
@@ -255,11 +255,11 @@ TEST_F(FirePlaneTest, DragsMoveSidewaysOnlyAndStayOverThePicture) {
     // A wide screen in pixels: the plane still stops at the picture's edge.
     start(202, {1920, 1080});
     plane->setMoveable(true);
-    plane->touchMove({-120, 55});
+    plane->onCaughtTouchMoved({-120, 55});
     EXPECT_EQ(plane->position(), (Vec2{380, 592}));
-    plane->touchMove({-1000, 0});
+    plane->onCaughtTouchMoved({-1000, 0});
     EXPECT_FLOAT_EQ(plane->position().x, 0);
-    plane->touchMove({5000, 0});
+    plane->onCaughtTouchMoved({5000, 0});
     EXPECT_FLOAT_EQ(plane->position().x, 1024);
     h().advance(3.0);
     EXPECT_EQ(rec.moving, 21);  // restarted by each drag, not stacked
@@ -269,7 +269,7 @@ TEST_F(FirePlaneTest, DragsMoveSidewaysOnlyAndStayOverThePicture) {
 TEST_F(FirePlaneTest, MovingReportsOnlyWhileMoveable) {
     start();
     plane->setMoveable(true);
-    plane->touchMove({10, 0});
+    plane->onCaughtTouchMoved({10, 0});
     h().advance(0.55);
     const int sofar = rec.moving;
     EXPECT_GE(sofar, 4);
@@ -284,12 +284,12 @@ TEST_F(FirePlaneTest, TheDelegatesAnswerToAFinishedMoveHolds) {
     start();
     rec.stopOnMoveDone = true;
     plane->setMoveable(true);
-    plane->touchDidBegan({600, 300});
+    plane->onCaughtTouchBegan({600, 300});
     h().frames(2);
     EXPECT_EQ(rec.moveDone, 1);
     EXPECT_FALSE(plane->getMoveable());
-    plane->touchDidBegan({237, 300});
-    plane->touchMove({50, 0});
+    plane->onCaughtTouchBegan({237, 300});
+    plane->onCaughtTouchMoved({50, 0});
     h().advance(2.0);
     EXPECT_EQ(plane->position(), (Vec2{500, 592}));
     EXPECT_EQ(rec.moveDone, 1);
@@ -299,7 +299,7 @@ TEST_F(FirePlaneTest, WithoutADelegateATapMoveLeavesThePlaneStill) {
     start();
     plane->setDelegate(nullptr);
     plane->setMoveable(true);
-    plane->touchDidBegan({237, 300});
+    plane->onCaughtTouchBegan({237, 300});
     h().advance(2.0);
     EXPECT_FLOAT_EQ(plane->position().x, 287);
     EXPECT_FALSE(plane->getMoveable());
@@ -440,7 +440,7 @@ TEST_F(FirePlaneTest, SwingBobsTenPointsAndSurvivesATap) {
     start();
     plane->swing();
     plane->setMoveable(true);
-    plane->touchDidBegan({600, 300});  // stops only a tap move
+    plane->onCaughtTouchBegan({600, 300});  // stops only a tap move
     h().advance(3.0);
     EXPECT_NEAR(plane->position().y, 602, 0.2);
     h().advance(3.0);

@@ -43,13 +43,13 @@ public:
         ++fellThrough;
         return true;
     }
-    void onFireTruckDidMoved(Rect rect) override { reports.push_back(rect); }
-    void onDianZi(engine::Ref*, engine::ControlEvent) { ++dianZi; }
-    void onShuiGuan(engine::Ref*, engine::ControlEvent) { ++shuiGuan; }
+    void onFireTruckMoved(Rect rect) override { reports.push_back(rect); }
+    void onCushion(engine::Ref*, engine::ControlEvent) { ++cushionButton; }
+    void onHose(engine::Ref*, engine::ControlEvent) { ++hoseButton; }
 
     int fellThrough = 0;
-    int dianZi = 0;
-    int shuiGuan = 0;
+    int cushionButton = 0;
+    int hoseButton = 0;
     std::vector<Rect> reports;
 };
 
@@ -69,7 +69,7 @@ protected:
         EXPECT_NE(truck_, nullptr);
         if (!truck_) return nullptr;
         truck_->setPosition(kTruckAt);
-        if (gear) truck_->loadDianZiAndShuiGuan(street_, &Street::onDianZi, &Street::onShuiGuan);
+        if (gear) truck_->loadCushionAndHose(street_, &Street::onCushion, &Street::onHose);
         truck_->setDelegate(street_);
         street_->addChild(truck_, 10);
         h().run(scene);
@@ -107,7 +107,7 @@ TEST_F(FireTruckTest, PicturesWheelsGearAndBumpBoxFollowTheChosenTruck) {
         const char* wheel;
         std::vector<Vec2> wheels;
         Rect bump;
-        Vec2 ladderBase, dianZi, shuiGuan;
+        Vec2 ladderBase, cushionButton, hoseButton;
         const char* hose;
     } cases[] = {
         {200, 0, "Content/CarRescue/car.png", "Content/DriveCar/car_2.png",
@@ -147,14 +147,14 @@ TEST_F(FireTruckTest, PicturesWheelsGearAndBumpBoxFollowTheChosenTruck) {
         EXPECT_EQ(truck_->getLadderBase()->position().y, c.ladderBase.y);
         ASSERT_NE(truck_->getLadder(), nullptr);
         EXPECT_EQ(truck_->getLadder()->imageFile(), "Content/CarRescue/tizi_2.png");
-        ASSERT_NE(truck_->getDianZiButton(), nullptr);
-        ASSERT_NE(truck_->getShuiGuanButton(), nullptr);
-        EXPECT_EQ(truck_->getDianZiButton()->position().x, c.dianZi.x);
-        EXPECT_EQ(truck_->getDianZiButton()->position().y, c.dianZi.y);
-        EXPECT_EQ(truck_->getShuiGuanButton()->position().x, c.shuiGuan.x);
-        EXPECT_EQ(truck_->getShuiGuanButton()->position().y, c.shuiGuan.y);
-        EXPECT_EQ(truck_->getShuiGuanButton()->imageFile(), c.hose);
-        EXPECT_EQ(truck_->getDianZiButton()->tag(), FireTruck::kGearButtonTag);
+        ASSERT_NE(truck_->getCushionButton(), nullptr);
+        ASSERT_NE(truck_->getHoseButton(), nullptr);
+        EXPECT_EQ(truck_->getCushionButton()->position().x, c.cushionButton.x);
+        EXPECT_EQ(truck_->getCushionButton()->position().y, c.cushionButton.y);
+        EXPECT_EQ(truck_->getHoseButton()->position().x, c.hoseButton.x);
+        EXPECT_EQ(truck_->getHoseButton()->position().y, c.hoseButton.y);
+        EXPECT_EQ(truck_->getHoseButton()->imageFile(), c.hose);
+        EXPECT_EQ(truck_->getCushionButton()->tag(), FireTruck::kGearButtonTag);
     }
 }
 
@@ -171,11 +171,11 @@ TEST_F(FireTruckTest, WithoutItsPicturesTheTruckStillComesOverPlaceholders) {
 
 TEST_F(FireTruckTest, RoadPictureOnlyForTheLadderTruck) {
     place(200, false);
-    truck_->setDriveDisplayDrame();
+    truck_->setDriveDisplayFrame();
     EXPECT_EQ(truck_->imageFile(), "Content/DriveCar/car.png");
     stage_ = std::make_unique<gametest::GameStage>();
     place(201, false);
-    truck_->setDriveDisplayDrame();
+    truck_->setDriveDisplayFrame();
     EXPECT_EQ(truck_->imageFile(), "Content/CarRescue/truck2_00.png");
 }
 
@@ -361,27 +361,27 @@ TEST_F(FireTruckTest, LadderTapsToggleBetweenHomeAndOutNeverFurther) {
 
 TEST_F(FireTruckTest, GearButtonsAnswerOnlyOnceBreathingAndBreatheOnce) {
     place();
-    engine::ControlButton* dianZi = truck_->getDianZiButton();
-    h().tap(TestHarness::centreOf(dianZi));
-    EXPECT_EQ(street_->dianZi, 0);
+    engine::ControlButton* cushionButton = truck_->getCushionButton();
+    h().tap(TestHarness::centreOf(cushionButton));
+    EXPECT_EQ(street_->cushionButton, 0);
 
-    truck_->hintDianZi();
-    truck_->hintDianZi();
-    EXPECT_EQ(dianZi->runningActionCount(), 1);
-    ASSERT_NE(dianZi->actionByTag(FireTruck::kPulseTag), nullptr);
+    truck_->hintCushion();
+    truck_->hintCushion();
+    EXPECT_EQ(cushionButton->runningActionCount(), 1);
+    ASSERT_NE(cushionButton->actionByTag(FireTruck::kPulseTag), nullptr);
     h().advance(1.0);
-    EXPECT_NEAR(dianZi->scaleX(), 1.1, 0.01);
+    EXPECT_NEAR(cushionButton->scaleX(), 1.1, 0.01);
     h().advance(1.0);
-    EXPECT_NEAR(dianZi->scaleX(), 0.9, 0.01);
-    h().tap(TestHarness::centreOf(dianZi));
-    EXPECT_EQ(street_->dianZi, 1);
-    EXPECT_EQ(street_->shuiGuan, 0);
+    EXPECT_NEAR(cushionButton->scaleX(), 0.9, 0.01);
+    h().tap(TestHarness::centreOf(cushionButton));
+    EXPECT_EQ(street_->cushionButton, 1);
+    EXPECT_EQ(street_->hoseButton, 0);
 
-    h().tap(TestHarness::centreOf(truck_->getShuiGuanButton()));
-    EXPECT_EQ(street_->shuiGuan, 0);
-    truck_->hintShuiGuan();
-    h().tap(TestHarness::centreOf(truck_->getShuiGuanButton()));
-    EXPECT_EQ(street_->shuiGuan, 1);
+    h().tap(TestHarness::centreOf(truck_->getHoseButton()));
+    EXPECT_EQ(street_->hoseButton, 0);
+    truck_->hintHose();
+    h().tap(TestHarness::centreOf(truck_->getHoseButton()));
+    EXPECT_EQ(street_->hoseButton, 1);
 }
 
 TEST_F(FireTruckTest, AReachPausesDraggingForTwoSecondsUnlessTouchIsTurnedOff) {
@@ -425,8 +425,8 @@ TEST_F(FireTruckTest, SetDownLadderEndsTheLadderPhase) {
     EXPECT_EQ(truck_->getSlideHint(), nullptr);
     EXPECT_FALSE(ladder->isTouchEnabled());
     EXPECT_FALSE(ladder->isExtended());
-    ASSERT_NE(truck_->getShuiGuanButton()->actionByTag(FireTruck::kPulseTag), nullptr);
-    EXPECT_TRUE(truck_->getShuiGuanButton()->isTouchEnabled());
+    ASSERT_NE(truck_->getHoseButton()->actionByTag(FireTruck::kPulseTag), nullptr);
+    EXPECT_TRUE(truck_->getHoseButton()->isTouchEnabled());
     h().advance(0.98);
     EXPECT_NEAR(ladder->position().x, home.x, 3);
     EXPECT_FLOAT_EQ(truck_->getLadderBase()->rotation(), -90);

@@ -26,10 +26,12 @@ constexpr const char* kDrag = "Sounds/27_decoration.mp3";
 class Listener : public ItemTouchDelegate {
 public:
     explicit Listener(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
-    void itemTouchDidBegan(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":began"); }
-    void itemTouchDidMoved(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":moved"); }
-    void itemTouchDidEnded(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":ended"); }
-    void itemTouchDidCancel(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":cancel"); }
+    void onItemTouchBegan(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":began"); }
+    void onItemTouchMoved(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":moved"); }
+    void onItemTouchEnded(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":ended"); }
+    void onItemTouchCancelled(ItemBase*, engine::Touch*) override {
+        log_->push_back(name_ + ":cancel");
+    }
 
 private:
     std::vector<std::string>* log_;

@@ -27,10 +27,10 @@ class Owner : public ShakeDeviceHintLayerDelegate,
               public ScoreBoardDelegate,
               public GameOverBoardDelegate {
 public:
-    void onShakeDeviceHintLayerDisMissed() override { ++dismissed; }
+    void onShakeDeviceHintLayerDismissed() override { ++dismissed; }
     void onTimesUp() override { ++timesUp; }
     void onPassScore() override { ++passed; }
-    void didClickItem(int tag) override { clicks.push_back(tag); }
+    void onGameOverBoardClicked(int tag) override { clicks.push_back(tag); }
     int dismissed = 0;
     int timesUp = 0;
     int passed = 0;
@@ -114,7 +114,7 @@ TEST_F(OverlayTest, HintDoesNotCountPausedTime) {
 // ---- Time bar
 
 TEST_F(OverlayTest, TimeBarRunsDownAndReportsOnce) {
-    CountDownLayer* bar = CountDownLayer::createone();
+    CountDownLayer* bar = CountDownLayer::create();
     ASSERT_NE(bar, nullptr);
     bar->setDelegate(&owner_);
     game_->addChild(bar, 3);
@@ -133,7 +133,7 @@ TEST_F(OverlayTest, TimeBarRunsDownAndReportsOnce) {
 }
 
 TEST_F(OverlayTest, StoppedTimeBarStaysWhereItIsUntilStartedAgain) {
-    CountDownLayer* bar = CountDownLayer::createone();
+    CountDownLayer* bar = CountDownLayer::create();
     bar->setDelegate(&owner_);
     game_->addChild(bar, 3);
     bar->start(60);
@@ -152,7 +152,7 @@ TEST_F(OverlayTest, StoppedTimeBarStaysWhereItIsUntilStartedAgain) {
 }
 
 TEST_F(OverlayTest, PausedTimeBarHoldsItsTime) {
-    CountDownLayer* bar = CountDownLayer::createone();
+    CountDownLayer* bar = CountDownLayer::create();
     bar->setDelegate(&owner_);
     game_->addChild(bar, 3);
     bar->start(10);
@@ -167,7 +167,7 @@ TEST_F(OverlayTest, PausedTimeBarHoldsItsTime) {
 }
 
 TEST_F(OverlayTest, NegativeTimeRunsOutAtOnceInsteadOfNever) {
-    CountDownLayer* bar = CountDownLayer::createone();
+    CountDownLayer* bar = CountDownLayer::create();
     bar->setDelegate(&owner_);
     game_->addChild(bar, 3);
     bar->start(-5);
@@ -248,7 +248,7 @@ TEST_F(OverlayTest, GaugeWithoutItsPictureStillCountsOverAPlaceholder) {
 class GameOverBoardChoice : public OverlayTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GameOverBoardChoice, DropsInThenReportsTheButtonAndLeaves) {
-    GameOverBoard* board = GameOverBoard::createone();
+    GameOverBoard* board = GameOverBoard::create();
     ASSERT_NE(board, nullptr);
     board->setDelegate(&owner_);
     board->showInNode(game_, 3);
@@ -288,7 +288,7 @@ TEST_F(OverlayTest, GameOverBoardShowsTheEndingsPictureOrFallsBackToTheGeneralOn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked ? c.asked : "null");
         h().clearLogAndEvents();
-        GameOverBoard* board = GameOverBoard::createone(c.asked);
+        GameOverBoard* board = GameOverBoard::create(c.asked);
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->getBoard()->imageFile(), c.shown);
         EXPECT_EQ(board->getBoard()->contentSize().width, 560);
@@ -297,7 +297,7 @@ TEST_F(OverlayTest, GameOverBoardShowsTheEndingsPictureOrFallsBackToTheGeneralOn
 }
 
 TEST_F(OverlayTest, GameOverBoardKeepsTouchesFromWhatLiesBelow) {
-    GameOverBoard* board = GameOverBoard::createone();
+    GameOverBoard* board = GameOverBoard::create();
     board->setDelegate(&owner_);
     board->showInNode(game_, 3);
     h().advance(1.0);
@@ -310,7 +310,7 @@ TEST_F(OverlayTest, GameOverBoardKeepsTouchesFromWhatLiesBelow) {
 }
 
 TEST_F(OverlayTest, GameOverBoardAnswersOnceForTwoFingers) {
-    GameOverBoard* board = GameOverBoard::createone();
+    GameOverBoard* board = GameOverBoard::create();
     board->setDelegate(&owner_);
     board->showInNode(game_, 3);
     h().advance(1.0);

@@ -32,7 +32,7 @@ TEST(PolygonTest, SquareEdgesAreHalfOpen) {
     const Polygon poly = square();
     for (const PointCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ptInPolygon(c.p, poly), c.inside);
+        EXPECT_EQ(pointInPolygon(c.p, poly), c.inside);
     }
 }
 
@@ -40,22 +40,22 @@ TEST(PolygonTest, SquareEdgesAreHalfOpen) {
 // a point level with a vertex is counted once.
 TEST(PolygonTest, ConcaveOutlineAndPointsLevelWithVertices) {
     const Polygon l({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}});
-    EXPECT_TRUE(ptInPolygon({2, 8}, l));
-    EXPECT_TRUE(ptInPolygon({8, 2}, l));
-    EXPECT_FALSE(ptInPolygon({8, 8}, l));
-    EXPECT_TRUE(ptInPolygon({2, 4}, l));   // level with the inner corner
-    EXPECT_FALSE(ptInPolygon({6, 4}, l));  // on the notch's floor
+    EXPECT_TRUE(pointInPolygon({2, 8}, l));
+    EXPECT_TRUE(pointInPolygon({8, 2}, l));
+    EXPECT_FALSE(pointInPolygon({8, 8}, l));
+    EXPECT_TRUE(pointInPolygon({2, 4}, l));   // level with the inner corner
+    EXPECT_FALSE(pointInPolygon({6, 4}, l));  // on the notch's floor
 
     const Polygon diamond({{5, 0}, {10, 5}, {5, 10}, {0, 5}});
-    EXPECT_TRUE(ptInPolygon({5, 5}, diamond));
-    EXPECT_TRUE(ptInPolygon({2, 5}, diamond));  // level with two vertices
-    EXPECT_FALSE(ptInPolygon({1, 1}, diamond));
+    EXPECT_TRUE(pointInPolygon({5, 5}, diamond));
+    EXPECT_TRUE(pointInPolygon({2, 5}, diamond));  // level with two vertices
+    EXPECT_FALSE(pointInPolygon({1, 1}, diamond));
 }
 
 TEST(PolygonTest, FewerThanThreePointsHoldNothing) {
-    EXPECT_FALSE(ptInPolygon({0, 0}, Polygon()));
-    EXPECT_FALSE(ptInPolygon({0, 0}, Polygon({{0, 0}})));
-    EXPECT_FALSE(ptInPolygon({0, 5}, Polygon({{0, 0}, {0, 10}})));
+    EXPECT_FALSE(pointInPolygon({0, 0}, Polygon()));
+    EXPECT_FALSE(pointInPolygon({0, 0}, Polygon({{0, 0}})));
+    EXPECT_FALSE(pointInPolygon({0, 5}, Polygon({{0, 0}, {0, 10}})));
 }
 
 TEST(PolygonTest, PointsByIndexAndOutOfRange) {

@@ -13,8 +13,8 @@ namespace {
 
 class Recorder : public TouchLayerDelegate {
 public:
-    void touchDidBegan(engine::Vec2 point) override { began.push_back(point); }
-    void touchMove(engine::Vec2 delta) override { moves.push_back(delta); }
+    void onCaughtTouchBegan(engine::Vec2 point) override { began.push_back(point); }
+    void onCaughtTouchMoved(engine::Vec2 delta) override { moves.push_back(delta); }
     std::vector<engine::Vec2> began;
     std::vector<engine::Vec2> moves;
 };
@@ -38,7 +38,7 @@ protected:
         parent->setPosition(100, 50);
         parent->setScale(2);
         scene->addChild(parent);
-        catcher = TouchLayer::createOne();
+        catcher = TouchLayer::create();
         catcher->setTouchDelegate(&recorder);
         parent->addChild(catcher);
         h().run(scene);

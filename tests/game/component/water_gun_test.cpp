@@ -21,8 +21,8 @@ constexpr const char* kHoseLoop = "Sounds/45_pipe.mp3";
 
 class RecordingGunDelegate : public WaterGunDelegate {
 public:
-    void onWaterGunDidMoved(WaterGun*, const Rect& rect) override { moves.push_back(rect); }
-    void onWaterGunDidEndMove(WaterGun*) override { ++ends; }
+    void onWaterGunMoved(WaterGun*, const Rect& rect) override { moves.push_back(rect); }
+    void onWaterGunMoveEnded(WaterGun*) override { ++ends; }
     std::vector<Rect> moves;
     int ends = 0;
 };

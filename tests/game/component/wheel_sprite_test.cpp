@@ -22,16 +22,16 @@ int64_t g_nowMs = 0;
 NodeHelper::TimeOfDay fakeClock() { return {g_nowMs / 1000, (g_nowMs % 1000) * 1000}; }
 
 struct Report {
-    EWHEELROTATE_DIRECTION direction;
+    WheelRotateDirection direction;
     float rotation;
 };
 
 class Recorder : public WheelSpriteDelegate {
 public:
-    void wheelDidRotate(EWHEELROTATE_DIRECTION direction, float rotation) override {
+    void onWheelRotated(WheelRotateDirection direction, float rotation) override {
         reports.push_back({direction, rotation});
     }
-    int count(EWHEELROTATE_DIRECTION d) const {
+    int count(WheelRotateDirection d) const {
         int n = 0;
         for (const Report& r : reports) n += r.direction == d;
         return n;
@@ -103,10 +103,10 @@ TEST_F(WheelTest, FollowsAClockwiseFingerAndReportsEachTurnAsClockwise) {
     EXPECT_NEAR(wheel->rotation(), 90, 0.01);
     // The touch itself gives one zero turn, then one report per move.
     ASSERT_EQ(recorder.reports.size(), 7u);
-    EXPECT_EQ(recorder.reports[0].direction, EWHEELROTATE_DIRECTION_ANTICLOCKWISE);
+    EXPECT_EQ(recorder.reports[0].direction, kWheelRotateAnticlockwise);
     EXPECT_EQ(recorder.reports[0].rotation, 0);
     for (size_t i = 1; i < recorder.reports.size(); ++i) {
-        EXPECT_EQ(recorder.reports[i].direction, EWHEELROTATE_DIRECTION_CLOCKWISE);
+        EXPECT_EQ(recorder.reports[i].direction, kWheelRotateClockwise);
         EXPECT_NEAR(recorder.reports[i].rotation, 15 * i, 0.01);
     }
 }
@@ -114,8 +114,8 @@ TEST_F(WheelTest, FollowsAClockwiseFingerAndReportsEachTurnAsClockwise) {
 TEST_F(WheelTest, AnticlockwiseTurnsReportDirectionZero) {
     turnFinger(90, 30, 4);
     EXPECT_NEAR(wheel->rotation(), -60, 0.01);
-    EXPECT_EQ(recorder.count(EWHEELROTATE_DIRECTION_CLOCKWISE), 0);
-    EXPECT_EQ(recorder.count(EWHEELROTATE_DIRECTION_ANTICLOCKWISE), 5);
+    EXPECT_EQ(recorder.count(kWheelRotateClockwise), 0);
+    EXPECT_EQ(recorder.count(kWheelRotateAnticlockwise), 5);
     EXPECT_NEAR(recorder.reports.back().rotation, -60, 0.01);
 }
 
@@ -183,13 +183,13 @@ TEST_F(WheelTest, StopsAtTheMaxWorkingAngleAndSaysNothingThere) {
     EXPECT_EQ(wheel->rotation(), 25);
     // The zero turn, then 15 and 30; the four moves past the limit are silent.
     EXPECT_EQ(recorder.reports.size(), 3u);
-    EXPECT_EQ(recorder.count(EWHEELROTATE_DIRECTION_CLOCKWISE), 2);
+    EXPECT_EQ(recorder.count(kWheelRotateClockwise), 2);
 
     recorder.reports.clear();
     moveFinger(90, 75, 1);
     EXPECT_NEAR(wheel->rotation(), 10, 0.01);
     ASSERT_EQ(recorder.reports.size(), 1u);
-    EXPECT_EQ(recorder.reports[0].direction, EWHEELROTATE_DIRECTION_ANTICLOCKWISE);
+    EXPECT_EQ(recorder.reports[0].direction, kWheelRotateAnticlockwise);
 }
 
 TEST_F(WheelTest, StopsAtTheMinWorkingAngleGoingTheOtherWay) {
@@ -199,7 +199,7 @@ TEST_F(WheelTest, StopsAtTheMinWorkingAngleGoingTheOtherWay) {
     EXPECT_EQ(recorder.reports.size(), 3u);
     moveFinger(30, 40, 1);
     EXPECT_NEAR(wheel->rotation(), -5, 0.01);
-    EXPECT_EQ(recorder.reports.back().direction, EWHEELROTATE_DIRECTION_CLOCKWISE);
+    EXPECT_EQ(recorder.reports.back().direction, kWheelRotateClockwise);
 }
 
 TEST_F(WheelTest, RatchetsAtOnceAfterAPauseThenEveryThreeSecondsOfTurning) {
@@ -233,7 +233,7 @@ TEST_F(WheelTest, AHiddenWheelStillTurnsAndReportsButMakesNoSound) {
     wheel->setVisible(false);
     turnFinger(0, 60, 4);
     EXPECT_NEAR(wheel->rotation(), 60, 0.01);
-    EXPECT_EQ(recorder.count(EWHEELROTATE_DIRECTION_CLOCKWISE), 4);
+    EXPECT_EQ(recorder.count(kWheelRotateClockwise), 4);
     EXPECT_EQ(ratchets(), 0);
 }
 
@@ -264,9 +264,9 @@ TEST_F(WheelTest, IsAskedBeforeTheMenusAndSwallowsWhatItTakes) {
 }
 
 TEST_F(WheelTest, LeavesTouchesOutsideItOrWhileUntouchableToOthers) {
-    TouchLayer* catcher = TouchLayer::createOne();
+    TouchLayer* catcher = TouchLayer::create();
     struct : TouchLayerDelegate {
-        void touchDidBegan(engine::Vec2) override { ++began; }
+        void onCaughtTouchBegan(engine::Vec2) override { ++began; }
         int began = 0;
     } behind;
     catcher->setTouchDelegate(&behind);

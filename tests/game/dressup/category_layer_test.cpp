@@ -22,7 +22,7 @@ struct Choice {
 
 class Recorder : public CategoryLayerDelegate {
 public:
-    void onCategoryItemDidSelect(int category, const std::string& fileName, Vec2 point) override {
+    void onCategoryItemSelected(int category, const std::string& fileName, Vec2 point) override {
         choices.push_back({category, fileName, point});
     }
     std::vector<Choice> choices;
@@ -196,7 +196,7 @@ TEST_F(CategoryLayerTest, EveryTapDuringTheSlideOutIsReportedAndThePanelLeavesOn
         EXPECT_EQ(recorder_.choices[i].category, 101);
     }
     EXPECT_FLOAT_EQ(recorder_.choices[3].point.x, late.x);
-    picker_->disMiss();  // a second dismissal changes nothing
+    picker_->dismiss();  // a second dismissal changes nothing
     h().advance(0.25);   // 0.58 s after the first choice
     EXPECT_TRUE(pickerOnStage());
     h().advance(0.15);

@@ -12,7 +12,7 @@
 #include "Classes/app/GameController.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/util/NodeHelper.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/harness/node_query.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/resources.h"

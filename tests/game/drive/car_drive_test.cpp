@@ -12,7 +12,7 @@
 #include "Classes/app/GameController.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/drive/DriveCarLayer.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/core/keypad_dispatcher.h"
 #include "engine/core/notification_center.h"
@@ -166,7 +166,7 @@ TEST_F(CarDriveTest, AMoveOutOfTheRoadIsRefusedOnThatAxisOnly) {
     for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1920, 1080}}) {
         SCOPED_TRACE(frame.width);
         startPlaying(frame);
-        const Vec2 off = namespaceST::STVisibleRect::getDesignOffset();
+        const Vec2 off = ScreenLayout::getDesignOffset();
         const struct {
             Vec2 at;
             double ax, ay;  // tilt of -3 / +3 points a frame
@@ -312,7 +312,7 @@ TEST_F(CarDriveTest, TheDiceBringAnItemEveryThreeSecondsAtTheTrucksHeight) {
     h().advance(0.1);
     ASSERT_EQ(layer_->getItems().size(), 1u);
     Sprite* item = layer_->getItems().back();
-    const float off = namespaceST::STVisibleRect::getDesignOffset().x;
+    const float off = ScreenLayout::getDesignOffset().x;
     EXPECT_NEAR(item->position().x, off + 1300, 15);
     EXPECT_LE(std::abs(item->position().y - car()->position().y), 30);
     EXPECT_EQ(item->zOrder(), static_cast<int>(768 - item->position().y));

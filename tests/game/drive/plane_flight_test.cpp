@@ -9,7 +9,7 @@
 #include "Classes/Component/GameOverBoard.h"
 #include "Classes/app/GameController.h"
 #include "Classes/drive/DrivePlaneLayer.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/scheduler.h"
@@ -25,7 +25,6 @@ using engine::TestHarness;
 using engine::Vec2;
 using menustest::advanceTo;
 using menustest::countEffect;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -169,7 +168,7 @@ TEST_F(PlaneFlightTest, SidewaysTiltSetsTheSkySpeed) {
 TEST_F(PlaneFlightTest, TiltSteersThePlaneInsideItsStrictBounds) {
     start(202, {1920, 1080});
     fly();
-    const Vec2 offset = STVisibleRect::getDesignOffset();
+    const Vec2 offset = ScreenLayout::getDesignOffset();
     // Resting tilt: y + 0.5 = 0, so the height holds.
     h().tilt(0.1, -0.5);  // steps one frame too
     h().frames(9);

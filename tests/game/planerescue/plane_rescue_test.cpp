@@ -126,7 +126,7 @@ protected:
     bool hook(Sprite* person) {
         const float ladderOffset = worldCentre(bottomSegment()).x - planeX();
         const float x = tapFor(worldCentre(person).x, ladderOffset);
-        EXPECT_TRUE(FirePlane::CheckPositionX(lastTapLocal)) << lastTapLocal;
+        EXPECT_TRUE(FirePlane::checkPositionX(lastTapLocal)) << lastTapLocal;
         h().tap(x, kGround);
         return waitFor([&] { return person->userData() != nullptr; }, 4);
     }
@@ -167,7 +167,7 @@ protected:
     void tapToWater(ParticleSystem* fire) {
         const float bagOffset = worldCentre(plane->getWaterBag()).x - planeX();
         const float x = tapFor(worldCentre(fire).x, bagOffset);
-        EXPECT_TRUE(FirePlane::CheckPositionX(lastTapLocal)) << lastTapLocal;
+        EXPECT_TRUE(FirePlane::checkPositionX(lastTapLocal)) << lastTapLocal;
         h().tap(x, kGround);
     }
 
@@ -407,7 +407,7 @@ TEST_F(PlaneRescueTest, TouchesOnTheButtonBarNeverReachThePlane) {
     advanceTo(8.1);
     const float x = plane->position().x;
     // The more-games button sits where a tap would be a stop point (x 162).
-    ASSERT_TRUE(FirePlane::CheckPositionX(162));
+    ASSERT_TRUE(FirePlane::checkPositionX(162));
     ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/MG.png]"));
     h().advance(1.5);
     EXPECT_EQ(plane->position().x, x);

@@ -16,7 +16,7 @@
 #include "Classes/truckrescue/CarRescueLayer.h"
 #include "Classes/truckrescue/HydrantLayer.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/harness/node_query.h"
 #include "engine/harness/test_harness.h"
@@ -33,7 +33,6 @@ using engine::Rect;
 using engine::Sprite;
 using engine::TestHarness;
 using engine::Vec2;
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -76,7 +75,7 @@ protected:
         layer_ = static_cast<CarRescueLayer*>(h().find("CarRescueLayer"));
         ASSERT_NE(layer_, nullptr);
         car_ = layer_->getCar();
-        cushion_ = layer_->getDianZi();
+        cushion_ = layer_->getCushion();
     }
     TestHarness& h() { return stage_->harness(); }
     int jumps() { return menustest::countEffect(h(), "play", kJump); }
@@ -86,10 +85,10 @@ protected:
     AddGasLayer* gasGame() { return childOfClass<AddGasLayer>(layer_, "AddGasLayer"); }
     HydrantLayer* hydrantGame() { return childOfClass<HydrantLayer>(layer_, "HydrantLayer"); }
     void inflate() {
-        h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+        h().tap(TestHarness::centreOf(car_->getCushionButton()));
         AddGasLayer* gas = gasGame();
         ASSERT_NE(gas, nullptr);
-        for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gas->onAddGasATime();
+        for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gas->onGasBarPumped();
         h().advance(1.1);
         ASSERT_TRUE(cushion_->visible());
     }
@@ -159,7 +158,7 @@ TEST_F(CarRescueTest, TheHouseIsDrawnTwiceWithThePeopleAndDarkRoomsBetween) {
         EXPECT_EQ(picture->zOrder(), 2);
         EXPECT_FLOAT_EQ(picture->position().x, bg->position().x);
         EXPECT_FLOAT_EQ(picture->position().y, bg->position().y);
-        EXPECT_FLOAT_EQ(picture->scaleX(), STVisibleRect::getRealDesignScale());
+        EXPECT_FLOAT_EQ(picture->scaleX(), ScreenLayout::getRealDesignScale());
         EXPECT_FLOAT_EQ(bg->scaleX(), picture->scaleX());
 
         // Something opaque and dark under the first copy fills the openings.
@@ -287,11 +286,11 @@ TEST_F(CarRescueTest, TheTruckDrivesInAndOnlyThenArmsTheCushionButtonOnce) {
     h().advance(2.0);
     for (Sprite* wheel : car_->getWheels()) EXPECT_NEAR(wheel->rotation(), 1080, 1);
     // Still braking: not armed yet.
-    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    h().tap(TestHarness::centreOf(car_->getCushionButton()));
     EXPECT_EQ(gasGame(), nullptr);
     h().advance(0.55);
     EXPECT_FLOAT_EQ(car_->position().x, 310);
-    engine::ControlButton* button = car_->getDianZiButton();
+    engine::ControlButton* button = car_->getCushionButton();
     EXPECT_NE(button->actionByTag(FireTruck::kPulseTag), nullptr);
 
     h().tap(TestHarness::centreOf(button));
@@ -456,7 +455,7 @@ TEST_F(CarRescueTest, TheLadderBringsEveryWindowPersonDownOneReachAtATime) {
             }
         }
         // The ladder phase ends 3.2 s after the last reach.
-        engine::ControlButton* hose = car_->getShuiGuanButton();
+        engine::ControlButton* hose = car_->getHoseButton();
         EXPECT_EQ(hose->actionByTag(FireTruck::kPulseTag), nullptr);
         h().advance(1.3);
         EXPECT_NE(hose->actionByTag(FireTruck::kPulseTag), nullptr);
@@ -473,26 +472,26 @@ TEST_F(CarRescueTest, OneDragStepReachesOnePersonEvenWhenTheLadderCoversMore) {
     inflate();
     catchBoth();
     const Rect everything{{-5000, -5000}, {10000, 10000}};
-    layer_->onFireTruckDidMoved(everything);
+    layer_->onFireTruckMoved(everything);
     EXPECT_EQ(layer_->getWindowPeople().size(), 2u);
     EXPECT_EQ(jumps(), 3);
     // A step that reaches nobody changes nothing.
-    layer_->onFireTruckDidMoved(Rect{{-5000, -5000}, {10, 10}});
+    layer_->onFireTruckMoved(Rect{{-5000, -5000}, {10, 10}});
     EXPECT_EQ(layer_->getWindowPeople().size(), 2u);
-    layer_->onFireTruckDidMoved(everything);
-    layer_->onFireTruckDidMoved(everything);
+    layer_->onFireTruckMoved(everything);
+    layer_->onFireTruckMoved(everything);
     EXPECT_TRUE(layer_->getWindowPeople().empty());
     // Reports after the last reach start the ending only once.
-    layer_->onFireTruckDidMoved(everything);
+    layer_->onFireTruckMoved(everything);
     h().advance(3.3);
-    EXPECT_EQ(car_->getShuiGuanButton()->runningActionCount(), 1);
+    EXPECT_EQ(car_->getHoseButton()->runningActionCount(), 1);
     EXPECT_FALSE(car_->isTouchEnabled());
 }
 
 TEST_F(CarRescueTest, TheHoseButtonOpensTheHydrantOnceThenTheViewZoomsIntoTheFires) {
     start(seedFor(2));
     throughTheLadder();
-    engine::ControlButton* hose = car_->getShuiGuanButton();
+    engine::ControlButton* hose = car_->getHoseButton();
     ASSERT_TRUE(hose->isTouchEnabled());
     h().tap(TestHarness::centreOf(hose));
     HydrantLayer* hydrant = hydrantGame();
@@ -503,8 +502,8 @@ TEST_F(CarRescueTest, TheHoseButtonOpensTheHydrantOnceThenTheViewZoomsIntoTheFir
     EXPECT_EQ(childrenOfClass(layer_, "HydrantLayer"), 1);
 
     const float scale = layer_->getScenePicture()->scaleX();
-    hydrant->onWaterPipeDidFinished();
-    for (int i = 0; i < HydrantLayer::kFullTurns; ++i) hydrant->onWaterBarDidTurned();
+    hydrant->onWaterPipeFinished();
+    for (int i = 0; i < HydrantLayer::kFullTurns; ++i) hydrant->onWaterBarTurned();
     h().advance(1.05);  // the hydrant game reports
     EXPECT_FALSE(layer_->getBackground()->visible());
     EXPECT_EQ(childOfClass<PutDownFireLayer>(layer_, "PutDownFireLayer"), nullptr);
@@ -528,7 +527,7 @@ TEST_F(CarRescueTest, TheBackKeyAsksTheSubGameOnStageNotTheHouse) {
 
     start();
     arrive();
-    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    h().tap(TestHarness::centreOf(car_->getCushionButton()));
     AddGasLayer* gas = gasGame();
     ASSERT_NE(gas, nullptr);
     h().advance(0.5);
@@ -552,7 +551,7 @@ static int drawIndex(const std::string& className) {
 TEST_F(CarRescueTest, ASubGamesStartOverDialogAndItsDimCoverTheButtonBar) {
     start();
     arrive();
-    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    h().tap(TestHarness::centreOf(car_->getCushionButton()));
     AddGasLayer* gas = gasGame();
     ASSERT_NE(gas, nullptr);
     h().advance(0.5);
@@ -585,7 +584,7 @@ TEST_F(CarRescueTest, AGameWhosePicturesAreGoneStillOpensOverPlaceholders) {
     const std::string root = engine::resourceRoot();
     engine::TextureCache::shared().purge();
     engine::setResourceRoot("/nonexistent-firecrew-resources");
-    h().tap(TestHarness::centreOf(car_->getDianZiButton()));
+    h().tap(TestHarness::centreOf(car_->getCushionButton()));
     engine::setResourceRoot(root);
     engine::TextureCache::shared().purge();
     EXPECT_NE(gasGame(), nullptr);

@@ -12,7 +12,7 @@ using subgametest::Finger;
 namespace {
 
 struct Releases : CushionDelegate {
-    void onCushionTouchDidEnd() override { ++count; }
+    void onCushionTouchEnded() override { ++count; }
     int count = 0;
 };
 

@@ -10,7 +10,7 @@
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/Component/WaterGun.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/core/keypad_dispatcher.h"
 #include "engine/core/notification_center.h"
@@ -143,7 +143,7 @@ TEST_F(PutDownFireTest, RoomStartsWithTwoToolsAndOneWaitingFireOfEachColour) {
 
 TEST_F(PutDownFireTest, OnATallerScreenFiresAndToolsKeepToTheVisibleRoom) {
     start({1024, 1024});
-    const float dy = namespaceST::STVisibleRect::getDesignOffset().y;
+    const float dy = ScreenLayout::getDesignOffset().y;
     ASSERT_GT(dy, 0);
     for (Fire* f : fires()) {
         EXPECT_GE(f->position().y, 300 + dy);

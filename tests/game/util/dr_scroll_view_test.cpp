@@ -15,12 +15,12 @@ using engine::Vec2;
 
 class Recorder : public DRScrollViewDelegate {
 public:
-    void scrollViewTouchBegin(Vec2 p) override { events.push_back("begin " + at(p)); }
-    void scrollViewWillScroll() override {
+    void onScrollViewTouchBegan(Vec2 p) override { events.push_back("begin " + at(p)); }
+    void onScrollViewDragged() override {
         if (events.empty() || events.back() != "scroll") events.push_back("scroll");
     }
-    void scrollViewTouchEnd(Vec2 p) override { events.push_back("tap " + at(p)); }
-    void scrollViewDidMoveEnd() override { events.push_back("dragged"); }
+    void onScrollViewTapped(Vec2 p) override { events.push_back("tap " + at(p)); }
+    void onScrollViewDragEnded() override { events.push_back("dragged"); }
 
     static std::string at(Vec2 p) {
         std::ostringstream s;
@@ -38,7 +38,7 @@ protected:
         view = DRScrollView::create({400, 300});
         view->setPosition(100, 100);
         view->setContentSize({1200, 900});
-        view->SetDRScrollViewDelegate(&recorder);
+        view->setScrollDelegate(&recorder);
         scene->addChild(view);
         h().run(scene);
     }
@@ -97,10 +97,10 @@ TEST_F(DRScrollViewTest, WillScrollComesOnEveryMoveFromTheThresholdOn) {
     int scrolls = 0;
     struct Counter : DRScrollViewDelegate {
         int* n;
-        void scrollViewWillScroll() override { ++*n; }
+        void onScrollViewDragged() override { ++*n; }
     } counter;
     counter.n = &scrolls;
-    view->SetDRScrollViewDelegate(&counter);
+    view->setScrollDelegate(&counter);
     h().down(200, 200);
     h().move(203, 200);
     EXPECT_EQ(scrolls, 0);
@@ -161,8 +161,8 @@ TEST_F(DRScrollViewTest, VerticalPullPastTheEndsIsTheRatioOfTheViewHeight) {
     EXPECT_NEAR(view->contentOffset().y, 51, 1e-3);
     h().up(200, 500);
 
-    view->SetVerticalRatioTop(0.2f);
-    view->SetVerticalRatioBottom(0.0f);
+    view->setVerticalRatioTop(0.2f);
+    view->setVerticalRatioBottom(0.0f);
     EXPECT_NEAR(view->minInset().y, -541, 1e-3);  // only at the next update
     view->updateInset();
     EXPECT_NEAR(view->minInset().y, -490 - 102, 1e-3);

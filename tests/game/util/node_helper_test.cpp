@@ -12,7 +12,7 @@ namespace {
 TEST(NodeHelper, AddSpriteAddsWithZAndTag) {
     gametest::GameStage stage;
     engine::RefPtr<engine::Node> parent(engine::Node::create());
-    engine::Sprite* s = NodeHelper::AddSprite("UI/home.png", parent.get(), 3, 7);
+    engine::Sprite* s = NodeHelper::addSprite("UI/home.png", parent.get(), 3, 7);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->parent(), parent.get());
     EXPECT_EQ(s->zOrder(), 3);
@@ -22,7 +22,7 @@ TEST(NodeHelper, AddSpriteAddsWithZAndTag) {
 TEST(NodeHelper, AddSpriteOfAMissingPictureAddsAPlaceholderAndLogs) {
     gametest::GameStage stage;
     engine::RefPtr<engine::Node> parent(engine::Node::create());
-    EXPECT_NE(NodeHelper::AddSprite("UI/none.png", parent.get(), 0, 0), nullptr);
+    EXPECT_NE(NodeHelper::addSprite("UI/none.png", parent.get(), 0, 0), nullptr);
     EXPECT_EQ(parent->childCount(), 1);
     EXPECT_TRUE(stage.harness().logContains("UI/none.png"));
 }

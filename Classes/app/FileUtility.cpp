@@ -1,4 +1,4 @@
-#include "Classes/app/STFileUtility.h"
+#include "Classes/app/FileUtility.h"
 
 #include <sys/stat.h>
 
@@ -8,9 +8,9 @@
 #include "Classes/app/STSystemFunction.h"
 #include "engine/core/log.h"
 
-std::string STFileUtility::getStoragePath() { return STSystemFunction().getSdCardPath(); }
+std::string FileUtility::getStoragePath() { return STSystemFunction().getSdCardPath(); }
 
-bool STFileUtility::createDirectory(const std::string& path) {
+bool FileUtility::createDirectory(const std::string& path) {
     // Missing parents are made too: a desktop without a Pictures folder yet
     // should still keep the child's photos.
     if (auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0) {
@@ -23,6 +23,6 @@ bool STFileUtility::createDirectory(const std::string& path) {
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     }
-    engine::log("STFileUtility::createDirectory %s failed: %s", path.c_str(), std::strerror(errno));
+    engine::log("FileUtility::createDirectory %s failed: %s", path.c_str(), std::strerror(errno));
     return false;
 }

@@ -17,7 +17,7 @@ class Node;
 class ParticleSystem;
 }  // namespace engine
 
-class STActionManager {
+class SharedActions {
 public:
     // Six scale-to steps, 0.58 s in all, ending at scale (0.99, 1.0). Not run.
     static engine::FiniteTimeAction* getJellyAction();
@@ -27,7 +27,7 @@ public:
     static void shakeNode(engine::Node* node, float amount, int times);
 
     // `times` wobbles of -10 then +10 degrees, `duration` seconds each way.
-    static void RotateNode(engine::Node* node, float duration, int times);
+    static void rotateNode(engine::Node* node, float duration, int times);
 
     // Two horizontal and two vertical shakes at once; the node ends where it
     // started.
@@ -44,7 +44,7 @@ public:
                                                  int zOrder, bool removeAtEnd) {
         engine::FiniteTimeAction* call =
             selector ? engine::CallFunction::create(node, selector) : nullptr;
-        return fireAnimationWithCall(node, call, zOrder, removeAtEnd);
+        return _fireAnimationWithCall(node, call, zOrder, removeAtEnd);
     }
 
     // A burst of star blinks over `node`, removed when it has finished, with
@@ -57,10 +57,10 @@ public:
 
     // One of the three flight paths of an obstacle (types 1 to 3), ending
     // with the node removed. Other types leave the node alone.
-    static void StoneAction(engine::Node* node, int type);
+    static void stoneAction(engine::Node* node, int type);
 
 private:
-    static engine::ParticleSystem* fireAnimationWithCall(engine::Node* node,
+    static engine::ParticleSystem* _fireAnimationWithCall(engine::Node* node,
                                                          engine::FiniteTimeAction* call,
                                                          int zOrder, bool removeAtEnd);
 };

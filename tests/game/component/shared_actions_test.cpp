@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/media/particle_system.h"
@@ -36,12 +36,12 @@ protected:
     double now = 0;
 };
 
-using STActionManagerTiming = ClockedNode;
+using SharedActionsTiming = ClockedNode;
 
-TEST_F(STActionManagerTiming, JellyRunsSixAbsoluteStepsAndEndsAtPoint99) {
+TEST_F(SharedActionsTiming, JellyRunsSixAbsoluteStepsAndEndsAtPoint99) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        engine::FiniteTimeAction* jelly = STActionManager::getJellyAction();
+        engine::FiniteTimeAction* jelly = SharedActions::getJellyAction();
         EXPECT_NEAR(jelly->duration(), 0.58, 1e-6);
         double start = now;
         node->runAction(jelly);
@@ -58,9 +58,9 @@ TEST_F(STActionManagerTiming, JellyRunsSixAbsoluteStepsAndEndsAtPoint99) {
     }
 }
 
-TEST_F(STActionManagerTiming, ShakeScalesDistanceAndTimeAndComesBack) {
+TEST_F(SharedActionsTiming, ShakeScalesDistanceAndTimeAndComesBack) {
     node->setPosition(100, 50);
-    STActionManager::shakeNode(node, 0.5f, 3);
+    SharedActions::shakeNode(node, 0.5f, 3);
     until(0.015);
     EXPECT_NEAR(node->position().x, 95, 1e-3);
     until(0.045);
@@ -77,9 +77,9 @@ TEST_F(STActionManagerTiming, ShakeScalesDistanceAndTimeAndComesBack) {
     EXPECT_EQ(node->position().y, 50);
 }
 
-TEST_F(STActionManagerTiming, ScreenShakeEndsWhereItStarted) {
+TEST_F(SharedActionsTiming, ScreenShakeEndsWhereItStarted) {
     node->setPosition(10, 20);
-    STActionManager::shakeScreen(node, 2.0f);
+    SharedActions::shakeScreen(node, 2.0f);
     until(0.08);  // vertical first move: up by 20
     EXPECT_NEAR(node->position().y, 40, 1e-3);
     until(0.49);
@@ -90,8 +90,8 @@ TEST_F(STActionManagerTiming, ScreenShakeEndsWhereItStarted) {
     EXPECT_NEAR(node->position().y, 20, 1e-3);
 }
 
-TEST_F(STActionManagerTiming, WobbleTurnsLeftAndBack) {
-    STActionManager::RotateNode(node, 0.1f, 2);
+TEST_F(SharedActionsTiming, WobbleTurnsLeftAndBack) {
+    SharedActions::rotateNode(node, 0.1f, 2);
     until(0.1);
     EXPECT_NEAR(node->rotation(), -10, 1e-3);
     until(0.2);
@@ -111,7 +111,7 @@ struct StoneCase {
     engine::Vec2 atLastMoveEnd;  // offset from the start when the long move ends
 };
 
-TEST_F(STActionManagerTiming, StoneFliesItsPathAndIsRemoved) {
+TEST_F(SharedActionsTiming, StoneFliesItsPathAndIsRemoved) {
     ASSERT_FLOAT_EQ(engine::Director::shared().visibleSize().height, 768);
     const StoneCase cases[] = {
         {1, 500, -500, 6.0, {-1400, 50 - 500}},
@@ -126,7 +126,7 @@ TEST_F(STActionManagerTiming, StoneFliesItsPathAndIsRemoved) {
         node->setActionManager(manager.get());
         parent->addChild(node);
         node->setPosition(1000, c.y);
-        STActionManager::StoneAction(node, c.type);
+        SharedActions::stoneAction(node, c.type);
         engine::RefPtr<engine::Node> keep(node);
         double start = now;
         until(start + c.lastMoveEnds);
@@ -139,17 +139,17 @@ TEST_F(STActionManagerTiming, StoneFliesItsPathAndIsRemoved) {
     }
 }
 
-TEST_F(STActionManagerTiming, UnknownStoneTypeDoesNothing) {
+TEST_F(SharedActionsTiming, UnknownStoneTypeDoesNothing) {
     node->setPosition(300, 200);
-    STActionManager::StoneAction(node, 4);
-    STActionManager::StoneAction(node, 0);
+    SharedActions::stoneAction(node, 4);
+    SharedActions::stoneAction(node, 0);
     EXPECT_EQ(node->runningActionCount(), 0);
     until(1);
     EXPECT_EQ(node->position(), (engine::Vec2{300, 200}));
 }
 
-TEST(STActionManager, FrameAnimationNamesNumberedFiles) {
-    engine::RefPtr<engine::Animate> animate(STActionManager::getFrameAnimation("UI/hand_", 2, 4));
+TEST(SharedActions, FrameAnimationNamesNumberedFiles) {
+    engine::RefPtr<engine::Animate> animate(SharedActions::getFrameAnimation("UI/hand_", 2, 4));
     ASSERT_TRUE(animate);
     const auto& frames = animate->animation()->frames();
     ASSERT_EQ(frames.size(), 2u);
@@ -159,7 +159,7 @@ TEST(STActionManager, FrameAnimationNamesNumberedFiles) {
     EXPECT_EQ(animate->animation()->loops(), 4u);
     EXPECT_NEAR(animate->duration(), 1.6, 1e-6);
 
-    engine::RefPtr<engine::Animate> empty(STActionManager::getFrameAnimation("UI/hand_", 0, 1));
+    engine::RefPtr<engine::Animate> empty(SharedActions::getFrameAnimation("UI/hand_", 0, 1));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->animation()->frames().empty());
     animate.reset();
@@ -174,9 +174,9 @@ public:
     int calls = 0;
 };
 
-class STActionManagerOnStage : public ::testing::Test {
+class SharedActionsOnStage : public ::testing::Test {
 protected:
-    STActionManagerOnStage() {
+    SharedActionsOnStage() {
         engine::Scene* scene = engine::Scene::create();
         host = new Caller();
         host->autorelease();
@@ -190,8 +190,8 @@ protected:
     Caller* host = nullptr;
 };
 
-TEST_F(STActionManagerOnStage, FireRisesHalfAHeightThenCallsAndGoes) {
-    engine::ParticleSystem* fire = STActionManager::fireAnimation(host, &Caller::done, 100, true);
+TEST_F(SharedActionsOnStage, FireRisesHalfAHeightThenCallsAndGoes) {
+    engine::ParticleSystem* fire = SharedActions::fireAnimation(host, &Caller::done, 100, true);
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(fire->parent(), host);
     EXPECT_EQ(fire->zOrder(), 100);
@@ -204,8 +204,8 @@ TEST_F(STActionManagerOnStage, FireRisesHalfAHeightThenCallsAndGoes) {
     EXPECT_EQ(h().findAllIncludingHidden("ParticleSystem").size(), 0u);
 }
 
-TEST_F(STActionManagerOnStage, FireWithoutCallOrRemovalKeepsBurningAtTheEdge) {
-    engine::ParticleSystem* fire = STActionManager::fireAnimation(host, nullptr, 100, false);
+TEST_F(SharedActionsOnStage, FireWithoutCallOrRemovalKeepsBurningAtTheEdge) {
+    engine::ParticleSystem* fire = SharedActions::fireAnimation(host, nullptr, 100, false);
     ASSERT_NE(fire, nullptr);
     h().advance(3.5);
     ASSERT_EQ(h().findAllIncludingHidden("ParticleSystem").size(), 1u);
@@ -213,16 +213,16 @@ TEST_F(STActionManagerOnStage, FireWithoutCallOrRemovalKeepsBurningAtTheEdge) {
     EXPECT_EQ(host->calls, 0);
 }
 
-TEST_F(STActionManagerOnStage, FireCallsWithoutRemovalAndStays) {
-    STActionManager::fireAnimation(host, &Caller::done, 5, false);
+TEST_F(SharedActionsOnStage, FireCallsWithoutRemovalAndStays) {
+    SharedActions::fireAnimation(host, &Caller::done, 5, false);
     h().advance(3.1);
     EXPECT_EQ(host->calls, 1);
     EXPECT_EQ(h().findAllIncludingHidden("ParticleSystem").size(), 1u);
 }
 
-TEST_F(STActionManagerOnStage, StarBurstCoversTheNodeAndPlaysItsSound) {
+TEST_F(SharedActionsOnStage, StarBurstCoversTheNodeAndPlaysItsSound) {
     host->setContentSize({200, 100});
-    engine::ParticleSystem* stars = STActionManager::showParticle(host);
+    engine::ParticleSystem* stars = SharedActions::showParticle(host);
     ASSERT_NE(stars, nullptr);
     EXPECT_EQ(stars->parent(), host);
     EXPECT_EQ(stars->position(), (engine::Vec2{100, 50}));

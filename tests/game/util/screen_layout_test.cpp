@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/util/STVisibleRect.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/nodes/node.h"
-
-using namespaceST::STVisibleRect;
 
 namespace {
 
@@ -16,14 +14,14 @@ class WorkedValues : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(WorkedValues, MatchTheLayoutTable) {
     const LayoutCase& c = GetParam();
-    STVisibleRect::setupVisibleRect({c.frameW, c.frameH}, {1024, 768});
-    EXPECT_NEAR(STVisibleRect::getRealDesignScale(), c.r, 1e-3);
-    EXPECT_NEAR(STVisibleRect::getRealDesignSize().width, c.realW, 0.01);
-    EXPECT_NEAR(STVisibleRect::getRealDesignSize().height, c.realH, 0.01);
-    EXPECT_NEAR(STVisibleRect::getDesignOffset().x, c.offX, 0.01);
-    EXPECT_NEAR(STVisibleRect::getDesignOffset().y, c.offY, 0.01);
-    EXPECT_FLOAT_EQ(STVisibleRect::getDesignCeneter().x, 512);
-    EXPECT_FLOAT_EQ(STVisibleRect::getDesignCeneter().y, 384);
+    ScreenLayout::setupVisibleRect({c.frameW, c.frameH}, {1024, 768});
+    EXPECT_NEAR(ScreenLayout::getRealDesignScale(), c.r, 1e-3);
+    EXPECT_NEAR(ScreenLayout::getRealDesignSize().width, c.realW, 0.01);
+    EXPECT_NEAR(ScreenLayout::getRealDesignSize().height, c.realH, 0.01);
+    EXPECT_NEAR(ScreenLayout::getDesignOffset().x, c.offX, 0.01);
+    EXPECT_NEAR(ScreenLayout::getDesignOffset().y, c.offY, 0.01);
+    EXPECT_FLOAT_EQ(ScreenLayout::getDesignCenter().x, 512);
+    EXPECT_FLOAT_EQ(ScreenLayout::getDesignCenter().y, 384);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,12 +46,12 @@ class Placement : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Placement, LandsWhereThePinsSay) {
     const PlaceCase& c = GetParam();
-    STVisibleRect::setupVisibleRect({c.frameW, c.frameH}, {1024, 768});
+    ScreenLayout::setupVisibleRect({c.frameW, c.frameH}, {1024, 768});
     engine::Node* node = engine::Node::create();
     if (c.toVisibleEdge) {
-        STVisibleRect::placeToVisibleEdge(node, c.x, c.y, c.pins);
+        ScreenLayout::placeToVisibleEdge(node, c.x, c.y, c.pins);
     } else {
-        STVisibleRect::place(node, c.x, c.y, c.pins);
+        ScreenLayout::place(node, c.x, c.y, c.pins);
     }
     EXPECT_NEAR(node->position().x, c.wantX, 0.01) << c.what;
     EXPECT_NEAR(node->position().y, c.wantY, 0.01) << c.what;
@@ -117,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"19.5:9 edge top", 2340, 1080, 100, 200, Pin::Top, true, 420, 440}));
 
 TEST(Placement, NullNodeIsIgnored) {
-    STVisibleRect::setupVisibleRect({1920, 1080}, {1024, 768});
-    STVisibleRect::setPosition(nullptr, 1, 2, true, false, true);
-    STVisibleRect::setPositionWithRetainOffset(nullptr, 1, 2, true, true);
+    ScreenLayout::setupVisibleRect({1920, 1080}, {1024, 768});
+    ScreenLayout::place(nullptr, 1, 2, Pin::Top | Pin::Left);
+    ScreenLayout::placeToVisibleEdge(nullptr, 1, 2, Pin::Top | Pin::Bottom);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Classes/Component/STActionManager.h"
+#include "Classes/Component/SharedActions.h"
 #include <algorithm>
 
 #include "Classes/app/MusicDefine.h"
@@ -31,36 +31,36 @@ unsigned timesOrZero(int times) { return times > 0 ? static_cast<unsigned>(times
 
 }  // namespace
 
-FiniteTimeAction* STActionManager::getJellyAction() {
+FiniteTimeAction* SharedActions::getJellyAction() {
     return Sequence::create({ScaleTo::create(0.13f, 1.0f, 0.9f), ScaleTo::create(0.11f, 0.92f, 1.0f),
                              ScaleTo::create(0.10f, 1.0f, 0.96f), ScaleTo::create(0.09f, 0.98f, 1.0f),
                              ScaleTo::create(0.08f, 1.0f, 0.99f), ScaleTo::create(0.07f, 0.99f, 1.0f)});
 }
 
-void STActionManager::shakeNode(Node* node, float amount, int times) {
+void SharedActions::shakeNode(Node* node, float amount, int times) {
     if (!node || times <= 0) return;
     node->runAction(Repeat::create(horizontalCycle(amount), timesOrZero(times)));
 }
 
-void STActionManager::RotateNode(Node* node, float duration, int times) {
+void SharedActions::rotateNode(Node* node, float duration, int times) {
     if (!node || times <= 0) return;
     auto* wobble = Sequence::create({RotateBy::create(duration, -10), RotateBy::create(duration, 10)});
     node->runAction(Repeat::create(wobble, timesOrZero(times)));
 }
 
-void STActionManager::shakeScreen(Node* node, float amount) {
+void SharedActions::shakeScreen(Node* node, float amount) {
     if (!node) return;
     node->runAction(Repeat::create(horizontalCycle(amount), 2));
     node->runAction(Repeat::create(verticalCycle(amount), 2));
 }
 
-ParticleSystem* STActionManager::fireAnimationWithCall(Node* node, FiniteTimeAction* call,
+ParticleSystem* SharedActions::_fireAnimationWithCall(Node* node, FiniteTimeAction* call,
                                                        int zOrder, bool removeAtEnd) {
     if (!node) return nullptr;
     ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
     if (!fire) {
         // Without its fire the scene must still move on.
-        engine::log("STActionManager::fireAnimation: no fire, calling on at once");
+        engine::log("SharedActions::fireAnimation: no fire, calling on at once");
         if (call) node->runAction(call);
         return nullptr;
     }
@@ -84,7 +84,7 @@ ParticleSystem* STActionManager::fireAnimationWithCall(Node* node, FiniteTimeAct
     return fire;
 }
 
-ParticleSystem* STActionManager::showParticle(Node* node) {
+ParticleSystem* SharedActions::showParticle(Node* node) {
     if (!node) return nullptr;
     ParticleSystem* stars = ParticleSystem::create("Particle/starBlink.plist");
     if (stars) {
@@ -98,7 +98,7 @@ ParticleSystem* STActionManager::showParticle(Node* node) {
     return stars;
 }
 
-Animate* STActionManager::getFrameAnimation(const std::string& prefix, int count, int loops) {
+Animate* SharedActions::getFrameAnimation(const std::string& prefix, int count, int loops) {
     Animation* animation = Animation::create();
     for (int i = 1; i <= count; ++i) animation->addFrameWithFile(prefix + std::to_string(i) + ".png");
     animation->setDelayPerFrame(0.2f);
@@ -106,7 +106,7 @@ Animate* STActionManager::getFrameAnimation(const std::string& prefix, int count
     return Animate::create(animation);
 }
 
-void STActionManager::StoneAction(Node* node, int type) {
+void SharedActions::stoneAction(Node* node, int type) {
     if (!node || type < 1 || type > 3) return;
     float d = type == 2 ? 800.0f : 500.0f;
     float half = Director::shared().visibleSize().height * 0.5f;

@@ -1,4 +1,4 @@
-#include "Classes/frame/AlumnAdapter.h"
+#include "Classes/frame/AlbumAdapter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/app/STFileUtility.h"
+#include "Classes/app/FileUtility.h"
 #include "Classes/app/STSystemFunction.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/util/NodeHelper.h"
@@ -45,8 +45,8 @@ std::string reservePhotoPath(const std::string& folder, uint64_t millis, bool* r
 
 }  // namespace
 
-void AlumnAdapter::saveToAlumn(engine::RenderImage* image) {
-    STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/Marovine");
+void AlbumAdapter::saveToAlbum(engine::RenderImage* image) {
+    FileUtility::createDirectory(FileUtility::getStoragePath() + "/Marovine");
     STSystemFunction system;
     const std::string folder = system.getSdCardPath() + "/Marovine/";
     const uint64_t millis = NodeHelper::milliSecondsSinceEpoch();
@@ -67,7 +67,7 @@ void AlumnAdapter::saveToAlumn(engine::RenderImage* image) {
     }
 }
 
-void AlumnAdapter::showResult(bool saved) {
+void AlbumAdapter::showResult(bool saved) {
     if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 1)) {
         dialog->setPositiveBtnText("OK");
         dialog->setContentText(saved ? "Your image was saved to your Camera Roll!"

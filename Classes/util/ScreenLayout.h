@@ -23,15 +23,13 @@ constexpr bool pinned(Pin pins, Pin edge) {
     return (static_cast<unsigned>(pins) & static_cast<unsigned>(edge)) != 0;
 }
 
-namespace namespaceST {
-
-class STVisibleRect {
+class ScreenLayout {
 public:
     // Called once at launch with the frame size in pixels and the design size.
     static void setupVisibleRect(const engine::Size& frameSize, const engine::Size& designSize);
 
     static engine::Size getDesignSize();
-    static engine::Vec2 getDesignCeneter();
+    static engine::Vec2 getDesignCenter();
     static engine::Size getFrameSize();
     static engine::Size getRealDesignSize();
     static float getRealDesignScale();
@@ -49,20 +47,11 @@ public:
     // both apply when both are given. Left has no effect here.
     static void placeToVisibleEdge(engine::Node* node, float x, float y, Pin pins = Pin::None);
 
-    // The older boolean form of place() and placeToVisibleEdge(), until every
-    // caller names its pins.
-    static void setPosition(engine::Node* node, float x, float y, bool top = false,
-                            bool bottom = false, bool left = false);
-    static void setPositionWithRetainOffset(engine::Node* node, float x, float y,
-                                            bool top = false, bool bottom = false);
-
 private:
-    static engine::Size s_designSize;
-    static engine::Size s_frameSize;
-    static float s_realDesignScale;
-    static engine::Size s_realDesignSize;
-    static engine::Vec2 s_designOffset;
-    static engine::Vec2 s_topLeftOffset;
+    static engine::Size s_tDesignSize;
+    static engine::Size s_tFrameSize;
+    static float s_fRealDesignScale;
+    static engine::Size s_tRealDesignSize;
+    static engine::Vec2 s_tDesignOffset;
+    static engine::Vec2 s_tTopLeftOffset;
 };
-
-}  // namespace namespaceST

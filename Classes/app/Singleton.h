@@ -2,7 +2,7 @@
 #pragma once
 
 template <class T>
-class SingleTon {
+class Singleton {
 public:
     static T* getInstance() {
         static T* instance = new T();
@@ -10,6 +10,6 @@ public:
     }
 
 protected:
-    SingleTon() = default;
-    virtual ~SingleTon() = default;
+    Singleton() = default;
+    virtual ~Singleton() = default;
 };

@@ -3,7 +3,7 @@
 
 #include <string>
 
-class STFileUtility {
+class FileUtility {
 public:
     static std::string getStoragePath();
     // True if the folder was made (with any missing parents) or already

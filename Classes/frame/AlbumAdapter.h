@@ -7,11 +7,11 @@ namespace engine {
 class RenderImage;
 }
 
-class AlumnAdapter {
+class AlbumAdapter {
 public:
     // The caller keeps ownership of `image`. A failed save (no image, an
     // unwritable folder, a full disk) shows the "unable to be saved" dialog.
-    static void saveToAlumn(engine::RenderImage* image);
+    static void saveToAlbum(engine::RenderImage* image);
 
 private:
     static void showResult(bool saved);

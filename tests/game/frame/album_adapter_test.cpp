@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/frame/AlumnAdapter.h"
+#include "Classes/frame/AlbumAdapter.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/core/director.h"
@@ -25,9 +25,9 @@ const char* const kNotSaved =
 
 NodeHelper::TimeOfDay fixedClock() { return {12, 345678}; }
 
-class AlumnAdapterTest : public ::testing::Test {
+class AlbumAdapterTest : public ::testing::Test {
 protected:
-    AlumnAdapterTest() {
+    AlbumAdapterTest() {
         root = fs::temp_directory_path() / ("firecrew-photos-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
@@ -36,7 +36,7 @@ protected:
         picture = engine::RenderImage::create({32, 24}, 1);
         picture->retain();
     }
-    ~AlumnAdapterTest() override {
+    ~AlbumAdapterTest() override {
         NodeHelper::setTimeOfDayFunction(nullptr);
         picture->release();
         fs::remove_all(root);
@@ -59,9 +59,9 @@ protected:
     engine::RenderImage* picture = nullptr;
 };
 
-TEST_F(AlumnAdapterTest, SavesAJpegNamedByTheClockAndSaysSo) {
+TEST_F(AlbumAdapterTest, SavesAJpegNamedByTheClockAndSaysSo) {
     useStorage(root);
-    AlumnAdapter::saveToAlumn(picture);
+    AlbumAdapter::saveToAlbum(picture);
     h().frames(1);
     fs::path file = root / "Marovine" / "12345.jpg";
     EXPECT_TRUE(fs::is_regular_file(file));
@@ -81,13 +81,13 @@ TEST_F(AlumnAdapterTest, SavesAJpegNamedByTheClockAndSaysSo) {
 // A photo already there is a child's earlier picture: it stays as it was and
 // the new one takes the next free number, never a name like "12345-1" that
 // would not read as the clock.
-TEST_F(AlumnAdapterTest, ExistingPhotosAreKeptAndTheNextFreeNameIsTaken) {
+TEST_F(AlbumAdapterTest, ExistingPhotosAreKeptAndTheNextFreeNameIsTaken) {
     useStorage(root);
     fs::path folder = root / "Marovine";
     fs::create_directories(folder);
     std::ofstream(folder / "12345.jpg") << "old";
     fs::create_directory(folder / "12346.jpg");  // anything of that name is taken
-    AlumnAdapter::saveToAlumn(picture);
+    AlbumAdapter::saveToAlbum(picture);
     h().frames(1);
     EXPECT_TRUE(shows(kSaved));
     std::ifstream old(folder / "12345.jpg");
@@ -100,10 +100,10 @@ TEST_F(AlumnAdapterTest, ExistingPhotosAreKeptAndTheNextFreeNameIsTaken) {
 }
 
 // Two photos within one millisecond of the clock.
-TEST_F(AlumnAdapterTest, TwoPhotosAtTheSameMillisecondGetTwoFiles) {
+TEST_F(AlbumAdapterTest, TwoPhotosAtTheSameMillisecondGetTwoFiles) {
     useStorage(root);
-    AlumnAdapter::saveToAlumn(picture);
-    AlumnAdapter::saveToAlumn(picture);
+    AlbumAdapter::saveToAlbum(picture);
+    AlbumAdapter::saveToAlbum(picture);
     EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "12345.jpg"));
     EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "12346.jpg"));
 }
@@ -112,10 +112,10 @@ NodeHelper::TimeOfDay lateClock() { return {1700000000, 123456}; }
 
 // Today's date is far past 2^31 milliseconds: the name keeps every digit and
 // never starts with '-', which shell tools would read as an option.
-TEST_F(AlumnAdapterTest, TodaysClockGivesThePlainMillisecondName) {
+TEST_F(AlbumAdapterTest, TodaysClockGivesThePlainMillisecondName) {
     useStorage(root);
     NodeHelper::setTimeOfDayFunction(lateClock);
-    AlumnAdapter::saveToAlumn(picture);
+    AlbumAdapter::saveToAlbum(picture);
     h().frames(1);
     EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "1700000000123.jpg"));
     EXPECT_TRUE(shows(kSaved));
@@ -123,30 +123,30 @@ TEST_F(AlumnAdapterTest, TodaysClockGivesThePlainMillisecondName) {
 
 // A storage path that cannot hold the folder (here a plain file) must end in
 // the failure text, never the success one; the gallery is still told.
-TEST_F(AlumnAdapterTest, FailedSaveSaysItWasNotSaved) {
+TEST_F(AlbumAdapterTest, FailedSaveSaysItWasNotSaved) {
     fs::path notAFolder = root / "file";
     std::ofstream(notAFolder) << "x";
     useStorage(notAFolder);
-    AlumnAdapter::saveToAlumn(picture);
+    AlbumAdapter::saveToAlbum(picture);
     h().frames(1);
     EXPECT_TRUE(shows(kNotSaved));
     EXPECT_FALSE(shows(kSaved));
     EXPECT_EQ(refreshedPath(), (notAFolder / "Marovine" / "12345.jpg").string());
 }
 
-TEST_F(AlumnAdapterTest, NoPictureSaysItWasNotSaved) {
+TEST_F(AlbumAdapterTest, NoPictureSaysItWasNotSaved) {
     useStorage(root);
-    AlumnAdapter::saveToAlumn(nullptr);
+    AlbumAdapter::saveToAlbum(nullptr);
     h().frames(1);
     EXPECT_TRUE(shows(kNotSaved));
     EXPECT_FALSE(fs::exists(root / "Marovine" / "12345.jpg"));
 }
 
-TEST_F(AlumnAdapterTest, OpenDialogMeansNoResultDialogButTheFileIsSaved) {
+TEST_F(AlbumAdapterTest, OpenDialogMeansNoResultDialogButTheFileIsSaved) {
     useStorage(root);
     engine::Director::shared().runningScene()->addChild(Dialog::create({650, 400}, nullptr, 2), 9999);
     h().frames(1);
-    AlumnAdapter::saveToAlumn(picture);
+    AlbumAdapter::saveToAlbum(picture);
     h().frames(1);
     EXPECT_EQ(h().findAll("Dialog").size(), 1u);
     EXPECT_FALSE(shows(kSaved));
