@@ -82,18 +82,10 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const Affine& worldToPixel)
     if (w > 0 && h > 0) {
         // The target's corners in world points; a pixel's margin keeps the
         // edges' antialiasing.
-        const Affine toWorld = worldToPixel.inverse();
-        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-        const Vec2 corners[4] = {{-1, -1}, {w + 1.0f, -1}, {-1, h + 1.0f}, {w + 1.0f, h + 1.0f}};
-        for (Vec2 c : corners) {
-            Vec2 p = toWorld.apply(c);
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
-        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
-            setVisibleArea(Rect{x0, y0, x1 - x0, y1 - y0});
+        const Rect area = worldToPixel.inverse().apply(Rect{-1, -1, w + 2.0f, h + 2.0f});
+        if (std::isfinite(area.minX()) && std::isfinite(area.minY()) && std::isfinite(area.maxX()) &&
+            std::isfinite(area.maxY()))
+            setVisibleArea(area);
     }
 }
 

@@ -381,22 +381,22 @@ void Node::exit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAll();
-    if (children_.empty()) return;
-    ChildWalk walk(children_);
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        Node* child = walk[i];
-        if (child->parent_ == this) child->cleanup();
-    }
+    forEachOwnChild(&Node::cleanup);
 }
 
 void Node::stopSubtree() {
     stopAllActions();
     unscheduleAll();
+    forEachOwnChild(&Node::stopSubtree);
+}
+
+void Node::forEachOwnChild(void (Node::*step)()) {
     if (children_.empty()) return;
+    // A step may take children away: only those still ours are stepped.
     ChildWalk walk(children_);
     for (std::size_t i = 0; i < walk.size(); ++i) {
         Node* child = walk[i];
-        if (child->parent_ == this) child->stopSubtree();
+        if (child->parent_ == this) (child->*step)();
     }
 }
 

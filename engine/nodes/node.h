@@ -208,6 +208,9 @@ protected:
     void updateDisplayedColor(Color3 parentColor);
 
 private:
+    // Runs `step` on each child, over a copy of the list, skipping any that
+    // an earlier step took away.
+    void forEachOwnChild(void (Node::*step)());
     struct DrawWalk;
 
     void updateTransform() const;

@@ -79,7 +79,9 @@ TEST_F(CullingTest, FullyFadedNodesAreSkippedAndTheirSubtreeWhenItCascades) {
         parent->visit(canvas, Affine::identity());
         // Not cascading, the child keeps its own opacity and still shows.
         ASSERT_EQ(canvas.calls().size(), cascades ? 0u : 1u);
-        if (!cascades) EXPECT_NE(canvas.calls()[0].texture, nullptr);
+        if (!cascades) {
+            EXPECT_NE(canvas.calls()[0].texture, nullptr);
+        }
         parent->setOpacity(1);
         canvas.clear();
         parent->visit(canvas, Affine::identity());

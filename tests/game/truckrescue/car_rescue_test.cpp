@@ -188,7 +188,9 @@ TEST_F(CarRescueTest, TheHouseIsDrawnTwiceWithThePeopleAndDarkRoomsBetween) {
         EXPECT_FALSE(cushion_->visible());
         EXPECT_FALSE(cushion_->isTouchable());
         EXPECT_FLOAT_EQ(cushion_->position().x, 600);
-        if (frame.width == 1024) EXPECT_FLOAT_EQ(cushion_->position().y, 200);
+        if (frame.width == 1024) {
+            EXPECT_FLOAT_EQ(cushion_->position().y, 200);
+        }
         cushion_->setVisible(true);
         EXPECT_GE(engine::worldBoundingBox(cushion_).minY(), visible.minY());
         cushion_->setVisible(false);
