@@ -57,7 +57,6 @@ constexpr const char* kBalloonFormat = "Content/FinishPage/qiuqiu/qiqiu_%d.png";
 constexpr int kBalloonPictures = 17;
 constexpr int kBalloonCount = 20;
 constexpr const char* kHatThumbFolder = "Content/Dress/Hat/";
-constexpr const char* kPersonPrefix = "Content/Dress/Person/";
 
 // The bigger start the background zooms back from as the scene opens.
 constexpr float kZoom = 0.4f;
