@@ -53,12 +53,18 @@ void Animate::startWithTarget(Node* target) {
     shown_ = -1;
     restorePending_ = animation_->restoreOriginalFrame() && !animation_->frames().empty();
     if (restorePending_) original_ = target->currentFrame();
+    // Resolved once per node: a repeat starts the animation again each pass.
+    if (preparedFor_ != target || prepared_.size() != animation_->frames().size()) {
+        prepared_.clear();
+        for (const AnimationFrame& frame : animation_->frames()) prepared_.push_back(target->prepareFrame(frame));
+        preparedFor_ = target;
+    }
 }
 
 void Animate::show(std::size_t index) {
     if (static_cast<long>(index) == shown_) return;
     shown_ = static_cast<long>(index);
-    target_->showFrame(animation_->frames()[index]);
+    target_->showFrame(index < prepared_.size() ? prepared_[index] : animation_->frames()[index]);
 }
 
 void Animate::update(float t) { seek(t >= 1.0f ? duration_ : t * duration_); }
@@ -91,7 +97,8 @@ void Animate::stop() {
 
 namespace engine {
 
-// Nodes that show pictures (sprites) override this.
+// Nodes that show pictures (sprites) override these.
 AnimationFrame Node::currentFrame() const { return {}; }
+AnimationFrame Node::prepareFrame(const AnimationFrame& frame) const { return frame; }
 
 }  // namespace engine

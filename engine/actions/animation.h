@@ -76,6 +76,9 @@ private:
 
     Animation* animation_;  // retained
     AnimationFrame original_;
+    // The animation's frames as the target resolved them (Node::prepareFrame).
+    std::vector<AnimationFrame> prepared_;
+    const Node* preparedFor_ = nullptr;
     long shown_ = -1;
     bool restorePending_ = false;
 };

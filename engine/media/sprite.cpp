@@ -62,6 +62,13 @@ void Sprite::showFrame(const AnimationFrame& f) {
     }
 }
 
+AnimationFrame Sprite::prepareFrame(const AnimationFrame& f) const {
+    if (f.payload || f.file.empty()) return f;
+    Texture* t = TextureCache::shared().add(f.file);
+    SpriteFrame* frame = t ? SpriteFrame::createWithTexture(t) : nullptr;
+    return frame ? AnimationFrame{f.file, frame} : f;
+}
+
 AnimationFrame Sprite::currentFrame() const {
     AnimationFrame f;
     if (frame_) {

@@ -48,6 +48,8 @@ public:
     void showFrame(const AnimationFrame& frame) override;
     // The picture shown now, so a frame animation can restore it.
     AnimationFrame currentFrame() const override;
+    // A frame known by its file gets the picture's sprite frame.
+    AnimationFrame prepareFrame(const AnimationFrame& frame) const override;
 
     const char* className() const override { return "Sprite"; }
     // The current picture's file name ("" when it has none).

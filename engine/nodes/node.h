@@ -193,6 +193,11 @@ public:
 
     // Frame animation hands each frame here; sprites show it.
     virtual void showFrame(const AnimationFrame& /*frame*/) {}
+    // An animation about to play has each of its frames resolved here once:
+    // a sprite looks a frame known only by its file up, so the animation
+    // holds its pictures while it plays and they all start loading when it
+    // starts, not when each is first shown. A plain node keeps the frame.
+    virtual AnimationFrame prepareFrame(const AnimationFrame& frame) const;
     // The frame shown now, for an animation that puts it back at its end; a
     // plain node has none (defined with the animations).
     virtual AnimationFrame currentFrame() const;

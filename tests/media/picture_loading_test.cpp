@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/actions/animation.h"
+#include "engine/actions/composite.h"
 #include "engine/media/image_decoder.h"
 #include "engine/media/image_texture.h"
 #include "engine/media/render_image.h"
@@ -174,6 +176,32 @@ TEST_F(PictureLoadingTest, PicturesLoadedAheadWhileTheNextSceneIsBuiltSurviveThe
     d.step(1.0f / 60);
     EXPECT_EQ(TextureCache::shared().find("later.png"), nullptr);
     EXPECT_NE(TextureCache::shared().find("other.png"), nullptr);
+}
+
+// The truck's rumble in the garage uses the drive's frames; once the garage
+// went, the drive showed each of them only after a reload from its file.
+TEST_F(PictureLoadingTest, AnAnimationHoldsAllItsFramesFromItsStartThroughASceneChange) {
+    for (const char* f : {"body.png", "rumble_1.png", "rumble_2.png", "rumble_3.png"})
+        writePicture(dir / f, 4, 4, [](int, int) { return kGreen; });
+    Director& d = Director::shared();
+    start({"rumble_1.png", "rumble_2.png", "rumble_3.png"});
+    ImageTexture* third = TextureCache::shared().find("rumble_3.png");
+    ASSERT_NE(third, nullptr);
+
+    Scene* next = sceneShowing({});
+    Sprite* truck = Sprite::create("body.png");
+    next->addChild(truck);
+    Animation* rumble = Animation::create();
+    for (const char* f : {"rumble_1.png", "rumble_2.png", "rumble_3.png"}) rumble->addFrameWithFile(f);
+    rumble->setDelayPerFrame(10.0f);  // the first frame shows all along
+    truck->runAction(RepeatForever::create(Animate::create(rumble)));
+    d.replaceScene(next, 0.5f, {0, 0, 0});
+    d.step(1.0f / 60);
+    stepUntilTheFadeIsOver();
+    EXPECT_EQ(TextureCache::shared().find("rumble_3.png"), third);
+    EXPECT_NE(TextureCache::shared().find("rumble_2.png"), nullptr);
+    for (int i = 0; i < 60 * 25; ++i) d.step(1.0f / 60);
+    EXPECT_EQ(truck->texture(), third);
 }
 
 TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTimeDid) {
