@@ -49,10 +49,11 @@ public:
 
 private:
     Workers() {
-        unsigned n = std::thread::hardware_concurrency();
-        // Two at most: each holds a whole decoded picture at a time.
-        n = n < 3 ? 1 : 2;
-        for (unsigned i = 0; i < n; ++i) std::thread([this] { run(); }).detach();
+        // One: a worker holds a whole picture at full size and its converted
+        // copies while it decodes (a second one cost 8 MB at the peak of a
+        // scene change at 1920 x 1080), and one alone has a scene's pictures
+        // ready well within the half of a fade before they show.
+        std::thread([this] { run(); }).detach();
     }
 
     void run() {

@@ -1,4 +1,4 @@
-// Decodes picture files on worker threads, so that a window can have the
+// Decodes picture files on a worker thread, so that a window can have the
 // next scene's pictures ready while the fade still shows the old one. Only
 // pixels cross threads: the main thread collects each result, and logs any
 // failure, itself.

@@ -213,11 +213,21 @@ SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     perRenderer_.emplace_back(renderer, t);
     // The window's renderer keeps its own copy; a file can be decoded again.
-    if (renderer == g_retainingRenderer && !fullPath_.empty()) {
+    // So once a capture (the photo, a screenshot) has its copy too, the
+    // decoded pixels go: kept, a photo of the dress-up held every picture
+    // of it at full size for as long as the scene lasted.
+    if (!fullPath_.empty() && (renderer == g_retainingRenderer || hasTextureOn(g_retainingRenderer))) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
     return t;
+}
+
+bool ImageTexture::hasTextureOn(SDL_Renderer* renderer) const {
+    if (!renderer) return false;
+    for (auto& [r, t] : perRenderer_)
+        if (r == renderer) return true;
+    return false;
 }
 
 void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {

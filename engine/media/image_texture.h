@@ -2,10 +2,11 @@
 // renderer draws it. A picture from a file knows its size from the file's
 // header and decodes its pixels only when first drawn or captured, so a
 // headless run never decodes what it never draws. In a window, pictures are
-// decoded on worker threads as soon as they are made, at no more than the
+// decoded on a worker thread as soon as they are made, at no more than the
 // size the screen can show, and handed to the window's renderer a few a frame
 // (uploadReady) before they are first drawn; once the renderer holds a
-// picture, the decoded copy is let go (a capture decodes it again in full).
+// picture, the decoded copy is let go (a capture decodes it again in full,
+// and lets it go again once its own renderer has it).
 #pragma once
 
 #include <memory>
@@ -76,6 +77,7 @@ public:
 private:
     ImageTexture() = default;
     bool decode() const;
+    bool hasTextureOn(SDL_Renderer* renderer) const;
     void adopt(SDL_Surface* rgba) const;
 
     mutable SDL_Surface* surface_ = nullptr;

@@ -2,6 +2,8 @@
 // scene that alone used them and read again when wanted back.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,6 +204,30 @@ TEST_F(PictureLoadingTest, AnAnimationHoldsAllItsFramesFromItsStartThroughAScene
     EXPECT_NE(TextureCache::shared().find("rumble_2.png"), nullptr);
     for (int i = 0; i < 60 * 25; ++i) d.step(1.0f / 60);
     EXPECT_EQ(truck->texture(), third);
+}
+
+// In a window the renderer holds each picture; a capture (the photo) needs
+// the pixels once more, and must not keep them afterwards.
+TEST_F(PictureLoadingTest, ACaptureInAWindowLetsGoOfThePixelsItDecodedAgain) {
+    writePicture(dir / "dress.png", 4, 4, [](int, int) { return kGreen; });
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* window = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(window, nullptr);
+    ImageTexture::setRetainingRenderer(window);
+    ImageTexture* picture = TextureCache::shared().add("dress.png");
+    ASSERT_NE(picture->textureFor(window), nullptr);
+    EXPECT_FALSE(picture->isDecoded());
+    for (int photo = 0; photo < 2; ++photo) {
+        SCOPED_TRACE(photo);
+        EXPECT_EQ(drawn("dress.png"), kGreen);
+        EXPECT_FALSE(picture->isDecoded());
+    }
+    ImageTexture::forgetRenderer(window);
+    SDL_DestroyRenderer(window);
+    SDL_FreeSurface(target);
+    // Without a window's copy, the pixels are what draws: they stay.
+    EXPECT_EQ(drawn("dress.png"), kGreen);
+    EXPECT_TRUE(picture->isDecoded());
 }
 
 TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTimeDid) {
