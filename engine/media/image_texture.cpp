@@ -255,6 +255,8 @@ void ImageTexture::setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead
     g_decodeAhead = renderer && decodeAhead;
 }
 
+SDL_Renderer* ImageTexture::retainingRenderer() { return g_retainingRenderer; }
+
 int ImageTexture::uploadReady(double budgetSeconds) {
     if (!g_retainingRenderer) return 0;
     const Uint64 start = SDL_GetPerformanceCounter();

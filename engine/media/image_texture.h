@@ -50,6 +50,7 @@ public:
     // The texture for `renderer`, made on first use; null with a log line if
     // the pixels or the renderer refuse it.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    bool hasTextureOn(SDL_Renderer* renderer) const;
 
     // A renderer about to be destroyed takes its textures with it; this
     // drops every picture's handle on it. Owners of renderers call it first.
@@ -60,6 +61,7 @@ public:
     // threads for it, no finer than the director's screen shows them at
     // scale 1 (its pixels per point).
     static void setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead = false);
+    static SDL_Renderer* retainingRenderer();
     // Gives the retaining renderer the pictures decoded ahead so far, oldest
     // first, until `budgetSeconds` have gone; returns how many it gave.
     static int uploadReady(double budgetSeconds);
@@ -77,7 +79,6 @@ public:
 private:
     ImageTexture() = default;
     bool decode() const;
-    bool hasTextureOn(SDL_Renderer* renderer) const;
     void adopt(SDL_Surface* rgba) const;
 
     mutable SDL_Surface* surface_ = nullptr;

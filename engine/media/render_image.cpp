@@ -93,9 +93,7 @@ void RenderImage::draw(Node* node) {
     Node* parent = node->parent();
     Affine parentWorld = parent ? parent->worldTransform() : Affine::identity();
     node->visit(canvas, parentWorld);
-    canvas.finish();
-    SDL_RenderFlush(renderer_);
-    lastCalls_ = canvas.geometryCalls();
+    finishDrawing(canvas);
 }
 
 void RenderImage::drawFrame(Director& director) {
@@ -103,9 +101,17 @@ void RenderImage::drawFrame(Director& director) {
                                     : SdlCanvas::imageMapping(scale_, surface_->h);
     SdlCanvas canvas(renderer_, mapping);
     director.drawFrame(canvas);
+    finishDrawing(canvas);
+}
+
+void RenderImage::finishDrawing(SdlCanvas& canvas) {
     canvas.finish();
     SDL_RenderFlush(renderer_);
     lastCalls_ = canvas.geometryCalls();
+    // In a window every picture also lives on the window's renderer; this
+    // image's copies (each a whole picture at full size) go once it is
+    // drawn, instead of piling up on top of the window's for the photo.
+    if (ImageTexture::retainingRenderer()) ImageTexture::forgetRenderer(renderer_);
 }
 
 Color4 RenderImage::pixelAt(int x, int y) const {

@@ -16,6 +16,7 @@ namespace engine {
 
 class Director;
 class Node;
+class SdlCanvas;
 class Screen;
 
 class RenderImage : public Ref {
@@ -58,6 +59,7 @@ public:
 private:
     RenderImage() = default;
     bool init(int w, int h, float scale);
+    void finishDrawing(SdlCanvas& canvas);
 
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

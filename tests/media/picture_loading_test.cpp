@@ -219,8 +219,14 @@ TEST_F(PictureLoadingTest, ACaptureInAWindowLetsGoOfThePixelsItDecodedAgain) {
     EXPECT_FALSE(picture->isDecoded());
     for (int photo = 0; photo < 2; ++photo) {
         SCOPED_TRACE(photo);
-        EXPECT_EQ(drawn("dress.png"), kGreen);
+        RenderImage* image = RenderImage::create({4, 4}, 1.0f);
+        Sprite* s = Sprite::create("dress.png");
+        s->setPosition(2, 2);
+        image->draw(s);
+        EXPECT_EQ(image->pixelAt(2, 2), kGreen);
+        // Neither the decoded pixels nor the capture's own copy stay.
         EXPECT_FALSE(picture->isDecoded());
+        EXPECT_FALSE(picture->hasTextureOn(image->renderer()));
     }
     ImageTexture::forgetRenderer(window);
     SDL_DestroyRenderer(window);
