@@ -38,6 +38,9 @@ bool WindowPlatform::init(const WindowOptions& options) {
     // Without this, choosing a driver turns SDL's batching off.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The 2D renderer never tests depth; without a depth buffer a software
+    // GL keeps a few MB less per window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     int w = options.frameSize.width >= 1 ? static_cast<int>(options.frameSize.width) : 1024;
     int h = options.frameSize.height >= 1 ? static_cast<int>(options.frameSize.height) : 768;
