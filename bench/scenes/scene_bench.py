@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Scene changes, memory and headless speed, measured from outside.
 
-    bench/scenes/scene_bench.py BUILD [BUILD ...] [--runs N] [--window] [--size WxH]
+    bench/scenes/scene_bench.py BUILD [BUILD ...] [--runs N] [--window [--play]] [--size WxH]
                                 [--resources DIR]
 
 Each BUILD is a build folder (build/release) or a folder holding the two
@@ -13,10 +13,13 @@ every figure is the median over the runs:
   minutes of game time) in game seconds per wall second;
 - a 1080p screenshot: ten in a row at the alarm, less the same script
   without them, per shot;
-- peak memory (/usr/bin/time) of the scene tour of each mission, headless;
+- peak memory (/usr/bin/time, the game's process alone) of the scene tour of
+  each mission and of a play-through of each mission to the photo (the e2e
+  sweep's scripts without their dumps and screenshots), headless;
 - with --window (needs xvfb-run): the same tour in a window at --size, its
   peak memory and, from --frame-stats, each scene's median frame and the
-  longest frame of each scene change.
+  longest frame of each scene change; with --play as well, the
+  play-throughs in a window (in real time: several minutes each).
 """
 import argparse
 import json
@@ -41,10 +44,14 @@ def programs(build):
     sys.exit(f"no firecrew and scene_tour under {build}")
 
 
-def timed(cmd, env=None):
-    """Wall seconds and peak resident MB of one run."""
-    out = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + cmd, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, text=True, env=env)
+def timed(cmd, env=None, window=None):
+    """Wall seconds and peak resident MB of one run; with window="WxH" the
+    program runs under its own X server, which is not counted."""
+    measured = ["/usr/bin/time", "-f", "%e %M"] + cmd
+    if window:
+        w, h = window.split("x")
+        measured = ["xvfb-run", "-a", "-s", f"-screen 0 {w}x{h}x24"] + measured
+    out = subprocess.run(measured, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
     if out.returncode != 0:
         sys.exit(f"failed ({out.returncode}): {' '.join(cmd)}\n{out.stderr[-2000:]}")
     wall, kb = out.stderr.strip().splitlines()[-1].split()
@@ -93,14 +100,29 @@ def screenshot_ms(fire, work):
 def tour(tour_bin, mission, work, window, size):
     stats = os.path.join(work, f"stats-{mission}.jsonl")
     cmd = [tour_bin, mission, "--frame-size", size, "--frame-stats", stats] + common(work)
-    if window:
-        w, h = size.split("x")
-        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {w}x{h}x24"] + cmd
-    else:
+    if not window:
         cmd.insert(2, "--headless")
-    _, mb = timed(cmd)
+    _, mb = timed(cmd, window=size if window else None)
     rows = [json.loads(l) for l in open(stats)]
     return mb, rows
+
+
+# The e2e sweep's play-throughs, launch to the photo, without their dumps and
+# screenshots: a child's play, not a test's.
+PLAYS = {"car": 3, "plane": 1}
+
+
+def play_to_photo(fire, mission, work, window, size):
+    src = os.path.join(HERE, "..", "..", "tests", "e2e", "scripts", f"sweep-{mission}.txt")
+    script = os.path.join(work, f"play-{mission}.txt")
+    with open(src) as f, open(script, "w") as out:
+        out.writelines(l for l in f if not l.startswith(("dump ", "screenshot ")))
+    cmd = [fire, "--frame-size", size, "--script", script] + common(work)
+    cmd[cmd.index("--seed") + 1] = str(PLAYS[mission])
+    if not window:
+        cmd.insert(1, "--headless")
+    _, mb = timed(cmd, window=size if window else None)
+    return mb
 
 
 def main():
@@ -111,6 +133,8 @@ def main():
     ap.add_argument("--window", action="store_true")
     ap.add_argument("--size", default="1920x1080")
     ap.add_argument("--resources", default=RESOURCES)
+    ap.add_argument("--play", action="store_true",
+                    help="with --window, also play each mission to the photo in a window (4-6 min each)")
     args = ap.parse_args()
     RESOURCES = os.path.abspath(args.resources)
     builds = [(b, *programs(b)) for b in args.builds]
@@ -125,6 +149,11 @@ def main():
                 note(build, "headless x real time (car_long)", headless_speed(fire, work))
                 note(build, "1080p screenshot ms", screenshot_ms(fire, work))
                 for mission in ("car", "plane"):
+                    note(build, f"peak MB headless, {mission} play to the photo",
+                         play_to_photo(fire, mission, work, False, args.size))
+                    if args.window and args.play:
+                        note(build, f"peak MB window {args.size}, {mission} play to the photo",
+                             play_to_photo(fire, mission, work, True, args.size))
                     mb, _ = tour(tour_bin, mission, work, False, args.size)
                     note(build, f"peak MB headless, {mission} tour", mb)
                     if args.window:
