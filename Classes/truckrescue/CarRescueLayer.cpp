@@ -74,6 +74,10 @@ CarRescueLayer* CarRescueLayer::create() {
 
 bool CarRescueLayer::init() {
     if (!initWithBgFileName(kHouse)) return false;
+    // The house shows once, over the rooms (the scene picture below); this
+    // copy under it only carries the people at the windows. Drawn as well,
+    // it filled the whole screen a second time each frame, unseen.
+    m_pBg->setOpacity(0);
     m_pButtonsLayer = ButtonsLayer::create();
     if (m_pButtonsLayer) {
         m_pButtonsLayer->setDelegate(this);
