@@ -137,11 +137,9 @@ ImageTexture* ImageTexture::createFromSurface(SDL_Surface* surface, float conten
 }
 
 ImageTexture::~ImageTexture() {
-    if (ahead_) {
-        auto& waiting = awaitingUpload();
-        waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
-    }
-    for (auto& [renderer, texture] : perRenderer_) SDL_DestroyTexture(texture);
+    stopUploading();
+    for (OnRenderer& e : perRenderer_)
+        for (TextureBand& b : e.bands) SDL_DestroyTexture(b.texture);
     SDL_FreeSurface(surface_);
     auto& all = allTextures();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
@@ -179,54 +177,186 @@ const SDL_Surface* ImageTexture::surface() const { return decode() ? surface_ : 
 
 bool ImageTexture::isOpaque() const { return opacityKnown_ && opaque_; }
 
-SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
-    for (auto& [r, t] : perRenderer_)
-        if (r == renderer) return t;
-    SDL_Surface* pixels = nullptr;
-    bool ownPixels = false;
+namespace {
+
+// What making a texture costs this machine, learnt from the uploads so far.
+// Measured on llvmpipe: 0.7-0.9 ms a MB, nearly all of it the renderer
+// allocating and clearing the texture's memory, so the cost follows the size.
+double g_secondsPerByte = 0.001 / 1048576.0;
+// Below this a texture's fixed cost hides the rate.
+constexpr size_t kLearnFromBytes = 256 * 1024;
+
+void learnUploadRate(size_t bytes, double seconds) {
+    if (bytes < kLearnFromBytes || !(seconds >= 0)) return;
+    const double sample = seconds / static_cast<double>(bytes);
+    // Rising fast and falling slowly: too low an estimate costs a dropped
+    // frame, too high only a frame's delay.
+    g_secondsPerByte += (sample - g_secondsPerByte) * (sample > g_secondsPerByte ? 0.5 : 0.2);
+}
+
+double secondsSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// How many bands a w x h RGBA picture is cut into on `renderer`.
+int bandsPlanned(SDL_Renderer* renderer, int w, int h) {
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (renderer != g_retainingRenderer || !g_decodeAhead || bytes <= ImageTexture::kBandBytes || h < 2) return 1;
+    // Two rows of each band are its neighbours'.
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const int rowsEach = std::max(1, static_cast<int>(ImageTexture::kBandBytes / rowBytes) - 2);
+    return std::min(h, (h + rowsEach - 1) / rowsEach);
+}
+
+// Band `k` of `count` over a picture `h` rows high: the rows shared out
+// evenly, one more each side where there is one.
+TextureBand bandGeometry(int h, int count, int k) {
+    TextureBand b;
+    b.pictureRows = h;
+    b.firstRow = static_cast<int>(static_cast<long long>(h) * k / count);
+    b.endRow = static_cast<int>(static_cast<long long>(h) * (k + 1) / count);
+    if (count == 1) {
+        b.top = 0;
+        b.rows = h;
+    } else {
+        b.top = std::max(0, b.firstRow - 1);
+        b.rows = std::min(h, b.endRow + 1) - b.top;
+    }
+    return b;
+}
+
+const std::vector<TextureBand>& noBands() {
+    static const auto* none = new std::vector<TextureBand>();
+    return *none;
+}
+
+}  // namespace
+
+ImageTexture::OnRenderer& ImageTexture::entryFor(SDL_Renderer* renderer) const {
+    for (OnRenderer& e : perRenderer_)
+        if (e.renderer == renderer) return e;
+    perRenderer_.push_back(OnRenderer{});
+    perRenderer_.back().renderer = renderer;
+    return perRenderer_.back();
+}
+
+SDL_Surface* ImageTexture::uploadSource(SDL_Renderer* renderer) const {
+    if (aheadPixels_) return aheadPixels_;
     if (ahead_ && renderer == g_retainingRenderer && !surface_) {
         std::string error;
-        pixels = collectDecoded(ahead_, error);
+        SDL_Surface* pixels = collectDecoded(ahead_, error);
         ahead_.reset();
-        auto& waiting = awaitingUpload();
-        waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
         if (!pixels) {
             log("picture '%s' %s", fullPath_.c_str(), error.c_str());
             decodeFailed_ = true;
+            stopUploading();
             return nullptr;
         }
-        ownPixels = true;
         if (!opacityKnown_) {
             opaque_ = everyPixelOpaque(pixels);
             opacityKnown_ = true;
         }
-    } else {
-        if (!decode()) return nullptr;
-        pixels = surface_;
+        aheadPixels_ = pixels;
+        return pixels;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, pixels);
-    if (ownPixels) SDL_FreeSurface(pixels);
+    return decode() ? surface_ : nullptr;
+}
+
+size_t ImageTexture::nextStepBytes(const OnRenderer& entry) const {
+    const TextureBand b = bandGeometry(entry.sourceH, std::max(1, entry.planned), static_cast<int>(entry.bands.size()));
+    return static_cast<size_t>(entry.sourceW) * static_cast<size_t>(b.rows) * 4;
+}
+
+bool ImageTexture::makeNextBand(OnRenderer& entry, SDL_Surface* source) const {
+    SDL_Texture* t = nullptr;
+    TextureBand band = bandGeometry(source->h, entry.planned, static_cast<int>(entry.bands.size()));
+    if (entry.planned == 1) {
+        t = SDL_CreateTextureFromSurface(entry.renderer, source);
+    } else {
+        t = SDL_CreateTexture(entry.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, source->w, band.rows);
+        const auto* rows = static_cast<const uint8_t*>(source->pixels) + static_cast<ptrdiff_t>(band.top) * source->pitch;
+        if (t && SDL_UpdateTexture(t, nullptr, rows, source->pitch) != 0) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
     if (!t) {
         log("picture '%s' could not be made into a texture: %s", name_.c_str(), SDL_GetError());
-        return nullptr;
+        for (TextureBand& b : entry.bands) SDL_DestroyTexture(b.texture);
+        entry.bands.clear();
+        entry.refused = true;
+        if (entry.renderer == g_retainingRenderer) stopUploading();
+        return false;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    perRenderer_.emplace_back(renderer, t);
+    band.texture = t;
+    entry.bands.push_back(band);
+    return true;
+}
+
+void ImageTexture::stopUploading() const {
+    ahead_.reset();
+    SDL_FreeSurface(aheadPixels_);
+    aheadPixels_ = nullptr;
+    auto& waiting = awaitingUpload();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+}
+
+void ImageTexture::finishUpload(const OnRenderer& entry) const {
+    if (entry.renderer == g_retainingRenderer) stopUploading();
     // The window's renderer keeps its own copy; a file can be decoded again.
     // So once a capture (the photo, a screenshot) has its copy too, the
     // decoded pixels go: kept, a photo of the dress-up held every picture
     // of it at full size for as long as the scene lasted.
-    if (!fullPath_.empty() && (renderer == g_retainingRenderer || hasTextureOn(g_retainingRenderer))) {
+    if (!fullPath_.empty() && (entry.renderer == g_retainingRenderer || hasTextureOn(g_retainingRenderer))) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
-    return t;
+}
+
+const std::vector<TextureBand>& ImageTexture::bandsFor(SDL_Renderer* renderer) const {
+    for (const OnRenderer& e : perRenderer_) {
+        if (e.renderer != renderer) continue;
+        if (e.refused) return noBands();
+        if (e.planned > 0 && static_cast<int>(e.bands.size()) == e.planned) return e.bands;
+    }
+    SDL_Surface* source = uploadSource(renderer);
+    if (!source) return noBands();
+    OnRenderer& e = entryFor(renderer);
+    if (e.sourceW != source->w || e.sourceH != source->h) {
+        // Bands begun from other pixels (a renderer's role changed midway).
+        for (TextureBand& b : e.bands) SDL_DestroyTexture(b.texture);
+        e.bands.clear();
+        e.planned = 0;
+    }
+    if (e.planned == 0) {
+        e.planned = bandsPlanned(renderer, source->w, source->h);
+        e.sourceW = source->w;
+        e.sourceH = source->h;
+    }
+    while (static_cast<int>(e.bands.size()) < e.planned)
+        if (!makeNextBand(e, source)) return noBands();
+    finishUpload(e);
+    return e.bands;
+}
+
+SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
+    const std::vector<TextureBand>& bands = bandsFor(renderer);
+    return bands.size() == 1 ? bands.front().texture : nullptr;
+}
+
+int ImageTexture::texturesMade(SDL_Renderer* renderer) const {
+    for (const OnRenderer& e : perRenderer_)
+        if (e.renderer == renderer) return static_cast<int>(e.bands.size());
+    return 0;
 }
 
 bool ImageTexture::hasTextureOn(SDL_Renderer* renderer) const {
     if (!renderer) return false;
-    for (auto& [r, t] : perRenderer_)
-        if (r == renderer) return true;
+    for (const OnRenderer& e : perRenderer_)
+        if (e.renderer == renderer) return e.planned > 0 && static_cast<int>(e.bands.size()) == e.planned;
     return false;
 }
 
@@ -234,14 +364,14 @@ void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
     if (renderer == g_retainingRenderer) {
         g_retainingRenderer = nullptr;
         g_decodeAhead = false;
-        for (ImageTexture* t : awaitingUpload()) t->ahead_.reset();
-        awaitingUpload().clear();
+        auto& waiting = awaitingUpload();
+        while (!waiting.empty()) waiting.front()->stopUploading();
     }
     for (ImageTexture* t : allTextures()) {
         auto& v = t->perRenderer_;
         for (auto it = v.begin(); it != v.end();) {
-            if (it->first == renderer) {
-                SDL_DestroyTexture(it->second);
+            if (it->renderer == renderer) {
+                for (TextureBand& b : it->bands) SDL_DestroyTexture(b.texture);
                 it = v.erase(it);
             } else {
                 ++it;
@@ -260,17 +390,31 @@ SDL_Renderer* ImageTexture::retainingRenderer() { return g_retainingRenderer; }
 int ImageTexture::uploadReady(double budgetSeconds) {
     if (!g_retainingRenderer) return 0;
     const Uint64 start = SDL_GetPerformanceCounter();
-    const auto budget = static_cast<Uint64>(budgetSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
-    int given = 0;
+    int steps = 0;
     auto& waiting = awaitingUpload();
-    while (!waiting.empty() && SDL_GetPerformanceCounter() - start < budget) {
-        ImageTexture* t = waiting.front();
-        if (!decodeFinished(t->ahead_)) break;  // in order: the oldest is needed soonest
-        t->textureFor(g_retainingRenderer);      // takes it off the list, even on failure
-        if (!waiting.empty() && waiting.front() == t) waiting.erase(waiting.begin());
-        ++given;
+    while (!waiting.empty()) {
+        const ImageTexture* t = waiting.front();
+        if (!t->aheadPixels_ && t->ahead_ && !decodeFinished(t->ahead_)) break;  // the oldest is needed soonest
+        SDL_Surface* source = t->ahead_ || t->aheadPixels_ ? t->uploadSource(g_retainingRenderer) : nullptr;
+        if (!source) {  // logged
+            t->stopUploading();
+            continue;
+        }
+        OnRenderer& e = t->entryFor(g_retainingRenderer);
+        if (e.planned == 0) {
+            e.planned = bandsPlanned(g_retainingRenderer, source->w, source->h);
+            e.sourceW = source->w;
+            e.sourceH = source->h;
+        }
+        const size_t bytes = t->nextStepBytes(e);
+        if (steps > 0 && secondsSince(start) + static_cast<double>(bytes) * g_secondsPerByte > budgetSeconds) break;
+        const Uint64 stepStart = SDL_GetPerformanceCounter();
+        const bool made = t->makeNextBand(e, source);  // a refusal takes it off the list
+        learnUploadRate(bytes, secondsSince(stepStart));
+        ++steps;
+        if (made && static_cast<int>(e.bands.size()) == e.planned) t->finishUpload(e);
     }
-    return given;
+    return steps;
 }
 
 int ImageTexture::liveCount() { return static_cast<int>(allTextures().size()); }

@@ -7,6 +7,8 @@
 // (uploadReady) before they are first drawn; once the renderer holds a
 // picture, the decoded copy is let go (a capture decodes it again in full,
 // and lets it go again once its own renderer has it).
+// There a large picture is held as several textures, each a band of rows,
+// because making one big texture takes longer than a frame can spare.
 #pragma once
 
 #include <memory>
@@ -22,6 +24,20 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace engine {
+
+// One texture holding some of a picture's rows: it draws rows [firstRow,
+// endRow) of the `pictureRows` it was made from (the decoded size, which may
+// be smaller than pixelHeight), and holds one more row above and below them
+// where the picture has one, so that linear filtering at its edges reads
+// the same texels a single texture would. Its first row is picture row `top`.
+struct TextureBand {
+    SDL_Texture* texture = nullptr;
+    int firstRow = 0;
+    int endRow = 0;
+    int top = 0;
+    int rows = 0;
+    int pictureRows = 0;
+};
 
 class ImageTexture : public Texture {
 public:
@@ -47,10 +63,21 @@ public:
     // cannot be decoded (logged once).
     const SDL_Surface* surface() const;
     bool isDecoded() const { return surface_ != nullptr; }
-    // The texture for `renderer`, made on first use; null with a log line if
-    // the pixels or the renderer refuse it.
+    // The picture on `renderer`, made on first use (every band still missing,
+    // at once): one band covering it all, or for a large picture on the
+    // retaining renderer with decoding ahead, several from top to bottom.
+    // Empty, with one log line, when the pixels or the renderer refuse it.
+    const std::vector<TextureBand>& bandsFor(SDL_Renderer* renderer) const;
+    // The single texture for `renderer` (bandsFor); null when refused or held
+    // as several bands.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    // Whether `renderer` holds the whole picture (every band of it).
     bool hasTextureOn(SDL_Renderer* renderer) const;
+    // Decoded pictures bigger than this are held as bands on the window's
+    // renderer, each no bigger than this.
+    static constexpr int kBandBytes = 1 << 20;
+    // Textures made so far for `renderer` (tests).
+    int texturesMade(SDL_Renderer* renderer) const;
 
     // A renderer about to be destroyed takes its textures with it; this
     // drops every picture's handle on it. Owners of renderers call it first.
@@ -63,7 +90,10 @@ public:
     static void setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead = false);
     static SDL_Renderer* retainingRenderer();
     // Gives the retaining renderer the pictures decoded ahead so far, oldest
-    // first, until `budgetSeconds` have gone; returns how many it gave.
+    // first, a whole small picture or one band of a large one at a time,
+    // while the step's estimated cost (its bytes at the rate measured so far)
+    // fits in what is left of `budgetSeconds`. The first step is always
+    // taken, so a long queue moves every frame. Returns the steps taken.
     static int uploadReady(double budgetSeconds);
 
     // Whether this stands in for a picture that could not be loaded
@@ -78,8 +108,28 @@ public:
 
 private:
     ImageTexture() = default;
+    struct OnRenderer {
+        SDL_Renderer* renderer = nullptr;
+        std::vector<TextureBand> bands;
+        int planned = 0;       // bands it will have once complete
+        int sourceW = 0, sourceH = 0;  // the pixels they are made from
+        bool refused = false;  // logged; draws nothing there
+    };
     bool decode() const;
     void adopt(SDL_Surface* rgba) const;
+    OnRenderer& entryFor(SDL_Renderer* renderer) const;
+    // The pixels `renderer`'s textures are made from: for the retaining one,
+    // what was decoded ahead (collected now if need be), else the decoded
+    // copy. Null (logged once) when there are none.
+    SDL_Surface* uploadSource(SDL_Renderer* renderer) const;
+    // Makes the next band of `entry` from `source`; false (logged, the
+    // entry emptied and marked refused) when the renderer refuses it.
+    bool makeNextBand(OnRenderer& entry, SDL_Surface* source) const;
+    // Once every band exists: lets go of the pixels it was made from, and of
+    // the decoded copy where the window's renderer holds the whole picture.
+    void finishUpload(const OnRenderer& entry) const;
+    void stopUploading() const;
+    size_t nextStepBytes(const OnRenderer& entry) const;
 
     mutable SDL_Surface* surface_ = nullptr;
     int width_ = 0;
@@ -92,9 +142,11 @@ private:
     mutable bool opaque_ = false;
     mutable bool opacityKnown_ = false;
     bool placeholder_ = false;
-    mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer_;
-    // Pixels on their way for the retaining renderer.
+    mutable std::vector<OnRenderer> perRenderer_;
+    // Pixels on their way for the retaining renderer: decoding, then
+    // collected and waiting for the rest of their bands.
     mutable DecodeTicket ahead_;
+    mutable SDL_Surface* aheadPixels_ = nullptr;
 };
 
 }  // namespace engine

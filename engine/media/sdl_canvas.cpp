@@ -379,36 +379,95 @@ void SdlCanvas::addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Ver
 
 void SdlCanvas::flush() {
     if (usedVertices_ == 0) return;
-    SDL_Texture* tex = nullptr;
+    const std::vector<TextureBand>* bands = nullptr;
     if (batchTexture_) {
         auto* image = dynamic_cast<const ImageTexture*>(batchTexture_);
         if (image) {
-            tex = image->textureFor(renderer_);
+            bands = &image->bandsFor(renderer_);
         } else if (!warnedForeignTexture_) {
             warnedForeignTexture_ = true;
             log("canvas: a texture this renderer cannot draw; drawing it as plain colour");
         }
-        if (image && !tex) {  // the renderer refused the picture; already logged
+        if (bands && bands->empty()) {  // the renderer refused the picture; already logged
             usedVertices_ = usedIndices_ = 0;
             return;
         }
     }
-    SDL_BlendMode mode = toSdlBlend(batchBlend_);
+    if (!bands) {
+        SDL_SetRenderDrawBlendMode(renderer_, toSdlBlend(batchBlend_));  // plain colour uses the draw mode
+        send(nullptr, vertices_.data(), usedVertices_, indices_.data(), usedIndices_);
+    } else if (bands->size() == 1) {
+        send(bands->front().texture, vertices_.data(), usedVertices_, indices_.data(), usedIndices_);
+    } else {
+        for (const TextureBand& band : *bands) {
+            cutToBand(band);
+            if (!bandIndices_.empty())
+                send(band.texture, bandVertices_.data(), bandVertices_.size(), bandIndices_.data(), bandIndices_.size());
+        }
+    }
+    usedVertices_ = usedIndices_ = 0;
+}
+
+void SdlCanvas::send(SDL_Texture* tex, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                     size_t indexCount) {
     if (tex) {
-        SDL_SetTextureBlendMode(tex, mode);
+        SDL_SetTextureBlendMode(tex, toSdlBlend(batchBlend_));
         // Setting the mode makes SDL send everything queued so far; only a
         // change is worth that.
         SDL_ScaleMode want = batchNearest_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, now;
         if (SDL_GetTextureScaleMode(tex, &now) != 0 || now != want) SDL_SetTextureScaleMode(tex, want);
     }
-    else SDL_SetRenderDrawBlendMode(renderer_, mode);  // plain colour uses the draw mode
-    if (SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(usedVertices_),
-                           indices_.data(), static_cast<int>(usedIndices_)) != 0) {
+    if (SDL_RenderGeometry(renderer_, tex, vertices, static_cast<int>(vertexCount), indices,
+                           static_cast<int>(indexCount)) != 0) {
         log("canvas: drawing failed: %s", SDL_GetError());
     }
     ++geometryCalls_;
-    triangles_ += static_cast<int>(usedIndices_ / 3);
-    usedVertices_ = usedIndices_ = 0;
+    triangles_ += static_cast<int>(indexCount / 3);
+}
+
+// The batch's triangles cut at the band's rows in texture space, v moved
+// into the band's own texture. A band owns v from its first row up to, not
+// including, its end row (the last one up to 1 inclusive), so a triangle on
+// a boundary is drawn by one band and cut pieces meet edge to edge.
+void SdlCanvas::cutToBand(const TextureBand& band) {
+    bandVertices_.clear();
+    bandIndices_.clear();
+    const auto picRows = static_cast<float>(band.pictureRows);
+    const float from = static_cast<float>(band.firstRow) / picRows;
+    const float to = static_cast<float>(band.endRow) / picRows;
+    const bool last = band.endRow >= band.pictureRows;
+    const auto top = static_cast<float>(band.top), rows = static_cast<float>(band.rows);
+    auto emit = [&](const SDL_Vertex* polygon, int n) {
+        const int base = static_cast<int>(bandVertices_.size());
+        for (int i = 0; i < n; ++i) {
+            SDL_Vertex v = polygon[i];
+            v.tex_coord.y = std::clamp((v.tex_coord.y * picRows - top) / rows, 0.0f, 1.0f);
+            bandVertices_.push_back(v);
+        }
+        for (int i = 1; i + 1 < n; ++i) {
+            bandIndices_.push_back(base);
+            bandIndices_.push_back(base + i);
+            bandIndices_.push_back(base + i + 1);
+        }
+    };
+    for (size_t t = 0; t + 2 < usedIndices_; t += 3) {
+        const SDL_Vertex tri[3] = {vertices_[indices_[t]], vertices_[indices_[t + 1]], vertices_[indices_[t + 2]]};
+        const float lo = std::min({tri[0].tex_coord.y, tri[1].tex_coord.y, tri[2].tex_coord.y});
+        const float hi = std::max({tri[0].tex_coord.y, tri[1].tex_coord.y, tri[2].tex_coord.y});
+        if (lo == hi) {  // level in v: exactly one band (or none) holds it
+            if (lo >= from && (lo < to || (last && lo <= to))) emit(tri, 3);
+            continue;
+        }
+        if (hi <= from || lo >= to) continue;  // at most touching the boundary
+        if (lo >= from && hi <= to) {
+            emit(tri, 3);
+            continue;
+        }
+        SDL_Vertex a[5], b[5];  // a triangle cut by two parallel lines keeps at most 5 corners
+        int n = clipPolygon(tri, 3, b, [from](const SDL_Vertex& v) { return v.tex_coord.y - from; });
+        n = clipPolygon(b, n, a, [to](const SDL_Vertex& v) { return to - v.tex_coord.y; });
+        if (n >= 3) emit(a, n);
+    }
 }
 
 void SdlCanvas::applyClip() {

@@ -3,7 +3,9 @@
 // change of texture, blend mode or clip, or finish(), sends the batch.
 // Geometry far outside the target is cut back, triangles with coordinates
 // that are not finite are dropped, and textured triangles too big for SDL's
-// software renderer are split, so no value reaches SDL unchecked.
+// software renderer are split, so no value reaches SDL unchecked. A picture
+// held as bands (image_texture.h) is drawn band by band, its triangles cut
+// at the bands' rows.
 // Draws wholly outside the target are skipped before they get here, by the
 // nodes (see Canvas::setVisibleArea).
 #pragma once
@@ -14,6 +16,7 @@
 
 #include "engine/core/canvas.h"
 #include "engine/core/geometry.h"
+#include "engine/media/image_texture.h"
 
 namespace engine {
 
@@ -47,6 +50,11 @@ public:
 
 private:
     void flush();
+    // One SDL_RenderGeometry call with the batch's blend and sampling.
+    void send(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+              size_t indexCount);
+    // The batch's part in one band of a picture, into bandVertices_ / bandIndices_.
+    void cutToBand(const TextureBand& band);
     static bool snapToTexels(const Texture* texture, SDL_Vertex* quad, int vertexCount, int indexCount);
     void applyClip();
     // The slow path for a draw reaching far past the target: its vertices
@@ -76,6 +84,8 @@ private:
     size_t usedVertices_ = 0;
     size_t usedIndices_ = 0;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<SDL_Vertex> bandVertices_;
+    std::vector<int> bandIndices_;
     float targetW_ = 0, targetH_ = 0;  // the target's pixels
     float guard_ = 0;                  // how far past the target geometry may reach
     bool software_ = false;            // SDL draws in software (screenshots, photos, headless)

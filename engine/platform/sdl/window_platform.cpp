@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/window_platform.h"
 
+#include <algorithm>
 
 #include "engine/core/director.h"
 #include "engine/core/input_queue.h"
@@ -11,8 +12,12 @@
 
 namespace engine {
 namespace {
-// Of a 16.7 ms frame, what handing pictures to the renderer may take.
-constexpr double kUploadBudgetSeconds = 0.004;
+// Handing pictures to the renderer may take what the last frame's drawing
+// left of 14 ms (a 16.7 ms frame less room for the step and the unforeseen),
+// never more than 4 ms and never less than 1.
+constexpr double kFrameWorkSeconds = 0.014;
+constexpr double kMinUploadSeconds = 0.001;
+constexpr double kMaxUploadSeconds = 0.004;
 #ifdef __EMSCRIPTEN__
 // The page runs without threads: pictures decode on the main thread when first drawn.
 constexpr bool kDecodeAhead = false;
@@ -125,7 +130,8 @@ void WindowPlatform::present(Director& director) {
     // Pictures decoded ahead (the next scene's, during its fade) go to the
     // renderer a few a frame, so the frame that first shows them has nothing
     // left to do.
-    ImageTexture::uploadReady(kUploadBudgetSeconds);
+    ImageTexture::uploadReady(std::clamp(kFrameWorkSeconds - lastDrawSeconds_, kMinUploadSeconds, kMaxUploadSeconds));
+    const double drawStart = now();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -133,7 +139,14 @@ void WindowPlatform::present(Director& director) {
     director.drawFrame(canvas);
     canvas.finish();
     lastCalls_ = canvas.geometryCalls();
+    // With vsync the present waits for the display, which is no cost of the
+    // frame's; the queued drawing is sent first so that it is measured.
+    if (vsync_) {
+        SDL_RenderFlush(renderer_);
+        lastDrawSeconds_ = now() - drawStart;
+    }
     SDL_RenderPresent(renderer_);
+    if (!vsync_) lastDrawSeconds_ = now() - drawStart;
 }
 
 void WindowPlatform::waitForNextFrame() {

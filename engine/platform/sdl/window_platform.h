@@ -42,6 +42,7 @@ protected:
     bool vsync_ = false;
     Uint64 nextFrame_ = 0;
     int lastCalls_ = 0;
+    double lastDrawSeconds_ = 0;  // the last frame's drawing and present
     SdlInput input_;
 };
 
