@@ -57,6 +57,35 @@ int clipPolygon(const SDL_Vertex* in, int n, SDL_Vertex* out, Side side) {
     return m;
 }
 
+// The part of a triangle with v in [from, to], in one pass over its own
+// edges. Each crossing is worked out from the edge's end with the lower v,
+// whichever band asks, so the two bands either side of a boundary cut it at
+// bit-identical points and their pieces meet without a crack or an overlap.
+int clipToRows(const SDL_Vertex (&tri)[3], float from, float to, SDL_Vertex* out) {
+    int m = 0;
+    for (int i = 0; i < 3; ++i) {
+        const SDL_Vertex& a = tri[i];
+        const SDL_Vertex& b = tri[(i + 1) % 3];
+        const float va = a.tex_coord.y, vb = b.tex_coord.y;
+        if (va >= from && va <= to) out[m++] = a;
+        const SDL_Vertex& lo = va < vb ? a : b;
+        const SDL_Vertex& hi = va < vb ? b : a;
+        auto cross = [&](float at) {
+            SDL_Vertex v = lerp(lo, hi, (at - lo.tex_coord.y) / (hi.tex_coord.y - lo.tex_coord.y));
+            v.tex_coord.y = at;
+            return v;
+        };
+        if (va < vb) {
+            if (va < from && vb > from) out[m++] = cross(from);
+            if (va < to && vb > to) out[m++] = cross(to);
+        } else if (va > vb) {
+            if (va > to && vb < to) out[m++] = cross(to);
+            if (va > from && vb < from) out[m++] = cross(from);
+        }
+    }
+    return m;
+}
+
 }  // namespace
 
 SDL_BlendMode toSdlBlend(BlendMode blend) {
@@ -463,10 +492,9 @@ void SdlCanvas::cutToBand(const TextureBand& band) {
             emit(tri, 3);
             continue;
         }
-        SDL_Vertex a[5], b[5];  // a triangle cut by two parallel lines keeps at most 5 corners
-        int n = clipPolygon(tri, 3, b, [from](const SDL_Vertex& v) { return v.tex_coord.y - from; });
-        n = clipPolygon(b, n, a, [to](const SDL_Vertex& v) { return to - v.tex_coord.y; });
-        if (n >= 3) emit(a, n);
+        SDL_Vertex piece[9];
+        const int n = clipToRows(tri, from, to, piece);
+        if (n >= 3) emit(piece, n);
     }
 }
 

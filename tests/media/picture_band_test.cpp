@@ -1,0 +1,323 @@
+// Large pictures on the window's renderer are held as bands of rows, made a
+// band at a time. Drawn, they must look exactly like one texture would (no
+// seam at a band's edge, at any scale or turn); made, they must arrive
+// oldest first within the budget, complete at once when drawn early, and
+// leave nothing behind when the picture or the renderer goes midway.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/media/image_texture.h"
+#include "engine/media/sdl_canvas.h"
+#include "media_fixture.h"
+
+using namespace engine;
+using namespace mediatest;
+
+namespace {
+
+constexpr int kSize = 256;  // the target's pixels
+
+class PictureBandTest : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        // An OpenGL renderer without a display, as the window has; SDL's
+        // software renderer where the machine offers none.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            video_ = true;
+            window_ = SDL_CreateWindow("bands", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
+            if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+            if (renderer_) target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                                       kSize, kSize);
+            if (target_) SDL_SetRenderTarget(renderer_, target_);
+        }
+        if (!target_) {
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+            ASSERT_NE(surface_, nullptr);
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        }
+        ASSERT_NE(renderer_, nullptr);
+        ImageTexture::setRetainingRenderer(renderer_, true);
+    }
+    void TearDown() override {
+        held_.clear();
+        AutoreleasePool::shared().drain();
+        if (renderer_) {
+            ImageTexture::forgetRenderer(renderer_);
+            if (target_) SDL_DestroyTexture(target_);
+            SDL_DestroyRenderer(renderer_);
+        }
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_FreeSurface(surface_);
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        MediaTest::TearDown();
+    }
+
+    // A picture from pixels made by colorAt, kept alive by the test.
+    ImageTexture* picture(int w, int h, const std::function<Color4(int, int)>& colorAt) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Color4 c = colorAt(x, y);
+                auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            }
+        ImageTexture* t = ImageTexture::createFromSurface(s, 1.0f);
+        held_.emplace_back(t);
+        return t;
+    }
+    ImageTexture* pictureFile(const std::string& name, int w, int h) {
+        writePicture(dir / name, w, h, [w, h](int x, int y) { return quadrants(x, y, w, h); });
+        ImageTexture* t = ImageTexture::createFromFile((dir / name).string(), name, 1.0f);
+        held_.emplace_back(t);
+        return t;
+    }
+
+    // The target's pixels after drawing the triangles alone on black, one
+    // pixel a world point, y down.
+    std::vector<Color4> drawn(const ImageTexture* t, const std::vector<Vertex>& v,
+                              const std::vector<uint16_t>& idx) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        {
+            SdlCanvas canvas(renderer_, Affine{1, 0, 0, 1, 0, 0});
+            canvas.drawTriangles(t, BlendMode::Alpha, v.data(), static_cast<int>(v.size()), idx.data(),
+                                 static_cast<int>(idx.size()));
+            canvas.finish();
+        }
+        std::vector<Color4> px(kSize * kSize);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kSize * 4), 0);
+        return px;
+    }
+
+    // Uploads until the oldest picture decoded ahead has a texture.
+    int firstUpload(double budget) {
+        for (int i = 0; i < 5000; ++i) {
+            if (int n = ImageTexture::uploadReady(budget)) return n;
+            SDL_Delay(1);
+        }
+        ADD_FAILURE() << "nothing was decoded ahead";
+        return 0;
+    }
+
+    bool video_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::vector<RefPtr<ImageTexture>> held_;
+};
+
+// Stripes one row apart (a seam would show as a wrong stripe) over
+// gradients that tell every texel from its neighbours.
+Color4 striped(int x, int y) {
+    return Color4{static_cast<uint8_t>(x * 5 + y), static_cast<uint8_t>(y % 2 ? 230 : 20),
+                  static_cast<uint8_t>(y * 3), 255};
+}
+
+constexpr int kW = 512, kH = 2048;  // 4 MB: five bands, the first boundary at row 409
+
+struct Shape {
+    const char* name;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+// A quad from corners p0 (its top left) turned by `degrees` about its
+// centre, showing texels [u0, u1] x [v0, v1] (v down the picture).
+void addQuad(Shape& s, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+             float degrees = 0, uint8_t alpha = 255) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const float c = std::cos(degrees * 3.14159265f / 180), sn = std::sin(degrees * 3.14159265f / 180);
+    const auto base = static_cast<uint16_t>(s.vertices.size());
+    const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i) {
+        const float dx = xs[i] - cx, dy = ys[i] - cy;
+        s.vertices.push_back(Vertex{cx + dx * c - dy * sn, cy + dx * sn + dy * c, us[i], vs[i], 255, 255, 255, alpha});
+    }
+    for (uint16_t i : {0, 1, 2, 2, 1, 3}) s.indices.push_back(static_cast<uint16_t>(base + i));
+}
+
+Shape quadShape(const char* name, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                float degrees = 0, uint8_t alpha = 255) {
+    Shape s{name, {}, {}};
+    addQuad(s, x0, y0, x1, y1, u0, v0, u1, v1, degrees, alpha);
+    return s;
+}
+
+float row(int r) { return static_cast<float>(r) / kH; }
+float col(int c) { return static_cast<float>(c) / kW; }
+
+std::vector<Shape> shapes() {
+    std::vector<Shape> all = {
+        quadShape("whole picture shrunk, uv 0 and 1", 96, 0, 160, 256, 0, 0, 1, 1),
+        quadShape("rows 400-420 blown up over a boundary", 0, 0, 256, 256, col(100), row(400), col(116), row(420)),
+        quadShape("sub-rectangle scaled", 10, 10, 250, 250, 0.1f, 0.15f, 0.6f, 0.65f),
+        quadShape("whole picture turned", 28, 28, 228, 228, 0, 0, 1, 1, 30),
+        quadShape("boundary blown up and turned", 20, 20, 236, 236, col(200), row(810), col(230), row(830), 37),
+        quadShape("one texel a pixel (nearest) over a boundary", 0, 0, 256, 256, 0, row(300), 0.5f, row(556)),
+        quadShape("a single row on a boundary, translucent", 0, 100, 256, 140, 0, row(409), 1, row(409), 0, 128),
+        quadShape("the last row alone", 0, 100, 256, 140, 0, 1, 1, 1),
+    };
+    Shape tri{"one triangle over every band", {}, {}};
+    tri.vertices = {Vertex{0, 0, 0, 0}, Vertex{256, 40, 1, 0.5f}, Vertex{30, 256, 0.3f, 1}};
+    tri.indices = {0, 1, 2};
+    all.push_back(tri);
+    // Degenerate triangles ahead of a real one in the same batch: nothing of
+    // them may show, nor upset the quad.
+    Shape degenerate{"degenerate triangles then a quad", {}, {}};
+    degenerate.vertices = {Vertex{50, 50, 0.2f, 0.1f}, Vertex{100, 100, 0.4f, 0.5f}, Vertex{150, 150, 0.6f, 0.9f},
+                           Vertex{70, 70, 0.3f, row(819)}};
+    degenerate.indices = {0, 1, 2, 3, 3, 3};
+    addQuad(degenerate, 0, 160, 256, 256, 0, row(1200), 1, row(1250));
+    all.push_back(degenerate);
+    return all;
+}
+
+TEST_F(PictureBandTest, BandsDrawAsOneTextureWould) {
+    const ImageTexture* banded = picture(kW, kH, striped);
+    ASSERT_NE(banded->bandsFor(renderer_).size(), 0u);
+    EXPECT_EQ(banded->texturesMade(renderer_), 5);
+    std::vector<std::vector<Color4>> withBands;
+    for (const Shape& s : shapes()) withBands.push_back(drawn(banded, s.vertices, s.indices));
+
+    ImageTexture::setRetainingRenderer(nullptr);  // from now on, one texture a picture
+    const ImageTexture* whole = picture(kW, kH, striped);
+    ASSERT_NE(whole->textureFor(renderer_), nullptr);
+    int i = 0;
+    for (const Shape& s : shapes()) {
+        const std::vector<Color4> expected = drawn(whole, s.vertices, s.indices);
+        const std::vector<Color4>& got = withBands[static_cast<size_t>(i++)];
+        // Where a shape's outline crosses a pixel's centre, a cut edge may
+        // round to the other side of it: only pixels inside it must agree.
+        auto inside = [&](int x, int y) {
+            auto shows = [&](int px, int py) {
+                return px >= 0 && py >= 0 && px < kSize && py < kSize &&
+                       !(expected[static_cast<size_t>(py * kSize + px)] == kBlack);
+            };
+            return shows(x, y) && shows(x - 1, y) && shows(x + 1, y) && shows(x, y - 1) && shows(x, y + 1);
+        };
+        int worst = 0, at = 0;
+        for (size_t p = 0; p < expected.size(); ++p) {
+            if (!inside(static_cast<int>(p) % kSize, static_cast<int>(p) / kSize)) continue;
+            const int d = std::max({std::abs(expected[p].r - got[p].r), std::abs(expected[p].g - got[p].g),
+                                    std::abs(expected[p].b - got[p].b)});
+            if (d > worst) {
+                worst = d;
+                at = static_cast<int>(p);
+            }
+        }
+        EXPECT_LE(worst, 2) << s.name << ": at (" << at % kSize << ", " << at / kSize << ") "
+                            << ::testing::PrintToString(got[static_cast<size_t>(at)]) << " instead of "
+                            << ::testing::PrintToString(expected[static_cast<size_t>(at)]);
+    }
+}
+
+TEST_F(PictureBandTest, SmallPicturesAndOtherRenderersKeepOneTexture) {
+    const ImageTexture* small = picture(512, 512, striped);  // exactly 1 MB
+    EXPECT_NE(small->textureFor(renderer_), nullptr);
+    EXPECT_EQ(small->texturesMade(renderer_), 1);
+    SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* capture = SDL_CreateSoftwareRenderer(other);
+    const ImageTexture* large = picture(kW, kH, striped);
+    EXPECT_NE(large->textureFor(capture), nullptr);
+    EXPECT_EQ(large->texturesMade(capture), 1);
+    EXPECT_EQ(large->bandsFor(renderer_).size(), 5u);
+    ImageTexture::forgetRenderer(capture);
+    SDL_DestroyRenderer(capture);
+    SDL_FreeSurface(other);
+}
+
+TEST_F(PictureBandTest, BandsArriveOldestFirstOneACallOnATightBudget) {
+    // 1024 x 1024 decodes to 4 MB: five bands. The small one comes after.
+    ImageTexture* big = pictureFile("big.png", 1024, 1024);
+    ImageTexture* small = pictureFile("small.png", 64, 64);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(firstUpload(0), 1);
+    for (int made = 1; made < 5; ++made) {
+        EXPECT_EQ(big->texturesMade(renderer_), made);
+        EXPECT_EQ(small->texturesMade(renderer_), 0);
+        EXPECT_EQ(ImageTexture::uploadReady(0), 1);
+    }
+    EXPECT_EQ(big->texturesMade(renderer_), 5);
+    EXPECT_FALSE(big->isDecoded());  // the renderer holds it all now
+    EXPECT_EQ(ImageTexture::uploadReady(0), 1);
+    EXPECT_EQ(small->texturesMade(renderer_), 1);
+    EXPECT_EQ(ImageTexture::uploadReady(0), 0);
+}
+
+TEST_F(PictureBandTest, AGenerousBudgetGivesEveryBandInOneCall) {
+    ImageTexture* big = pictureFile("big.png", 1024, 1024);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(firstUpload(1.0), 5);
+    EXPECT_EQ(big->texturesMade(renderer_), 5);
+}
+
+TEST_F(PictureBandTest, APictureDrawnMidwayGetsTheRestOfItsBandsAtOnce) {
+    ImageTexture* big = pictureFile("big.png", 1024, 1024);
+    ASSERT_NE(big, nullptr);
+    firstUpload(0);
+    ImageTexture::uploadReady(0);
+    ASSERT_EQ(big->texturesMade(renderer_), 2);
+    const Shape s = quadShape("whole", 0, 0, 256, 256, 0, 0, 1, 1);
+    const std::vector<Color4> px = drawn(big, s.vertices, s.indices);
+    EXPECT_EQ(big->texturesMade(renderer_), 5);
+    EXPECT_EQ(ImageTexture::uploadReady(0), 0);
+    // Every quarter from the pixels decoded ahead, in its place.
+    const std::pair<int, Color4> probes[] = {
+        {30 * kSize + 30, kRed}, {30 * kSize + 220, kGreen}, {220 * kSize + 30, kBlue}, {220 * kSize + 220, kYellow}};
+    for (const auto& [p, colour] : probes) EXPECT_TRUE(near(px[static_cast<size_t>(p)], colour, 2)) << p;
+}
+
+enum class Midway { DropThePicture, ForgetTheRenderer };
+
+class PictureBandMidwayTest : public PictureBandTest, public ::testing::WithParamInterface<Midway> {};
+
+TEST_P(PictureBandMidwayTest, LeavesNothingBehind) {
+    const int before = ImageTexture::liveCount();
+    ImageTexture* big = pictureFile("big.png", 1024, 1024);
+    ASSERT_NE(big, nullptr);
+    firstUpload(0);
+    ImageTexture::uploadReady(0);
+    ASSERT_EQ(big->texturesMade(renderer_), 2);
+    if (GetParam() == Midway::DropThePicture) {
+        held_.clear();
+        AutoreleasePool::shared().drain();
+        EXPECT_EQ(ImageTexture::liveCount(), before);
+    } else {
+        ImageTexture::forgetRenderer(renderer_);
+        EXPECT_EQ(big->texturesMade(renderer_), 0);
+    }
+    EXPECT_EQ(ImageTexture::uploadReady(1.0), 0);  // nothing left waiting
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PictureBandMidwayTest,
+                         ::testing::Values(Midway::DropThePicture, Midway::ForgetTheRenderer));
+
+TEST_F(PictureBandTest, ARefusedBandIsLoggedOnceAndThePictureDrawsNothing) {
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(renderer_, &info), 0);
+    if (info.max_texture_width <= 0) GTEST_SKIP() << "this renderer has no texture size limit to pass";
+    LogRecorder log;
+    // Wider than the renderer takes: every band is refused.
+    const ImageTexture* wide = picture(info.max_texture_width + 8, 64, [](int, int) { return kWhite; });
+    const Shape s = quadShape("whole", 0, 0, 256, 256, 0, 0, 1, 1);
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<Color4> px = drawn(wide, s.vertices, s.indices);
+        EXPECT_EQ(px[128 * kSize + 128], kBlack);
+    }
+    int lines = 0;
+    for (const std::string& l : log.lines) lines += l.find("could not be made into a texture") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(wide->texturesMade(renderer_), 0);
+}
+
+}  // namespace
