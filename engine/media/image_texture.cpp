@@ -31,6 +31,7 @@ std::vector<ImageTexture*>& allTextures() {
 
 SDL_Renderer* g_retainingRenderer = nullptr;
 bool g_decodeAhead = false;
+bool g_inBands = false;
 
 // The screen's pixels per point; 0 before it has a design resolution.
 float screenTexelsPerPoint() {
@@ -202,7 +203,7 @@ double secondsSince(Uint64 start) {
 // How many bands a w x h RGBA picture is cut into on `renderer`.
 int bandsPlanned(SDL_Renderer* renderer, int w, int h) {
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (renderer != g_retainingRenderer || !g_decodeAhead || bytes <= ImageTexture::kBandBytes || h < 2) return 1;
+    if (renderer != g_retainingRenderer || !g_inBands || bytes <= ImageTexture::kBandBytes || h < 2) return 1;
     // Two rows of each band are its neighbours'.
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const int rowsEach = std::max(1, static_cast<int>(ImageTexture::kBandBytes / rowBytes) - 2);
@@ -363,7 +364,7 @@ bool ImageTexture::hasTextureOn(SDL_Renderer* renderer) const {
 void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
     if (renderer == g_retainingRenderer) {
         g_retainingRenderer = nullptr;
-        g_decodeAhead = false;
+        g_decodeAhead = g_inBands = false;
         auto& waiting = awaitingUpload();
         while (!waiting.empty()) waiting.front()->stopUploading();
     }
@@ -380,9 +381,10 @@ void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
     }
 }
 
-void ImageTexture::setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead) {
+void ImageTexture::setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead, bool inBands) {
     g_retainingRenderer = renderer;
     g_decodeAhead = renderer && decodeAhead;
+    g_inBands = g_decodeAhead && inBands;
 }
 
 SDL_Renderer* ImageTexture::retainingRenderer() { return g_retainingRenderer; }

@@ -64,8 +64,8 @@ public:
     const SDL_Surface* surface() const;
     bool isDecoded() const { return surface_ != nullptr; }
     // The picture on `renderer`, made on first use (every band still missing,
-    // at once): one band covering it all, or for a large picture on the
-    // retaining renderer with decoding ahead, several from top to bottom.
+    // at once): one band covering it all, or for a large picture on a
+    // retaining renderer that takes bands, several from top to bottom.
     // Empty, with one log line, when the pixels or the renderer refuse it.
     const std::vector<TextureBand>& bandsFor(SDL_Renderer* renderer) const;
     // The single texture for `renderer` (bandsFor); null when refused or held
@@ -86,8 +86,11 @@ public:
     // pixels once it holds them. Null (the default) keeps every decoded copy.
     // With `decodeAhead`, pictures made from now on are decoded on worker
     // threads for it, no finer than the director's screen shows them at
-    // scale 1 (its pixels per point).
-    static void setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead = false);
+    // scale 1 (its pixels per point). With `inBands` as well, large pictures
+    // are held there as bands (an accelerated renderer, where making a big
+    // texture takes longer than a frame; SDL's software renderer rounds
+    // texture positions to whole texels, so a band's edge could shift a row).
+    static void setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead = false, bool inBands = false);
     static SDL_Renderer* retainingRenderer();
     // Gives the retaining renderer the pictures decoded ahead so far, oldest
     // first, a whole small picture or one band of a large one at a time,

@@ -20,15 +20,23 @@ using namespace mediatest;
 namespace {
 
 constexpr int kSize = 256;  // the target's pixels
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 class PictureBandTest : public MediaTest {
 protected:
     void SetUp() override {
         MediaTest::SetUp();
         // An OpenGL renderer without a display, as the window has; SDL's
-        // software renderer where the machine offers none.
+        // software renderer where the machine offers none, and under the
+        // sanitizers, which count the GL driver's own allocations as leaks.
+        // Bands are made there too (the window takes them only on GL), so
+        // their making and cutting run everywhere; pixels are compared on GL.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (!kSanitized && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             video_ = true;
             window_ = SDL_CreateWindow("bands", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
             if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -36,6 +44,7 @@ protected:
                                                        kSize, kSize);
             if (target_) SDL_SetRenderTarget(renderer_, target_);
         }
+        gl_ = target_ != nullptr;
         if (!target_) {
             if (renderer_) SDL_DestroyRenderer(renderer_);
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
@@ -43,7 +52,7 @@ protected:
             renderer_ = SDL_CreateSoftwareRenderer(surface_);
         }
         ASSERT_NE(renderer_, nullptr);
-        ImageTexture::setRetainingRenderer(renderer_, true);
+        ImageTexture::setRetainingRenderer(renderer_, true, true);
     }
     void TearDown() override {
         held_.clear();
@@ -82,7 +91,7 @@ protected:
     // The target's pixels after drawing the triangles alone on black, one
     // pixel a world point, y down.
     std::vector<Color4> drawn(const ImageTexture* t, const std::vector<Vertex>& v,
-                              const std::vector<uint16_t>& idx) {
+                              const std::vector<uint16_t>& idx, int* calls = nullptr) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         {
@@ -90,6 +99,7 @@ protected:
             canvas.drawTriangles(t, BlendMode::Alpha, v.data(), static_cast<int>(v.size()), idx.data(),
                                  static_cast<int>(idx.size()));
             canvas.finish();
+            if (calls) *calls = canvas.geometryCalls();
         }
         std::vector<Color4> px(kSize * kSize);
         EXPECT_EQ(SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kSize * 4), 0);
@@ -107,6 +117,7 @@ protected:
     }
 
     bool video_ = false;
+    bool gl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
@@ -125,6 +136,7 @@ constexpr int kW = 512, kH = 2048;  // 4 MB: five bands, the first boundary at r
 
 struct Shape {
     const char* name;
+    int bands;  // how many it reaches: one SDL_RenderGeometry call each
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
 };
@@ -145,9 +157,9 @@ void addQuad(Shape& s, float x0, float y0, float x1, float y1, float u0, float v
     for (uint16_t i : {0, 1, 2, 2, 1, 3}) s.indices.push_back(static_cast<uint16_t>(base + i));
 }
 
-Shape quadShape(const char* name, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+Shape quadShape(const char* name, int bands, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                 float degrees = 0, uint8_t alpha = 255) {
-    Shape s{name, {}, {}};
+    Shape s{name, bands, {}, {}};
     addQuad(s, x0, y0, x1, y1, u0, v0, u1, v1, degrees, alpha);
     return s;
 }
@@ -157,22 +169,22 @@ float col(int c) { return static_cast<float>(c) / kW; }
 
 std::vector<Shape> shapes() {
     std::vector<Shape> all = {
-        quadShape("whole picture shrunk, uv 0 and 1", 96, 0, 160, 256, 0, 0, 1, 1),
-        quadShape("rows 400-420 blown up over a boundary", 0, 0, 256, 256, col(100), row(400), col(116), row(420)),
-        quadShape("sub-rectangle scaled", 10, 10, 250, 250, 0.1f, 0.15f, 0.6f, 0.65f),
-        quadShape("whole picture turned", 28, 28, 228, 228, 0, 0, 1, 1, 30),
-        quadShape("boundary blown up and turned", 20, 20, 236, 236, col(200), row(810), col(230), row(830), 37),
-        quadShape("one texel a pixel (nearest) over a boundary", 0, 0, 256, 256, 0, row(300), 0.5f, row(556)),
-        quadShape("a single row on a boundary, translucent", 0, 100, 256, 140, 0, row(409), 1, row(409), 0, 128),
-        quadShape("the last row alone", 0, 100, 256, 140, 0, 1, 1, 1),
+        quadShape("whole picture shrunk, uv 0 and 1", 5, 96, 0, 160, 256, 0, 0, 1, 1),
+        quadShape("rows 400-420 blown up over a boundary", 2, 0, 0, 256, 256, col(100), row(400), col(116), row(420)),
+        quadShape("sub-rectangle scaled", 4, 10, 10, 250, 250, 0.1f, 0.15f, 0.6f, 0.65f),
+        quadShape("whole picture turned", 5, 28, 28, 228, 228, 0, 0, 1, 1, 30),
+        quadShape("boundary blown up and turned", 2, 20, 20, 236, 236, col(200), row(810), col(230), row(830), 37),
+        quadShape("one texel a pixel (nearest) over a boundary", 2, 0, 0, 256, 256, 0, row(300), 0.5f, row(556)),
+        quadShape("a single row on a boundary, translucent", 1, 0, 100, 256, 140, 0, row(409), 1, row(409), 0, 128),
+        quadShape("the last row alone", 1, 0, 100, 256, 140, 0, 1, 1, 1),
     };
-    Shape tri{"one triangle over every band", {}, {}};
+    Shape tri{"one triangle over every band", 5, {}, {}};
     tri.vertices = {Vertex{0, 0, 0, 0}, Vertex{256, 40, 1, 0.5f}, Vertex{30, 256, 0.3f, 1}};
     tri.indices = {0, 1, 2};
     all.push_back(tri);
     // Degenerate triangles ahead of a real one in the same batch: nothing of
     // them may show, nor upset the quad.
-    Shape degenerate{"degenerate triangles then a quad", {}, {}};
+    Shape degenerate{"degenerate triangles then a quad", 5, {}, {}};
     degenerate.vertices = {Vertex{50, 50, 0.2f, 0.1f}, Vertex{100, 100, 0.4f, 0.5f}, Vertex{150, 150, 0.6f, 0.9f},
                            Vertex{70, 70, 0.3f, row(819)}};
     degenerate.indices = {0, 1, 2, 3, 3, 3};
@@ -186,7 +198,12 @@ TEST_F(PictureBandTest, BandsDrawAsOneTextureWould) {
     ASSERT_NE(banded->bandsFor(renderer_).size(), 0u);
     EXPECT_EQ(banded->texturesMade(renderer_), 5);
     std::vector<std::vector<Color4>> withBands;
-    for (const Shape& s : shapes()) withBands.push_back(drawn(banded, s.vertices, s.indices));
+    for (const Shape& s : shapes()) {
+        int calls = 0;
+        withBands.push_back(drawn(banded, s.vertices, s.indices, &calls));
+        EXPECT_EQ(calls, s.bands) << s.name;
+    }
+    if (!gl_) GTEST_SKIP() << "no OpenGL renderer here to compare pixels on";
 
     ImageTexture::setRetainingRenderer(nullptr);  // from now on, one texture a picture
     const ImageTexture* whole = picture(kW, kH, striped);
@@ -267,7 +284,7 @@ TEST_F(PictureBandTest, APictureDrawnMidwayGetsTheRestOfItsBandsAtOnce) {
     firstUpload(0);
     ImageTexture::uploadReady(0);
     ASSERT_EQ(big->texturesMade(renderer_), 2);
-    const Shape s = quadShape("whole", 0, 0, 256, 256, 0, 0, 1, 1);
+    const Shape s = quadShape("whole", 5, 0, 0, 256, 256, 0, 0, 1, 1);
     const std::vector<Color4> px = drawn(big, s.vertices, s.indices);
     EXPECT_EQ(big->texturesMade(renderer_), 5);
     EXPECT_EQ(ImageTexture::uploadReady(0), 0);
@@ -300,7 +317,10 @@ TEST_P(PictureBandMidwayTest, LeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PictureBandMidwayTest,
-                         ::testing::Values(Midway::DropThePicture, Midway::ForgetTheRenderer));
+                         ::testing::Values(Midway::DropThePicture, Midway::ForgetTheRenderer),
+                         [](const ::testing::TestParamInfo<Midway>& info) {
+                             return info.param == Midway::DropThePicture ? "DropThePicture" : "ForgetTheRenderer";
+                         });
 
 TEST_F(PictureBandTest, ARefusedBandIsLoggedOnceAndThePictureDrawsNothing) {
     SDL_RendererInfo info;
@@ -309,7 +329,7 @@ TEST_F(PictureBandTest, ARefusedBandIsLoggedOnceAndThePictureDrawsNothing) {
     LogRecorder log;
     // Wider than the renderer takes: every band is refused.
     const ImageTexture* wide = picture(info.max_texture_width + 8, 64, [](int, int) { return kWhite; });
-    const Shape s = quadShape("whole", 0, 0, 256, 256, 0, 0, 1, 1);
+    const Shape s = quadShape("whole", 0, 0, 0, 256, 256, 0, 0, 1, 1);
     for (int i = 0; i < 2; ++i) {
         const std::vector<Color4> px = drawn(wide, s.vertices, s.indices);
         EXPECT_EQ(px[128 * kSize + 128], kBlack);

@@ -69,8 +69,9 @@ bool WindowPlatform::init(const WindowOptions& options) {
         log("window: no renderer at all: %s", SDL_GetError());
         return false;
     }
-    ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead);
     SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead, !software);
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         log("window: %d x %d, renderer %s%s", w, h, info.name, vsync_ ? ", vsync" : "");
