@@ -139,8 +139,7 @@ ImageTexture* ImageTexture::createFromSurface(SDL_Surface* surface, float conten
 
 ImageTexture::~ImageTexture() {
     stopUploading();
-    for (OnRenderer& e : perRenderer_)
-        for (TextureBand& b : e.bands) SDL_DestroyTexture(b.texture);
+    for (OnRenderer& e : perRenderer_) e.destroyBands();
     SDL_FreeSurface(surface_);
     auto& all = allTextures();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
@@ -234,12 +233,38 @@ const std::vector<TextureBand>& noBands() {
 
 }  // namespace
 
+void ImageTexture::OnRenderer::destroyBands() {
+    for (TextureBand& b : bands) SDL_DestroyTexture(b.texture);
+    bands.clear();
+}
+
+const ImageTexture::OnRenderer* ImageTexture::findEntry(SDL_Renderer* renderer) const {
+    for (const OnRenderer& e : perRenderer_)
+        if (e.renderer == renderer) return &e;
+    return nullptr;
+}
+
 ImageTexture::OnRenderer& ImageTexture::entryFor(SDL_Renderer* renderer) const {
     for (OnRenderer& e : perRenderer_)
         if (e.renderer == renderer) return e;
     perRenderer_.push_back(OnRenderer{});
     perRenderer_.back().renderer = renderer;
     return perRenderer_.back();
+}
+
+ImageTexture::OnRenderer& ImageTexture::plannedEntryFor(SDL_Renderer* renderer, const SDL_Surface* source) const {
+    OnRenderer& e = entryFor(renderer);
+    if (e.planned > 0 && (e.sourceW != source->w || e.sourceH != source->h)) {
+        // Bands begun from other pixels (a renderer's role changed midway).
+        e.destroyBands();
+        e.planned = 0;
+    }
+    if (e.planned == 0) {
+        e.planned = bandsPlanned(renderer, source->w, source->h);
+        e.sourceW = source->w;
+        e.sourceH = source->h;
+    }
+    return e;
 }
 
 SDL_Surface* ImageTexture::uploadSource(SDL_Renderer* renderer) const {
@@ -285,8 +310,7 @@ bool ImageTexture::makeNextBand(OnRenderer& entry, SDL_Surface* source) const {
     }
     if (!t) {
         log("picture '%s' could not be made into a texture: %s", name_.c_str(), SDL_GetError());
-        for (TextureBand& b : entry.bands) SDL_DestroyTexture(b.texture);
-        entry.bands.clear();
+        entry.destroyBands();
         entry.refused = true;
         if (entry.renderer == g_retainingRenderer) stopUploading();
         return false;
@@ -318,25 +342,13 @@ void ImageTexture::finishUpload(const OnRenderer& entry) const {
 }
 
 const std::vector<TextureBand>& ImageTexture::bandsFor(SDL_Renderer* renderer) const {
-    for (const OnRenderer& e : perRenderer_) {
-        if (e.renderer != renderer) continue;
-        if (e.refused) return noBands();
-        if (e.planned > 0 && static_cast<int>(e.bands.size()) == e.planned) return e.bands;
+    if (const OnRenderer* known = findEntry(renderer)) {
+        if (known->refused) return noBands();
+        if (known->complete()) return known->bands;
     }
     SDL_Surface* source = uploadSource(renderer);
     if (!source) return noBands();
-    OnRenderer& e = entryFor(renderer);
-    if (e.sourceW != source->w || e.sourceH != source->h) {
-        // Bands begun from other pixels (a renderer's role changed midway).
-        for (TextureBand& b : e.bands) SDL_DestroyTexture(b.texture);
-        e.bands.clear();
-        e.planned = 0;
-    }
-    if (e.planned == 0) {
-        e.planned = bandsPlanned(renderer, source->w, source->h);
-        e.sourceW = source->w;
-        e.sourceH = source->h;
-    }
+    OnRenderer& e = plannedEntryFor(renderer, source);
     while (static_cast<int>(e.bands.size()) < e.planned)
         if (!makeNextBand(e, source)) return noBands();
     finishUpload(e);
@@ -349,16 +361,13 @@ SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
 }
 
 int ImageTexture::texturesMade(SDL_Renderer* renderer) const {
-    for (const OnRenderer& e : perRenderer_)
-        if (e.renderer == renderer) return static_cast<int>(e.bands.size());
-    return 0;
+    const OnRenderer* e = findEntry(renderer);
+    return e ? static_cast<int>(e->bands.size()) : 0;
 }
 
 bool ImageTexture::hasTextureOn(SDL_Renderer* renderer) const {
-    if (!renderer) return false;
-    for (const OnRenderer& e : perRenderer_)
-        if (e.renderer == renderer) return e.planned > 0 && static_cast<int>(e.bands.size()) == e.planned;
-    return false;
+    const OnRenderer* e = renderer ? findEntry(renderer) : nullptr;
+    return e && e->complete();
 }
 
 void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
@@ -372,7 +381,7 @@ void ImageTexture::forgetRenderer(SDL_Renderer* renderer) {
         auto& v = t->perRenderer_;
         for (auto it = v.begin(); it != v.end();) {
             if (it->renderer == renderer) {
-                for (TextureBand& b : it->bands) SDL_DestroyTexture(b.texture);
+                it->destroyBands();
                 it = v.erase(it);
             } else {
                 ++it;
@@ -402,19 +411,14 @@ int ImageTexture::uploadReady(double budgetSeconds) {
             t->stopUploading();
             continue;
         }
-        OnRenderer& e = t->entryFor(g_retainingRenderer);
-        if (e.planned == 0) {
-            e.planned = bandsPlanned(g_retainingRenderer, source->w, source->h);
-            e.sourceW = source->w;
-            e.sourceH = source->h;
-        }
+        OnRenderer& e = t->plannedEntryFor(g_retainingRenderer, source);
         const size_t bytes = t->nextStepBytes(e);
         if (steps > 0 && secondsSince(start) + static_cast<double>(bytes) * g_secondsPerByte > budgetSeconds) break;
         const Uint64 stepStart = SDL_GetPerformanceCounter();
         const bool made = t->makeNextBand(e, source);  // a refusal takes it off the list
         learnUploadRate(bytes, secondsSince(stepStart));
         ++steps;
-        if (made && static_cast<int>(e.bands.size()) == e.planned) t->finishUpload(e);
+        if (made && e.complete()) t->finishUpload(e);
     }
     return steps;
 }

@@ -117,10 +117,16 @@ private:
         int planned = 0;       // bands it will have once complete
         int sourceW = 0, sourceH = 0;  // the pixels they are made from
         bool refused = false;  // logged; draws nothing there
+        bool complete() const { return planned > 0 && static_cast<int>(bands.size()) == planned; }
+        void destroyBands();
     };
     bool decode() const;
     void adopt(SDL_Surface* rgba) const;
+    const OnRenderer* findEntry(SDL_Renderer* renderer) const;
     OnRenderer& entryFor(SDL_Renderer* renderer) const;
+    // The entry for `renderer` with its bands planned for `source` (begun
+    // again if they were begun from other pixels).
+    OnRenderer& plannedEntryFor(SDL_Renderer* renderer, const SDL_Surface* source) const;
     // The pixels `renderer`'s textures are made from: for the retaining one,
     // what was decoded ahead (collected now if need be), else the decoded
     // copy. Null (logged once) when there are none.

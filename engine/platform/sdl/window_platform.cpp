@@ -69,10 +69,11 @@ bool WindowPlatform::init(const WindowOptions& options) {
         log("window: no renderer at all: %s", SDL_GetError());
         return false;
     }
-    SDL_RendererInfo info;
-    const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_RendererInfo info{};
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    const bool software = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead, !software);
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if (known) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         log("window: %d x %d, renderer %s%s", w, h, info.name, vsync_ ? ", vsync" : "");
     }
