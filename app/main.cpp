@@ -29,18 +29,20 @@ bool wantsDemo(int argc, char** argv) {
 int main(int argc, char** argv) {
 #if defined(FIRECREW_WITH_DEMO)
     if (wantsDemo(argc, argv)) {
-        return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); },
-                                 firecrew::kResourceMarker);
+        return firecrew::runMain(
+            argc, argv, [] { return firecrew::makeDemoApplication(); }, firecrew::kResourceMarker);
     }
 #else
     (void)wantsDemo;
 #endif
 #if defined(FIRECREW_WITH_GAME) && defined(__EMSCRIPTEN__)
-    return firecrew::runWebMain(argc, argv, firecrew::makeGameApplication, firecrew::kResourceMarker);
+    return firecrew::runWebMain(argc, argv, firecrew::makeGameApplication,
+                                firecrew::kResourceMarker);
 #elif defined(FIRECREW_WITH_GAME)
     return firecrew::runMain(argc, argv, firecrew::makeGameApplication, firecrew::kResourceMarker);
 #elif defined(FIRECREW_WITH_DEMO)
-    return firecrew::runMain(argc, argv, [] { return firecrew::makeDemoApplication(); }, firecrew::kResourceMarker);
+    return firecrew::runMain(
+        argc, argv, [] { return firecrew::makeDemoApplication(); }, firecrew::kResourceMarker);
 #else
     return firecrew::runMain(argc, argv, firecrew::makeFallbackApplication);
 #endif

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto config = engine::parseParticleConfig(std::string(reinterpret_cast<const char*>(data), size), "fuzz.plist");
+    auto config = engine::parseParticleConfig(
+        std::string(reinterpret_cast<const char*>(data), size), "fuzz.plist");
     if (!config) return 0;
     // Pictures come from the resource folder; what is under test here is the
     // description, drawn with the built-in dot.

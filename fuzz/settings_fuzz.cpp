@@ -38,12 +38,12 @@ void check(bool ok, const char* what) {
     }
 }
 
-void relaunch(engine::UserDefaults& d) { d.setDirectory(gDir); }
+void relaunch(engine::UserDefaults& d) {
+    d.setDirectory(gDir);
+}
 
 void readFound(engine::UserDefaults& d, const std::string& text) {
-    {
-        std::ofstream(d.filePath(), std::ios::binary | std::ios::trunc) << text;
-    }
+    { std::ofstream(d.filePath(), std::ios::binary | std::ios::trunc) << text; }
     relaunch(d);
     const bool corrupt = d.loadedCorruptFile();
     const bool sound = d.boolForKey("sound", true);
@@ -109,9 +109,12 @@ void storeAndReload(engine::UserDefaults& d, FuzzedDataProvider& in) {
     check(!d.loadedCorruptFile(), "a file we wrote reads as corrupt");
     for (const auto& [key, value] : expected) {
         check(d.hasKey(key), "a stored key is gone");
-        if (auto* b = std::get_if<bool>(&value)) check(d.boolForKey(key, !*b) == *b, "a bool came back changed");
-        if (auto* i = std::get_if<int>(&value)) check(d.intForKey(key, ~*i) == *i, "an int came back changed");
-        if (auto* f = std::get_if<float>(&value)) check(d.floatForKey(key, NAN) == *f, "a float came back changed");
+        if (auto* b = std::get_if<bool>(&value))
+            check(d.boolForKey(key, !*b) == *b, "a bool came back changed");
+        if (auto* i = std::get_if<int>(&value))
+            check(d.intForKey(key, ~*i) == *i, "an int came back changed");
+        if (auto* f = std::get_if<float>(&value))
+            check(d.floatForKey(key, NAN) == *f, "a float came back changed");
         if (auto* s = std::get_if<std::string>(&value)) {
             check(d.stringForKey(key, *s + "x") == *s, "a string came back changed");
         }

@@ -7,7 +7,7 @@ namespace {
 
 // Stands in until the real host arrives: every call is only a log line.
 class AbsentHost final : public HostServices {
-public:
+  public:
     void requestAds() override { engine::log("STAds::requestAds() failed!"); }
     void setAdsVisibility(bool) override { engine::log("STAds::setAdsVisibility() failed!"); }
     void requestInterstitialAds(int) override {
@@ -37,7 +37,9 @@ std::unique_ptr<HostServices>& installed() {
 
 }  // namespace
 
-HostServices& hostServices() { return *installed(); }
+HostServices& hostServices() {
+    return *installed();
+}
 
 void setHostServices(std::unique_ptr<HostServices> services) {
     installed() = services ? std::move(services) : std::make_unique<AbsentHost>();

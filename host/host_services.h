@@ -10,7 +10,7 @@
 namespace host {
 
 class HostServices {
-public:
+  public:
     virtual ~HostServices() = default;
 
     // Ad object.

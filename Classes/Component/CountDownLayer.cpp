@@ -28,7 +28,9 @@ CountDownLayer* CountDownLayer::create() {
     return layer;
 }
 
-bool CountDownLayer::init() { return Layer::init(); }
+bool CountDownLayer::init() {
+    return Layer::init();
+}
 
 void CountDownLayer::initUI() {
     if (m_pFrame) return;
@@ -78,7 +80,9 @@ void CountDownLayer::stopTimer() {
     if (m_pTimeBar) m_pTimeBar->stopAllActions();
 }
 
-void CountDownLayer::resetTimer() { stopTimer(); }
+void CountDownLayer::resetTimer() {
+    stopTimer();
+}
 
 void CountDownLayer::pause() {
     pauseTimersAndActions();

@@ -10,7 +10,7 @@ class Sprite;
 }  // namespace engine
 
 class CountDownLayerDelegate {
-public:
+  public:
     virtual ~CountDownLayerDelegate() = default;
     virtual void onTimesUp() {}
     // Part of the interface for the owners; the bar itself never reports it.
@@ -18,7 +18,7 @@ public:
 };
 
 class CountDownLayer : public engine::Layer {
-public:
+  public:
     static constexpr int kFrameTag = 100;
     static constexpr int kOverlayTag = 102;
 
@@ -47,7 +47,7 @@ public:
 
     const char* className() const override { return "CountDownLayer"; }
 
-private:
+  private:
     CountDownLayer() = default;
 
     engine::ProgressBar* m_pTimeBar = nullptr;  // child of the frame

@@ -39,7 +39,9 @@ void Cushion::tempDisableTouch() {
     scheduleOnce(&Cushion::_enableTouch, 1.0f);
 }
 
-void Cushion::_enableTouch(float /*dt*/) { m_bTouchEnabled = true; }
+void Cushion::_enableTouch(float /*dt*/) {
+    m_bTouchEnabled = true;
+}
 
 void Cushion::enter() {
     Sprite::enter();
@@ -66,8 +68,12 @@ void Cushion::touchMoved(Touch* touch) {
     if (to.x > 0 && to.x < kMaxX) setPosition(to);
 }
 
-void Cushion::touchEnded(Touch* touch) { _touchEnded(touch); }
-void Cushion::touchCancelled(Touch* touch) { _touchEnded(touch); }
+void Cushion::touchEnded(Touch* touch) {
+    _touchEnded(touch);
+}
+void Cushion::touchCancelled(Touch* touch) {
+    _touchEnded(touch);
+}
 
 void Cushion::_touchEnded(Touch* touch) {
     if (!m_tDrag.release(touch)) return;

@@ -5,21 +5,21 @@
 
 #include <string>
 
-#include "engine/core/geometry.h"
-#include "engine/core/touch.h"
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
 class CushionDelegate {
-public:
+  public:
     virtual ~CushionDelegate() = default;
     // A finger that held the cushion let go (also when it was cancelled).
     virtual void onCushionTouchEnded() {}
 };
 
 class Cushion : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     static constexpr int kTouchPriority = 100;
 
     // Null when the picture cannot be loaded.
@@ -45,7 +45,7 @@ public:
     void exit() override;
     const char* className() const override { return "Cushion"; }
 
-private:
+  private:
     void _enableTouch(float dt);
     void _touchEnded(engine::Touch* touch);
 

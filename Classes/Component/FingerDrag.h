@@ -13,7 +13,7 @@ class Touch;
 }  // namespace engine
 
 class FingerDrag {
-public:
+  public:
     // The share of the finger's movement the piece makes on each axis:
     // 1 keeps it under the finger, 0 drops the axis, 0.5 is half speed.
     struct Follow {
@@ -52,7 +52,7 @@ public:
     // parent's space (the follow shares are not applied).
     engine::Vec2 travel(const engine::Node& piece, const engine::Touch& touch) const;
 
-private:
+  private:
     Follow m_tFollow;
     int m_iTouchId = -1;
 };

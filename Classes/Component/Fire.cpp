@@ -13,8 +13,10 @@ namespace {
 
 const char* prefixOf(FireColor color) {
     switch (color) {
-        case kFireColorRed: return "Content/PutDownFire/hong_";
-        case kFireColorPurple: return "Content/PutDownFire/zi_";
+        case kFireColorRed:
+            return "Content/PutDownFire/hong_";
+        case kFireColorPurple:
+            return "Content/PutDownFire/zi_";
     }
     return nullptr;
 }
@@ -78,9 +80,13 @@ void Fire::stop() {
     if (isStarted()) unschedule(&Fire::_updateFire);
 }
 
-bool Fire::isStarted() const { return isScheduled(&Fire::_updateFire); }
+bool Fire::isStarted() const {
+    return isScheduled(&Fire::_updateFire);
+}
 
-void Fire::stopScaleUp() { m_bStopScaleUp = true; }
+void Fire::stopScaleUp() {
+    m_bStopScaleUp = true;
+}
 
 Rect Fire::getBumpRect() const {
     // Without the bump layer the sprite's own corner is the same point.

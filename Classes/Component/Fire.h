@@ -16,14 +16,14 @@ enum FireColor {
 };
 
 class FireDelegate {
-public:
+  public:
     virtual ~FireDelegate() = default;
     virtual void onFirePutDown() {}
     virtual void onFireOutOfControl() {}
 };
 
 class Fire : public engine::Sprite {
-public:
+  public:
     // Null when the colour's first picture cannot be loaded (or the colour is
     // not one of the two).
     static Fire* create(FireColor color);
@@ -57,7 +57,7 @@ public:
     static constexpr float kShrinkRate[2] = {1.5f, 1.0f};
     static constexpr int kFlickerTag = 200;
 
-private:
+  private:
     explicit Fire(FireColor color) : m_eColor(color) {}
     void _updateFire(float dt);
 

@@ -1,10 +1,10 @@
 #include "Classes/Component/FirePlane.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
@@ -45,12 +45,14 @@ constexpr PlaneType kPlaneTypes[2] = {
 
 constexpr int kFirstPlaneVehicle = 202;
 constexpr int kLadderSegments = 7;
-constexpr float kTapSpeed = 300;         // points per second toward a stop point
+constexpr float kTapSpeed = 300;  // points per second toward a stop point
 constexpr float kStopPointReach = 50;
-constexpr float kWindStep = 0.3f;        // points per segment per wheel event
+constexpr float kWindStep = 0.3f;  // points per segment per wheel event
 constexpr float kWoundUpDistance = 30;
 
-const PlaneType& typeOf(int type) { return kPlaneTypes[type == 1 ? 1 : 0]; }
+const PlaneType& typeOf(int type) {
+    return kPlaneTypes[type == 1 ? 1 : 0];
+}
 
 Vec2 centreOf(const Node* node) {
     const Size s = node->contentSize();
@@ -59,7 +61,9 @@ Vec2 centreOf(const Node* node) {
 
 }  // namespace
 
-FirePlane* FirePlane::create() { return initOrRelease("FirePlane::create", new FirePlane()); }
+FirePlane* FirePlane::create() {
+    return initOrRelease("FirePlane::create", new FirePlane());
+}
 
 bool FirePlane::init() {
     const int vehicle = GameController::getInstance()->getCurVehicleIndex();
@@ -124,8 +128,8 @@ void FirePlane::start() {
 }
 
 void FirePlane::swing() {
-    runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(3.0f, Vec2{0, 10}), MoveBy::create(3.0f, Vec2{0, -10})})));
+    runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(3.0f, Vec2{0, 10}), MoveBy::create(3.0f, Vec2{0, -10})})));
 }
 
 void FirePlane::onBump() {
@@ -133,7 +137,9 @@ void FirePlane::onBump() {
     if (m_iBumpCount == 0 && m_pDelegate) m_pDelegate->onPlaneCrashed();
 }
 
-void FirePlane::resetBumpCount() { m_iBumpCount = typeOf(m_iFirePlaneType).bumpCount; }
+void FirePlane::resetBumpCount() {
+    m_iBumpCount = typeOf(m_iFirePlaneType).bumpCount;
+}
 
 Rect FirePlane::getBumpRect() const {
     if (!m_pBumpLayer) return Rect{toWorldSpace(Vec2{}), Size{}};
@@ -177,8 +183,8 @@ void FirePlane::ladderOnPeople(Sprite* person, Sprite* segment) {
     if (!person || !segment) return;
     stopActionByTag(kMoveTag);
     m_pCurPeople = person;
-    const Vec2 world = person->parent() ? person->parent()->toWorldSpace(person->position())
-                                        : person->position();
+    const Vec2 world =
+        person->parent() ? person->parent()->toWorldSpace(person->position()) : person->position();
     Vec2 local = segment->toNodeSpace(world);
     local.x = segment->contentSize().width * 0.5f;
     person->retain();
@@ -250,7 +256,8 @@ void FirePlane::putDownFire(ParticleSystem* fire) {
         // Tip and back: every frame once, then the resting picture again.
         Animation* tip = Animation::create();
         const std::string prefix = type.waterBagPrefix;
-        for (int i = 1; i <= type.waterBagFrames; ++i) tip->addFrameWithFile(prefix + std::to_string(i) + ".png");
+        for (int i = 1; i <= type.waterBagFrames; ++i)
+            tip->addFrameWithFile(prefix + std::to_string(i) + ".png");
         tip->addFrameWithFile(prefix + "1.png");
         tip->setDelayPerFrame(0.15f);
         m_pWaterBag->runAction(Animate::create(tip));
@@ -264,7 +271,8 @@ void FirePlane::putDownFire(ParticleSystem* fire) {
             // The pour is short; once it has fallen it goes.
             water->setAutoRemoveOnFinish(true);
             scene->addChild(water);
-            water->runAction(Sequence::create({Delay::create(0.5f), MoveBy::create(1.0f, Vec2{0, -50})}));
+            water->runAction(
+                Sequence::create({Delay::create(0.5f), MoveBy::create(1.0f, Vec2{0, -50})}));
         }
     }
 
@@ -301,7 +309,8 @@ void FirePlane::onCaughtTouchBegan(Vec2 point) {
     if (!m_bMoveable) return;
     stopActionByTag(kMoveTag);
     if (checkPositionX(point.x)) {
-        if (isScheduled(&FirePlane::_callMovingDelegate)) unschedule(&FirePlane::_callMovingDelegate);
+        if (isScheduled(&FirePlane::_callMovingDelegate))
+            unschedule(&FirePlane::_callMovingDelegate);
         const Vec2 here = position();
         Action* fly = Sequence::create({
             MoveTo::create(std::fabs(here.x - point.x) / kTapSpeed, Vec2{point.x + 50, here.y}),
@@ -311,7 +320,8 @@ void FirePlane::onCaughtTouchBegan(Vec2 point) {
         runAction(fly);
         m_bMoveable = false;
     } else {
-        runAction(Sequence::create({CallFunction::create(this, &FirePlane::_callMoveDoneDelegate)}));
+        runAction(
+            Sequence::create({CallFunction::create(this, &FirePlane::_callMoveDoneDelegate)}));
         _restartMovingReports();
     }
 }

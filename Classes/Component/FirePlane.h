@@ -16,7 +16,7 @@ class ParticleSystem;
 }  // namespace engine
 
 class FirePlaneDelegate {
-public:
+  public:
     virtual ~FirePlaneDelegate() = default;
     // The bump count has just reached 0.
     virtual void onPlaneCrashed() {}
@@ -31,7 +31,7 @@ public:
 };
 
 class FirePlane : public engine::Sprite, public TouchLayerDelegate {
-public:
+  public:
     // Null when the body picture cannot be loaded.
     static FirePlane* create();
     bool init() override;
@@ -93,7 +93,7 @@ public:
     static constexpr int kPersonPositionX[4] = {237, 502, 715, 824};
     static constexpr int kFirePositionX[4] = {139, 328, 944, 3000};
 
-private:
+  private:
     FirePlane() = default;
 
     void _restartMovingReports();

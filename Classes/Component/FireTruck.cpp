@@ -1,8 +1,8 @@
 #include "Classes/Component/FireTruck.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdio>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/Component/Ladder.h"
 #include "Classes/app/GameController.h"
@@ -43,14 +43,38 @@ struct TruckInfo {
 };
 
 const TruckInfo kTrucks[kTruckTypes] = {
-    {"Content/CarRescue/car.png", "Content/DriveCar/car.png", "Content/DriveCar/car_2.png", 3,
-     {{79, 32}, {144, 32}, {306, 32}}, 5, 0, {}, Rect{{54, 10}, {298, 70}},
-     "Content/CarRescue/tizi_1.png", {32, 180}, {0.056f, 0.234f}, "Content/CarRescue/qidian.png",
-     {98, 111}, "Content/CarRescue/shuidai.png", {217, 114}},
-    {"Content/CarRescue/truck2_00.png", "", "Content/CarRescue/truck2_03.png", 2,
-     {{91, 76}, {304, 71}}, 2, 4, {{133, 89}, {355, 80}}, Rect{{63, 31}, {360, 76}},
-     "Content/CarRescue/tizi_1.png", {45, 198}, {0.056f, 0.234f}, "Content/CarRescue/qidian.png",
-     {140, 248}, "Content/CarRescue/shuidai2.png", {180, 139}},
+    {"Content/CarRescue/car.png",
+     "Content/DriveCar/car.png",
+     "Content/DriveCar/car_2.png",
+     3,
+     {{79, 32}, {144, 32}, {306, 32}},
+     5,
+     0,
+     {},
+     Rect{{54, 10}, {298, 70}},
+     "Content/CarRescue/tizi_1.png",
+     {32, 180},
+     {0.056f, 0.234f},
+     "Content/CarRescue/qidian.png",
+     {98, 111},
+     "Content/CarRescue/shuidai.png",
+     {217, 114}},
+    {"Content/CarRescue/truck2_00.png",
+     "",
+     "Content/CarRescue/truck2_03.png",
+     2,
+     {{91, 76}, {304, 71}},
+     2,
+     4,
+     {{133, 89}, {355, 80}},
+     Rect{{63, 31}, {360, 76}},
+     "Content/CarRescue/tizi_1.png",
+     {45, 198},
+     {0.056f, 0.234f},
+     "Content/CarRescue/qidian.png",
+     {140, 248},
+     "Content/CarRescue/shuidai2.png",
+     {180, 139}},
 };
 
 // For the "kCarName = %s" line.
@@ -60,7 +84,9 @@ constexpr const char* kDriveFramePrefix = "Content/DriveCar/trailer_";
 
 }  // namespace
 
-FireTruck* FireTruck::create() { return initOrRelease("FireTruck::create", new FireTruck()); }
+FireTruck* FireTruck::create() {
+    return initOrRelease("FireTruck::create", new FireTruck());
+}
 
 bool FireTruck::init() {
     int type = GameController::getInstance()->getCurVehicleIndex() - kFirstTruckVehicle;
@@ -87,8 +113,8 @@ bool FireTruck::init() {
         m_pWheels.pushBack(wheel);
     }
 
-    m_pCollisionLayer = ColorLayer::create(Color4{100, 100, 100, 0}, info.bump.size.width,
-                                           info.bump.size.height);
+    m_pCollisionLayer =
+        ColorLayer::create(Color4{100, 100, 100, 0}, info.bump.size.width, info.bump.size.height);
     if (m_pCollisionLayer) {
         m_pCollisionLayer->setPosition(info.bump.origin);
         addChild(m_pCollisionLayer);
@@ -138,7 +164,7 @@ void FireTruck::setActionManager(ActionManager* manager) {
 }
 
 void FireTruck::loadCushionAndHose(ControlButton::Callback onCushion,
-                                      ControlButton::Callback onHose) {
+                                   ControlButton::Callback onHose) {
     const TruckInfo& info = kTrucks[m_iTruckType];
     for (Node* old : {static_cast<Node*>(m_pLadderBase), static_cast<Node*>(m_pCushionButton),
                       static_cast<Node*>(m_pHoseButton)}) {
@@ -164,7 +190,8 @@ void FireTruck::loadCushionAndHose(ControlButton::Callback onCushion,
     m_pHoseButton = _makeGearButton(info.hose, info.hoseAt, std::move(onHose));
 }
 
-ControlButton* FireTruck::_makeGearButton(const char* image, Vec2 at, ControlButton::Callback callback) {
+ControlButton* FireTruck::_makeGearButton(const char* image, Vec2 at,
+                                          ControlButton::Callback callback) {
     NineSliceSprite* picture = NineSliceSprite::create(image);
     ControlButton* button = picture ? ControlButton::create(picture) : nullptr;
     if (!button) return nullptr;  // the picture's file was logged
@@ -189,7 +216,9 @@ void FireTruck::tempDisableTouch() {
     scheduleOnce(&FireTruck::_enableTouch, kReachPause);
 }
 
-void FireTruck::_enableTouch(float /*dt*/) { m_bTouchEnabled = true; }
+void FireTruck::_enableTouch(float /*dt*/) {
+    m_bTouchEnabled = true;
+}
 
 void FireTruck::setUpLadder() {
     if (m_pLadderBase) m_pLadderBase->runAction(RotateBy::create(1, -90));
@@ -205,8 +234,8 @@ void FireTruck::_hintLadder(float /*dt*/) {
     // A child who already tapped the ladder needs no invitation, and the
     // wiggle must not add itself to a slide that is under way.
     if (!m_pLadder || m_pLadder->isExtended() || m_pLadder->runningActionCount() > 0) return;
-    m_pLadder->runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(1, Vec2{50, 0}), MoveBy::create(1, Vec2{-50, 0})})));
+    m_pLadder->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(1, Vec2{50, 0}), MoveBy::create(1, Vec2{-50, 0})})));
 }
 
 void FireTruck::setDownLadder() {
@@ -221,8 +250,12 @@ void FireTruck::setDownLadder() {
     hintHose();
 }
 
-void FireTruck::hintCushion() { _hintButton(m_pCushionButton); }
-void FireTruck::hintHose() { _hintButton(m_pHoseButton); }
+void FireTruck::hintCushion() {
+    _hintButton(m_pCushionButton);
+}
+void FireTruck::hintHose() {
+    _hintButton(m_pHoseButton);
+}
 
 void FireTruck::_hintButton(ControlButton* button) {
     if (!button) return;
@@ -244,9 +277,9 @@ void FireTruck::hintSlide() {
     m_pSlideHint->setAnchor(Vec2{0, 0.5f});
     m_pSlideHint->setPosition(NodeHelper::getNodeCenterLocal(this));
     addChild(m_pSlideHint, 10);
-    m_pSlideHint->runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(1.25f, Vec2{200, 0}), MoveBy::create(1, Vec2{-200, 0}),
-         MoveBy::create(1.25f, Vec2{-200, 0}), MoveBy::create(1, Vec2{200, 0})})));
+    m_pSlideHint->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(1.25f, Vec2{200, 0}), MoveBy::create(1, Vec2{-200, 0}),
+                          MoveBy::create(1.25f, Vec2{-200, 0}), MoveBy::create(1, Vec2{200, 0})})));
 }
 
 void FireTruck::_removeSlideHint() {
@@ -259,7 +292,8 @@ void FireTruck::_removeSlideHint() {
 void FireTruck::ladderDownPeople(Node* person) {
     if (!person || !m_pLadderBase) return;
     person->setRotation(90);
-    const Vec2 p = m_pLadderBase->toNodeSpace(person->toWorldSpace(NodeHelper::getNodeCenterLocal(person)));
+    const Vec2 p =
+        m_pLadderBase->toNodeSpace(person->toWorldSpace(NodeHelper::getNodeCenterLocal(person)));
     // The bob it had at the window would shake it across the ladder.
     person->stopAllActions();
     person->retain();
@@ -268,9 +302,9 @@ void FireTruck::ladderDownPeople(Node* person) {
     person->setPosition(p.x, foot);
     m_pLadderBase->addChild(person, 1);
     person->release();
-    person->runAction(Sequence::create({MoveTo::create(2, Vec2{0, foot}),
-                                        JumpBy::create(1, Vec2{-100, 100}, 50, 1),
-                                        FadeOut::create(0.15f)}));
+    person->runAction(
+        Sequence::create({MoveTo::create(2, Vec2{0, foot}),
+                          JumpBy::create(1, Vec2{-100, 100}, 50, 1), FadeOut::create(0.15f)}));
 }
 
 Rect FireTruck::ladderFootprint() const {
@@ -331,4 +365,6 @@ void FireTruck::touchEnded(Touch* touch) {
     m_tDrag.release(touch);
 }
 
-void FireTruck::touchCancelled(Touch* touch) { touchEnded(touch); }
+void FireTruck::touchCancelled(Touch* touch) {
+    touchEnded(touch);
+}

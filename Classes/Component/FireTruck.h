@@ -8,11 +8,11 @@
 
 #include <string>
 
+#include "Classes/Component/FingerDrag.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/core/touch.h"
-#include "Classes/Component/FingerDrag.h"
-#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/control_button.h"
 
@@ -25,14 +25,14 @@ class Node;
 }  // namespace engine
 
 class FireTruckDelegate {
-public:
+  public:
     virtual ~FireTruckDelegate() = default;
     // The truck was dragged; `rect` is the ladder's footprint in world points.
     virtual void onFireTruckMoved(engine::Rect rect) = 0;
 };
 
 class FireTruck : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     static constexpr int kTouchPriority = 100;
     // The breathing pulse on the gear buttons.
     static constexpr int kPulseTag = 79971;
@@ -75,7 +75,7 @@ public:
         loadCushionAndHose(std::move(cushion), std::move(hose));
     }
     void loadCushionAndHose(engine::ControlButton::Callback onCushion,
-                               engine::ControlButton::Callback onHose);
+                            engine::ControlButton::Callback onHose);
 
     void setDelegate(FireTruckDelegate* delegate) { m_pDelegate = delegate; }
     // An explicit choice wins over tempDisableTouch: it also cancels a
@@ -125,13 +125,15 @@ public:
     void exit() override;
     const char* className() const override { return "FireTruck"; }
 
-private:
+  private:
     FireTruck() = default;
 
     template <class T>
     static engine::ControlButton::Callback bind(T* target,
-                                                void (T::*method)(engine::Ref*, engine::ControlEvent)) {
-        return [target, method](engine::Ref* s, engine::ControlEvent e) { (target->*method)(s, e); };
+                                                void (T::*method)(engine::Ref*,
+                                                                  engine::ControlEvent)) {
+        return
+            [target, method](engine::Ref* s, engine::ControlEvent e) { (target->*method)(s, e); };
     }
     template <class T>
     static engine::ControlButton::Callback bind(T* target, void (T::*method)(engine::Ref*)) {
@@ -148,16 +150,16 @@ private:
 
     engine::ColorLayer* m_pCollisionLayer = nullptr;  // child
     int m_iTruckType = 0;
-    engine::RefVector<engine::Sprite> m_pWheels;      // also children
+    engine::RefVector<engine::Sprite> m_pWheels;        // also children
     engine::ControlButton* m_pCushionButton = nullptr;  // children, or null
     engine::ControlButton* m_pHoseButton = nullptr;
     engine::Sprite* m_pLadderBase = nullptr;
-    Ladder* m_pLadder = nullptr;                       // child of the bed
+    Ladder* m_pLadder = nullptr;  // child of the bed
     bool m_bTouchEnabled = false;
     float m_fMinX = 0;
     float m_fMaxX = kMaxX;
-    FireTruckDelegate* m_pDelegate = nullptr;          // not owned
-    engine::Sprite* m_pSlideHint = nullptr;            // child while shown
+    FireTruckDelegate* m_pDelegate = nullptr;  // not owned
+    engine::Sprite* m_pSlideHint = nullptr;    // child while shown
     // Sideways only, one finger; others that land on it are swallowed.
     FingerDrag m_tDrag{FingerDrag::kSideways};
     TouchRegistration m_tTouchRegistration;

@@ -104,9 +104,13 @@ void GameOverBoard::enter() {
     enableTouch();
 }
 
-void GameOverBoard::enableTouch() { setTouchEnabled(true); }
+void GameOverBoard::enableTouch() {
+    setTouchEnabled(true);
+}
 
-bool GameOverBoard::touchBegan(Touch*) { return true; }
+bool GameOverBoard::touchBegan(Touch*) {
+    return true;
+}
 
 void GameOverBoard::disappear() {
     if (m_pMenu) m_pMenu->setEnabled(false);

@@ -15,14 +15,14 @@ class Sprite;
 }  // namespace engine
 
 class GameOverBoardDelegate {
-public:
+  public:
     virtual ~GameOverBoardDelegate() = default;
     // 100 = yes (try again), 101 = no.
     virtual void onGameOverBoardClicked(int /*tag*/) {}
 };
 
 class GameOverBoard : public engine::Layer {
-public:
+  public:
     static constexpr int kYesTag = 100;
     static constexpr int kNoTag = 101;
     static constexpr int kTouchPriority = -126;
@@ -55,7 +55,7 @@ public:
     void enter() override;
     const char* className() const override { return "GameOverBoard"; }
 
-private:
+  private:
     GameOverBoard() = default;
     void _onItemClicked(engine::Ref* item);
     engine::Sprite* _makeBoard(const char* picture);

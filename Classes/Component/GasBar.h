@@ -5,21 +5,21 @@
 
 #include <string>
 
-#include "engine/core/geometry.h"
-#include "engine/core/touch.h"
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
 class GasBarDelegate {
-public:
+  public:
     virtual ~GasBarDelegate() = default;
     // One counted stroke.
     virtual void onGasBarPumped() {}
 };
 
 class GasBar : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     static constexpr int kTouchPriority = 100;
     // A stroke starts within this many points of the rest...
     static constexpr float kArmDistance = 20;
@@ -49,7 +49,7 @@ public:
     void exit() override;
     const char* className() const override { return "GasBar"; }
 
-private:
+  private:
     engine::Vec2 m_tStartPosition;
     bool m_bArmed = false;
     GasBarDelegate* m_pDelegate = nullptr;  // not owned

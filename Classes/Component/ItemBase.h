@@ -12,7 +12,7 @@
 class ItemBase;
 
 class ItemTouchDelegate {
-public:
+  public:
     virtual ~ItemTouchDelegate() = default;
     virtual void onItemTouchBegan(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
     virtual void onItemTouchMoved(ItemBase* /*item*/, engine::Touch* /*touch*/) {}
@@ -21,7 +21,7 @@ public:
 };
 
 class ItemBase : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     // The picture's corners (0, 0), (w, 0), (w, h), (0, h) in world points.
     virtual Polygon getPolygon() const;
 
@@ -51,7 +51,7 @@ public:
     void exit() override;
     const char* className() const override { return "ItemBase"; }
 
-protected:
+  protected:
     ItemBase() = default;
 
     // Each listener in the order they were added; a listener added or removed
@@ -62,7 +62,7 @@ protected:
         for (ItemTouchDelegate* l : listeners) fn(l);
     }
 
-private:
+  private:
     std::vector<ItemTouchDelegate*> m_vListeners;
     int m_iTouchPriority = 0;
     bool m_bTouchable = false;

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
-#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 class Ladder : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     static constexpr int kTouchPriority = 100;
     // How far the ladder slides out, as a share of its own length.
     static constexpr float kExtendShare = 0.7f;
@@ -41,7 +41,7 @@ public:
     void exit() override;
     const char* className() const override { return "Ladder"; }
 
-private:
+  private:
     Ladder() = default;
 
     engine::Vec2 m_tStartPosition;

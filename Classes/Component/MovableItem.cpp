@@ -28,7 +28,7 @@ bool MovableItem::initWithFile(const std::string& file) {
     const Size frame = ScreenLayout::getFrameSize();
     const Screen& screen = director.screen();
     m_tMoveRect = Rect{director.visibleOrigin(),
-                      Size{frame.width / screen.scaleX(), frame.height / screen.scaleY()}};
+                       Size{frame.width / screen.scaleX(), frame.height / screen.scaleY()}};
     return true;
 }
 
@@ -42,7 +42,8 @@ bool MovableItem::touchBegan(Touch* touch) {
     if (m_tDrag.isHeld()) return false;
     if (!ItemBase::touchBegan(touch)) return false;
     m_tDrag.grab(*touch);
-    if (!m_sSelectSound.empty()) m_uSelectSoundId = AudioEngine::shared().playEffect(m_sSelectSound, false);
+    if (!m_sSelectSound.empty())
+        m_uSelectSoundId = AudioEngine::shared().playEffect(m_sSelectSound, false);
     changeToMoving();
     return true;
 }
@@ -91,7 +92,9 @@ void MovableItem::_touchEnded() {
     }
 }
 
-void MovableItem::_onApplicationWillEnterForeground(Ref* /*sender*/) { _touchEnded(); }
+void MovableItem::_onApplicationWillEnterForeground(Ref* /*sender*/) {
+    _touchEnded();
+}
 
 void MovableItem::enter() {
     ItemBase::enter();

@@ -15,7 +15,7 @@ class Ref;
 }
 
 class MovableItem : public ItemBase {
-public:
+  public:
     static constexpr int kStill = 0;
     static constexpr int kMoving = 1;
 
@@ -52,7 +52,7 @@ public:
     // Stops both sounds.
     virtual void _touchEnded();
 
-private:
+  private:
     MovableItem() = default;
 
     engine::Rect m_tMoveRect;

@@ -8,7 +8,7 @@
 #include "engine/core/geometry.h"
 
 class Polygon {
-public:
+  public:
     Polygon() = default;
     explicit Polygon(const std::vector<engine::Vec2>& points) : m_vPoints(points) {}
 
@@ -17,7 +17,7 @@ public:
     // Throws std::out_of_range for an index outside 0 .. getVecNum() - 1.
     engine::Vec2 getVectAt(int index) const;
 
-private:
+  private:
     std::vector<engine::Vec2> m_vPoints;
 };
 

@@ -7,13 +7,13 @@
 #include "engine/media/sprite.h"
 
 class ScoreBoardDelegate {
-public:
+  public:
     virtual ~ScoreBoardDelegate() = default;
     virtual void onPassScore() {}
 };
 
 class ScoreBoard : public engine::Sprite {
-public:
+  public:
     static constexpr int kFullScore = 11;
 
     // Null when the picture cannot be loaded.
@@ -29,7 +29,7 @@ public:
 
     const char* className() const override { return "ScoreBoard"; }
 
-private:
+  private:
     ScoreBoard() = default;
 
     int m_iScore = 0;

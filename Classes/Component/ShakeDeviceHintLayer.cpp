@@ -59,7 +59,8 @@ void ShakeDeviceHintLayer::enterTransitionFinished() {
     m_pHint->runAction(FadeIn::create(0.35f));
     m_pHint->setRotation(-30);
     m_pHint->runAction(Sequence::create({
-        Repeat::create(Sequence::create({RotateBy::create(0.5f, 60), RotateBy::create(0.5f, -60)}), 3),
+        Repeat::create(Sequence::create({RotateBy::create(0.5f, 60), RotateBy::create(0.5f, -60)}),
+                       3),
         CallFunction::create(this, &ShakeDeviceHintLayer::_dismiss),
     }));
 }

@@ -10,13 +10,13 @@ class Sprite;
 }
 
 class ShakeDeviceHintLayerDelegate {
-public:
+  public:
     virtual ~ShakeDeviceHintLayerDelegate() = default;
     virtual void onShakeDeviceHintLayerDismissed() {}
 };
 
 class ShakeDeviceHintLayer : public engine::Layer {
-public:
+  public:
     static ShakeDeviceHintLayer* create();
     bool init() override;
 
@@ -31,7 +31,7 @@ public:
     void exit() override;
     const char* className() const override { return "ShakeDeviceHintLayer"; }
 
-private:
+  private:
     ShakeDeviceHintLayer() = default;
     void _dismiss();
 

@@ -27,14 +27,17 @@ FiniteTimeAction* verticalCycle(float amount) {
                              MoveBy::create(0.04f * amount, {0, 10 * amount})});
 }
 
-unsigned timesOrZero(int times) { return times > 0 ? static_cast<unsigned>(times) : 0u; }
+unsigned timesOrZero(int times) {
+    return times > 0 ? static_cast<unsigned>(times) : 0u;
+}
 
 }  // namespace
 
 FiniteTimeAction* SharedActions::getJellyAction() {
-    return Sequence::create({ScaleTo::create(0.13f, 1.0f, 0.9f), ScaleTo::create(0.11f, 0.92f, 1.0f),
-                             ScaleTo::create(0.10f, 1.0f, 0.96f), ScaleTo::create(0.09f, 0.98f, 1.0f),
-                             ScaleTo::create(0.08f, 1.0f, 0.99f), ScaleTo::create(0.07f, 0.99f, 1.0f)});
+    return Sequence::create(
+        {ScaleTo::create(0.13f, 1.0f, 0.9f), ScaleTo::create(0.11f, 0.92f, 1.0f),
+         ScaleTo::create(0.10f, 1.0f, 0.96f), ScaleTo::create(0.09f, 0.98f, 1.0f),
+         ScaleTo::create(0.08f, 1.0f, 0.99f), ScaleTo::create(0.07f, 0.99f, 1.0f)});
 }
 
 void SharedActions::shakeNode(Node* node, float amount, int times) {
@@ -44,7 +47,8 @@ void SharedActions::shakeNode(Node* node, float amount, int times) {
 
 void SharedActions::rotateNode(Node* node, float duration, int times) {
     if (!node || times <= 0) return;
-    auto* wobble = Sequence::create({RotateBy::create(duration, -10), RotateBy::create(duration, 10)});
+    auto* wobble =
+        Sequence::create({RotateBy::create(duration, -10), RotateBy::create(duration, 10)});
     node->runAction(Repeat::create(wobble, timesOrZero(times)));
 }
 
@@ -55,7 +59,7 @@ void SharedActions::shakeScreen(Node* node, float amount) {
 }
 
 ParticleSystem* SharedActions::_fireAnimationWithCall(Node* node, FiniteTimeAction* call,
-                                                       int zOrder, bool removeAtEnd) {
+                                                      int zOrder, bool removeAtEnd) {
     if (!node) return nullptr;
     ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
     if (!fire) {
@@ -100,7 +104,8 @@ ParticleSystem* SharedActions::showParticle(Node* node) {
 
 Animate* SharedActions::getFrameAnimation(const std::string& prefix, int count, int loops) {
     Animation* animation = Animation::create();
-    for (int i = 1; i <= count; ++i) animation->addFrameWithFile(prefix + std::to_string(i) + ".png");
+    for (int i = 1; i <= count; ++i)
+        animation->addFrameWithFile(prefix + std::to_string(i) + ".png");
     animation->setDelayPerFrame(0.2f);
     animation->setLoops(timesOrZero(loops));
     return Animate::create(animation);
@@ -115,20 +120,22 @@ void SharedActions::stoneAction(Node* node, int type) {
 
     FiniteTimeAction* path = nullptr;
     switch (type) {
-    case 1:
-        path = Sequence::create({MoveBy::create(2.0f, {-500, 50}), MoveBy::create(4.0f, {-900, dy}),
-                                 MoveBy::create(0.1f, {0, dy}), RemoveSelf::create(true)});
-        break;
-    case 2:
-        path = Sequence::create({MoveBy::create(2.0f, {-200, 200}), MoveBy::create(2.0f, {-200, -200}),
-                                 MoveBy::create(4.0f, {-1000, dy}), MoveBy::create(0.1f, {0, dy}),
-                                 RemoveSelf::create(true)});
-        break;
-    default:
-        path = Sequence::create(
-            {Spawn::create({Blink::create(4.0f, 4), MoveBy::create(4.0f, {-1400, dy})}),
-             MoveBy::create(0.1f, {0, dy}), RemoveSelf::create(true)});
-        break;
+        case 1:
+            path = Sequence::create({MoveBy::create(2.0f, {-500, 50}),
+                                     MoveBy::create(4.0f, {-900, dy}),
+                                     MoveBy::create(0.1f, {0, dy}), RemoveSelf::create(true)});
+            break;
+        case 2:
+            path = Sequence::create({MoveBy::create(2.0f, {-200, 200}),
+                                     MoveBy::create(2.0f, {-200, -200}),
+                                     MoveBy::create(4.0f, {-1000, dy}),
+                                     MoveBy::create(0.1f, {0, dy}), RemoveSelf::create(true)});
+            break;
+        default:
+            path = Sequence::create(
+                {Spawn::create({Blink::create(4.0f, 4), MoveBy::create(4.0f, {-1400, dy})}),
+                 MoveBy::create(0.1f, {0, dy}), RemoveSelf::create(true)});
+            break;
     }
     node->runAction(path);
 }

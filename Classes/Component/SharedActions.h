@@ -18,7 +18,7 @@ class ParticleSystem;
 }  // namespace engine
 
 class SharedActions {
-public:
+  public:
     // Six scale-to steps, 0.58 s in all, ending at scale (0.99, 1.0). Not run.
     static engine::FiniteTimeAction* getJellyAction();
 
@@ -59,8 +59,8 @@ public:
     // with the node removed. Other types leave the node alone.
     static void stoneAction(engine::Node* node, int type);
 
-private:
+  private:
     static engine::ParticleSystem* _fireAnimationWithCall(engine::Node* node,
-                                                         engine::FiniteTimeAction* call,
-                                                         int zOrder, bool removeAtEnd);
+                                                          engine::FiniteTimeAction* call,
+                                                          int zOrder, bool removeAtEnd);
 };

@@ -8,7 +8,7 @@
 
 // Receiver of the caught touches. Both reports do nothing unless overridden.
 class TouchLayerDelegate {
-public:
+  public:
     virtual ~TouchLayerDelegate() = default;
     // `point`: where the touch began, in the space of the catcher's parent.
     virtual void onCaughtTouchBegan(engine::Vec2 /*point*/) {}
@@ -18,7 +18,7 @@ public:
 };
 
 class TouchLayer : public engine::Layer {
-public:
+  public:
     // Asked after the wheel (-131) and the menus (-128), so it only ever sees
     // touches nobody else wanted.
     static constexpr int kTouchPriority = -127;
@@ -38,7 +38,7 @@ public:
 
     const char* className() const override { return "TouchLayer"; }
 
-private:
+  private:
     TouchLayer() = default;
 
     TouchLayerDelegate* m_pTouchDelegate = nullptr;

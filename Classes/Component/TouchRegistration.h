@@ -7,7 +7,7 @@
 #include "engine/core/touch_dispatcher.h"
 
 class TouchRegistration {
-public:
+  public:
     void attach(engine::TouchHandler* handler, int priority, bool swallows) {
         if (m_bRegistered) return;
         engine::Director::shared().touchDispatcher()->addHandler(handler, priority, swallows);
@@ -20,6 +20,6 @@ public:
         m_bRegistered = false;
     }
 
-private:
+  private:
     bool m_bRegistered = false;
 };

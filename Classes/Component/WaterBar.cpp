@@ -67,8 +67,12 @@ void WaterBar::touchMoved(Touch* touch) {
     }
 }
 
-void WaterBar::touchEnded(Touch* touch) { _release(touch); }
-void WaterBar::touchCancelled(Touch* touch) { _release(touch); }
+void WaterBar::touchEnded(Touch* touch) {
+    _release(touch);
+}
+void WaterBar::touchCancelled(Touch* touch) {
+    _release(touch);
+}
 
 void WaterBar::_release(Touch* touch) {
     if (!m_tDrag.release(touch)) return;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/core/geometry.h"
-#include "engine/core/touch.h"
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
 namespace engine {
@@ -15,14 +15,14 @@ class Animation;
 }
 
 class WaterBarDelegate {
-public:
+  public:
     virtual ~WaterBarDelegate() = default;
     // One swipe turned the valve.
     virtual void onWaterBarTurned() {}
 };
 
 class WaterBar : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     static constexpr int kTouchPriority = 100;
     // A swipe must go further right than this (points) to turn the valve.
     static constexpr float kSwipeDistance = 10;
@@ -46,7 +46,7 @@ public:
     void exit() override;
     const char* className() const override { return "WaterBar"; }
 
-private:
+  private:
     bool _initAnimation();
     void _release(engine::Touch* touch);
 

@@ -29,23 +29,31 @@ struct GunConfig {
 const GunConfig* configOf(WaterGunType type) {
     static const GunConfig kExtinguisher{
         "Content/PutDownFire/extinguisher.png",
-        "Particle/powder.plist", {0, 76},
-        nullptr, {0, 0},
+        "Particle/powder.plist",
+        {0, 76},
+        nullptr,
+        {0, 0},
         Rect{{-90, -10}, {100, 100}},
-        "Content/PutDownFire/tooltip_1.png", {-50, 250},
+        "Content/PutDownFire/tooltip_1.png",
+        {-50, 250},
         kMusicExtinguisher,
     };
     static const GunConfig kHose{
         "Content/PutDownFire/pipe.png",
-        "Particle/housewater.plist", {47, 753},
-        "Particle/targetwater.plist", {100, 840},
+        "Particle/housewater.plist",
+        {47, 753},
+        "Particle/targetwater.plist",
+        {100, 840},
         Rect{{23, 760}, {100, 100}},
-        "Content/PutDownFire/tooltip_2.png", {150, 850},
+        "Content/PutDownFire/tooltip_2.png",
+        {150, 850},
         kMusicPipe,
     };
     switch (type) {
-        case kWaterGunExtinguisher: return &kExtinguisher;
-        case kWaterGunHose: return &kHose;
+        case kWaterGunExtinguisher:
+            return &kExtinguisher;
+        case kWaterGunHose:
+            return &kHose;
     }
     return nullptr;
 }
@@ -86,7 +94,8 @@ bool WaterGun::initWithType(WaterGunType type) {
     m_eType = type;
     setAnchor({0.5f, 0});
     m_pParticle = stoppedParticles(c->particle, c->particleAt, this);
-    if (c->secondParticle) m_pSecondParticle = stoppedParticles(c->secondParticle, c->secondParticleAt, this);
+    if (c->secondParticle)
+        m_pSecondParticle = stoppedParticles(c->secondParticle, c->secondParticleAt, this);
     m_pSprayRectLayer = ColorLayer::create(Color4{100, 100, 100, 0}, c->sprayRect.size.width,
                                            c->sprayRect.size.height);
     if (m_pSprayRectLayer) {
@@ -124,11 +133,14 @@ void WaterGun::hideHint() {
 }
 
 Rect WaterGun::getSprayRect() const {
-    if (!m_pSprayRectLayer) return Rect{toWorldSpace(configOf(m_eType)->sprayRect.origin), {100, 100}};
+    if (!m_pSprayRectLayer)
+        return Rect{toWorldSpace(configOf(m_eType)->sprayRect.origin), {100, 100}};
     return Rect{m_pSprayRectLayer->toWorldSpace({0, 0}), m_pSprayRectLayer->contentSize()};
 }
 
-bool WaterGun::isSpraying() const { return m_tDrag.isHeld(); }
+bool WaterGun::isSpraying() const {
+    return m_tDrag.isHeld();
+}
 
 bool WaterGun::_insideDragBounds(Vec2 p) const {
     // Read each time: the design offset belongs to the current screen.

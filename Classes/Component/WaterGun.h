@@ -4,10 +4,10 @@
 // back to where it rests when let go.
 #pragma once
 
-#include "engine/core/geometry.h"
-#include "engine/core/touch.h"
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ enum WaterGunType {
 class WaterGun;
 
 class WaterGunDelegate {
-public:
+  public:
     virtual ~WaterGunDelegate() = default;
     // `rect`: the spray's world rect after the step (100 x 100 points).
     virtual void onWaterGunMoved(WaterGun* /*gun*/, const engine::Rect& /*rect*/) {}
@@ -31,7 +31,7 @@ public:
 };
 
 class WaterGun : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     // Null when the type's picture cannot be loaded (or the type is unknown).
     // A particle file that cannot be loaded only loses the spray's look.
     static WaterGun* create(WaterGunType type);
@@ -67,7 +67,7 @@ public:
     static constexpr int kTouchPriority = 100;
     static constexpr int kHintTag = 100;
 
-private:
+  private:
     explicit WaterGun(WaterGunType type) : m_eType(type) {}
     void _startSpray();
     void _stopSpray();

@@ -70,8 +70,12 @@ void WaterPipe::touchMoved(Touch* touch) {
 }
 
 // The hose stays wherever it was let go.
-void WaterPipe::touchEnded(Touch* touch) { _release(touch); }
-void WaterPipe::touchCancelled(Touch* touch) { _release(touch); }
+void WaterPipe::touchEnded(Touch* touch) {
+    _release(touch);
+}
+void WaterPipe::touchCancelled(Touch* touch) {
+    _release(touch);
+}
 
 void WaterPipe::_release(Touch* touch) {
     m_tDrag.release(touch);

@@ -5,21 +5,21 @@
 
 #include <string>
 
-#include "engine/core/geometry.h"
-#include "engine/core/touch.h"
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
+#include "engine/core/geometry.h"
+#include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
 class WaterPipeDelegate {
-public:
+  public:
     virtual ~WaterPipeDelegate() = default;
     // The hose reached the hydrant; told once.
     virtual void onWaterPipeFinished() {}
 };
 
 class WaterPipe : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     static constexpr int kTouchPriority = 100;
     // The to-and-fro that shows the hose can be dragged.
     static constexpr int kHintTag = 100;
@@ -43,7 +43,7 @@ public:
     void exit() override;
     const char* className() const override { return "WaterPipe"; }
 
-private:
+  private:
     void _release(engine::Touch* touch);
 
     engine::Vec2 m_tStartPosition;

@@ -79,9 +79,13 @@ void WheelSprite::touchMoved(Touch* touch) {
     _applyTurn(measureTurn(touch->previousLocation(), touch->location()));
 }
 
-void WheelSprite::touchEnded(Touch*) { runAction(RotateTo::create(0.15f, 0)); }
+void WheelSprite::touchEnded(Touch*) {
+    runAction(RotateTo::create(0.15f, 0));
+}
 
-void WheelSprite::touchCancelled(Touch*) { runAction(RotateTo::create(0.15f, 0)); }
+void WheelSprite::touchCancelled(Touch*) {
+    runAction(RotateTo::create(0.15f, 0));
+}
 
 void WheelSprite::_applyTurn(float turn) {
     const float r = rotation();
@@ -103,9 +107,8 @@ void WheelSprite::rotateWheel(float angle) {
         m_fElapsed = 0;
     }
     if (m_pDelegate) {
-        m_pDelegate->onWheelRotated(
-            angle > 0 ? kWheelRotateClockwise : kWheelRotateAnticlockwise,
-            rotation());
+        m_pDelegate->onWheelRotated(angle > 0 ? kWheelRotateClockwise : kWheelRotateAnticlockwise,
+                                    rotation());
     }
     s_fPreTime = now;
 }

@@ -3,9 +3,9 @@
 // then while turning and reports every turn with its direction.
 #pragma once
 
+#include "Classes/Component/TouchRegistration.h"
 #include "engine/core/geometry.h"
 #include "engine/core/touch.h"
-#include "Classes/Component/TouchRegistration.h"
 #include "engine/media/sprite.h"
 
 #include <string>
@@ -19,14 +19,14 @@ enum WheelRotateDirection {
 };
 
 class WheelSpriteDelegate {
-public:
+  public:
     virtual ~WheelSpriteDelegate() = default;
     // `rotation`: the wheel's rotation after the turn, degrees.
     virtual void onWheelRotated(WheelRotateDirection /*direction*/, float /*rotation*/) {}
 };
 
 class WheelSprite : public engine::Sprite, public engine::TouchHandler {
-public:
+  public:
     // Above the dialog (-129) and the menus (-128): a finger on the wheel
     // never reaches anything else.
     static constexpr int kTouchPriority = -131;
@@ -74,7 +74,7 @@ public:
     // from a fresh launch this way).
     static void resetLastTurnTime() { s_fPreTime = 0; }
 
-private:
+  private:
     WheelSprite() = default;
 
     void _applyTurn(float turn);

@@ -8,7 +8,9 @@ void AdvertiseAdapter::showBannerAd() {
     host::hostServices().setAdsVisibility(true);
 }
 
-void AdvertiseAdapter::hideBannerAd() { host::hostServices().setAdsVisibility(false); }
+void AdvertiseAdapter::hideBannerAd() {
+    host::hostServices().setAdsVisibility(false);
+}
 
 void AdvertiseAdapter::showInterstitial(int type) {
     host::hostServices().requestInterstitialAds(type);
@@ -19,4 +21,6 @@ void AdvertiseAdapter::showMore() {
     host::hostServices().showMoreGame();
 }
 
-void AdvertiseAdapter::showNewsBlast() { host::hostServices().newsBlast(); }
+void AdvertiseAdapter::showNewsBlast() {
+    host::hostServices().newsBlast();
+}

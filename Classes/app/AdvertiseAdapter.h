@@ -2,7 +2,7 @@
 #pragma once
 
 class AdvertiseAdapter {
-public:
+  public:
     // Banner: requested and shown when a game scene has faded in.
     static void showBannerAd();
     static void hideBannerAd();

@@ -8,7 +8,9 @@
 #include "Classes/app/STSystemFunction.h"
 #include "engine/core/log.h"
 
-std::string FileUtility::getStoragePath() { return STSystemFunction().getSdCardPath(); }
+std::string FileUtility::getStoragePath() {
+    return STSystemFunction().getSdCardPath();
+}
 
 bool FileUtility::createDirectory(const std::string& path) {
     // Missing parents are made too: a desktop without a Pictures folder yet

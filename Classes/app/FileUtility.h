@@ -4,7 +4,7 @@
 #include <string>
 
 class FileUtility {
-public:
+  public:
     static std::string getStoragePath();
     // True if the folder was made (with any missing parents) or already
     // exists. The folder gets the

@@ -4,7 +4,7 @@
 #include "engine/core/application.h"
 
 class GameApplication : public engine::Application {
-public:
+  public:
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;

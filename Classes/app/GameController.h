@@ -9,7 +9,7 @@ class Scene;
 }
 
 class GameController : public Singleton<GameController> {
-public:
+  public:
     virtual int getCurGameIndex() const { return m_iCurGameIndex; }
     virtual void setCurGameIndex(int index) { m_iCurGameIndex = index; }
     virtual int getCurVehicleIndex() const { return m_iCurVehicleIndex; }
@@ -28,7 +28,7 @@ public:
     // Back to the values of a fresh launch (tests start each case from here).
     void reset();
 
-private:
+  private:
     friend class Singleton<GameController>;
     GameController() = default;
 

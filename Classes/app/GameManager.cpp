@@ -9,7 +9,9 @@ GameManager* GameManager::getInstance() {
     return instance;
 }
 
-GameManager::GameManager() { _observe(); }
+GameManager::GameManager() {
+    _observe();
+}
 
 void GameManager::_observe() {
     auto& center = engine::NotificationCenter::shared();

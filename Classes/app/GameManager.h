@@ -5,7 +5,7 @@
 #include "engine/core/ref.h"
 
 class GameManager : public engine::Ref {
-public:
+  public:
     static GameManager* getInstance();
 
     void setDialogShowing(bool showing) { m_bDialogShowing = showing; }
@@ -16,7 +16,7 @@ public:
     // each case from here, after the notification centre was emptied).
     void reset();
 
-private:
+  private:
     GameManager();
     void _observe();
     void _onPauseGameNotify(engine::Ref* object);

@@ -5,7 +5,7 @@
 #include "engine/core/ref.h"
 
 class KeypadDispatchCenter : public engine::Ref, public engine::KeypadHandler {
-public:
+  public:
     static KeypadDispatchCenter* getInstance();
 
     void addDelegate(engine::Ref* object);
@@ -16,7 +16,7 @@ public:
     void backKeyPressed() override { onBackKeyPressed(); }
     void menuKeyPressed() override {}
 
-private:
+  private:
     KeypadDispatchCenter() = default;
     engine::RefVector<engine::Ref> m_pDelegates;
 };

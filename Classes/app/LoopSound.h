@@ -4,7 +4,7 @@
 #include <string>
 
 class LoopSound {
-public:
+  public:
     // A fresh, stateless object each call.
     static LoopSound getInstance() { return LoopSound(); }
 

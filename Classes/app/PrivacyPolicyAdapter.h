@@ -2,6 +2,6 @@
 #pragma once
 
 class PrivacyPolicyAdapter {
-public:
+  public:
     static void showPrivacyPolicy();
 };

@@ -2,9 +2,13 @@
 
 #include "host/host_services.h"
 
-void STSystemFunction::endSession() { host::hostServices().endSession(); }
+void STSystemFunction::endSession() {
+    host::hostServices().endSession();
+}
 
-std::string STSystemFunction::getSdCardPath() { return host::hostServices().getSdCardPath(); }
+std::string STSystemFunction::getSdCardPath() {
+    return host::hostServices().getSdCardPath();
+}
 
 void STSystemFunction::refreshDCIM(const std::string& path) {
     host::hostServices().refreshDCIM(path);

@@ -5,7 +5,7 @@
 #include <string>
 
 class STSystemFunction {
-public:
+  public:
     void endSession();
     std::string getSdCardPath();  // empty if the host has no answer
     void refreshDCIM(const std::string& path);

@@ -3,13 +3,13 @@
 
 template <class T>
 class Singleton {
-public:
+  public:
     static T* getInstance() {
         static T* instance = new T();
         return instance;
     }
 
-protected:
+  protected:
     Singleton() = default;
     virtual ~Singleton() = default;
 };

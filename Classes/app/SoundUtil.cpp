@@ -14,7 +14,9 @@ SoundUtil*& instanceSlot() {
     return instance;
 }
 
-bool onPhone() { return engine::targetPlatform() == engine::kTargetPlatformPhone; }
+bool onPhone() {
+    return engine::targetPlatform() == engine::kTargetPlatformPhone;
+}
 
 }  // namespace
 
@@ -65,7 +67,9 @@ void SoundUtil::playBackgroundMusic() {
     audio.playMusic(m_sCurrentMusic, true);
 }
 
-void SoundUtil::stopBackgroundMusic() { engine::AudioEngine::shared().stopMusic(true); }
+void SoundUtil::stopBackgroundMusic() {
+    engine::AudioEngine::shared().stopMusic(true);
+}
 
 void SoundUtil::playEffect(MusicDefine index) {
     if (index < 0 || index >= kMusicCount) return;

@@ -8,7 +8,7 @@
 #include "Classes/app/MusicDefine.h"
 
 class SoundUtil {
-public:
+  public:
     static SoundUtil* getInstance();
 
     void playBackgroundMusic(MusicDefine index);
@@ -37,7 +37,7 @@ public:
 
     bool m_bSoundOn = true;
 
-private:
+  private:
     SoundUtil();
 
     void playSound(const std::string& path);

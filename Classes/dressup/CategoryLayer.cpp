@@ -65,12 +65,24 @@ Node* CategoryLayer::_cellAtIndex(int index) {
     return cell;
 }
 
-int CategoryLayer::_getCount() { return kCategories[m_iCategory].count; }
-int CategoryLayer::_getCol() { return kCategories[m_iCategory].columns; }
-float CategoryLayer::_getCellWidth() { return kCategories[m_iCategory].cellWidth; }
-float CategoryLayer::_getCellHeight() { return kCategories[m_iCategory].cellHeight; }
-float CategoryLayer::_getMarginVertical() { return kCategories[m_iCategory].marginVertical; }
-float CategoryLayer::_getMarginHorizontal() { return kCategories[m_iCategory].marginHorizontal; }
+int CategoryLayer::_getCount() {
+    return kCategories[m_iCategory].count;
+}
+int CategoryLayer::_getCol() {
+    return kCategories[m_iCategory].columns;
+}
+float CategoryLayer::_getCellWidth() {
+    return kCategories[m_iCategory].cellWidth;
+}
+float CategoryLayer::_getCellHeight() {
+    return kCategories[m_iCategory].cellHeight;
+}
+float CategoryLayer::_getMarginVertical() {
+    return kCategories[m_iCategory].marginVertical;
+}
+float CategoryLayer::_getMarginHorizontal() {
+    return kCategories[m_iCategory].marginHorizontal;
+}
 
 int CategoryLayer::_getItemXByIndex(int index) {
     return static_cast<int>(float(_baseItemX(index)) + kCategories[m_iCategory].offset.x);

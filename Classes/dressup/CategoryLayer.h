@@ -8,16 +8,16 @@
 #include "Classes/dressup/SelectBaseLayer.h"
 
 class CategoryLayerDelegate {
-public:
+  public:
     virtual ~CategoryLayerDelegate() = default;
     // `category` 100 to 103; `fileName` the thumbnail's picture; `point` the
     // tap's world point.
     virtual void onCategoryItemSelected(int /*category*/, const std::string& /*fileName*/,
-                                         engine::Vec2 /*point*/) {}
+                                        engine::Vec2 /*point*/) {}
 };
 
 class CategoryLayer : public SelectBaseLayer {
-public:
+  public:
     static constexpr int kFirstCategory = 100;
     static constexpr int kCategoryCount = 4;
 
@@ -51,7 +51,7 @@ public:
     int _getItemXByIndex(int index) override;
     int _getItemYByIndex(int index) override;
 
-private:
+  private:
     explicit CategoryLayer(int index) : m_iCategory(index) {}
 
     int m_iCategory;  // 0 to 3

@@ -1,9 +1,9 @@
 #include "Classes/dressup/DressUpLayer.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/SoundUtil.h"
@@ -68,11 +68,15 @@ std::string balloonFile(int number) {
 }
 
 // lrand48() scaled to [0, 1).
-float unitRandom() { return static_cast<float>(static_cast<double>(lrand48()) / 2147483648.0); }
+float unitRandom() {
+    return static_cast<float>(static_cast<double>(lrand48()) / 2147483648.0);
+}
 
 }  // namespace
 
-Scene* DressUpLayer::scene() { return sceneWithLayer(create()); }
+Scene* DressUpLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 DressUpLayer* DressUpLayer::create() {
     return initOrRelease("DressUpLayer::create", new DressUpLayer());
@@ -220,10 +224,16 @@ void DressUpLayer::onCategoryItemSelected(int category, const std::string& chose
 
     switch (category) {
         case kCategoryExtras:
-        case kCategoryPerson: _addMovableItem(category, fileName); break;
+        case kCategoryPerson:
+            _addMovableItem(category, fileName);
+            break;
         case kCategoryHat:
-        case kCategoryGlasses: _putOn(category, fileName, point); break;
-        default: log("DressUpLayer: no category %d", category); break;
+        case kCategoryGlasses:
+            _putOn(category, fileName, point);
+            break;
+        default:
+            log("DressUpLayer: no category %d", category);
+            break;
     }
 }
 
@@ -274,7 +284,8 @@ void DressUpLayer::_putOn(int category, const std::string& fileName, Vec2 point)
     // lines up with the head.
     const Size size = worn->contentSize();
     const float drawn = category == kCategoryHat ? kWornHatDrawnShare : 1.0f;
-    LayoutMarks::markSeenPart(worn, Rect{0, size.height * (1 - drawn), size.width, size.height * drawn});
+    LayoutMarks::markSeenPart(worn,
+                              Rect{0, size.height * (1 - drawn), size.width, size.height * drawn});
     m_pDressNode->addChild(worn, 0, tag);
     worn->runAction(Sequence::create({
         Delay::create(0.8f),
@@ -288,8 +299,8 @@ void DressUpLayer::_callStarBlink(Node* node) {
     if (!node) return;
     if (ParticleSystem* stars = ParticleSystem::create("Particle/starBlink.plist")) {
         const Size size = node->contentSize();
-        stars->setPositionVariance(Vec2{static_cast<float>(0.4 * size.width),
-                                        static_cast<float>(0.4 * size.height)});
+        stars->setPositionVariance(
+            Vec2{static_cast<float>(0.4 * size.width), static_cast<float>(0.4 * size.height)});
         stars->setPosition(NodeHelper::getNodeCenterLocal(node));
         stars->setAutoRemoveOnFinish(true);
         node->addChild(stars);
@@ -304,10 +315,17 @@ void DressUpLayer::onItemTouchBegan(ItemBase* item, Touch* /*touch*/) {
 void DressUpLayer::onButtonClicked(Node* node) {
     if (!node) return;
     switch (node->tag()) {
-        case ButtonsLayer::kPhotoTag: _takePhoto(); break;
-        case ButtonsLayer::kResetTag: _resetAllDress(); break;
-        case ButtonsLayer::kNextTag: _showFinishPage(); break;
-        default: break;  // home and more games are the bar's own
+        case ButtonsLayer::kPhotoTag:
+            _takePhoto();
+            break;
+        case ButtonsLayer::kResetTag:
+            _resetAllDress();
+            break;
+        case ButtonsLayer::kNextTag:
+            _showFinishPage();
+            break;
+        default:
+            break;  // home and more games are the bar's own
     }
 }
 
@@ -315,8 +333,9 @@ void DressUpLayer::_takePhoto() {
     if (m_bPhotoBusy) return;
     m_bPhotoBusy = true;
     const Size screen = Director::shared().visibleSize();
-    RenderImage* image = RenderImage::create(Size{static_cast<float>(static_cast<int>(screen.width)),
-                                                  static_cast<float>(static_cast<int>(screen.height))});
+    RenderImage* image =
+        RenderImage::create(Size{static_cast<float>(static_cast<int>(screen.width)),
+                                 static_cast<float>(static_cast<int>(screen.height))});
     // The picture's origin is the world's; shift the layer so that it shows
     // just what the screen shows, balloons included.
     const Vec2 origin = Director::shared().visibleOrigin();
@@ -339,7 +358,9 @@ void DressUpLayer::_takePhoto() {
     scheduleOnce(&DressUpLayer::_setAllowClick, 1.0f);
 }
 
-void DressUpLayer::_setAllowClick(float /*dt*/) { m_bPhotoBusy = false; }
+void DressUpLayer::_setAllowClick(float /*dt*/) {
+    m_bPhotoBusy = false;
+}
 
 void DressUpLayer::_resetAllDress() {
     // The list keeps the items already gone, so later items wait longer; those
@@ -355,7 +376,8 @@ void DressUpLayer::_resetAllDress() {
     }
     for (Node* child : m_pDressNode->children()) {
         if (child->tag() >= kWornHatTag && child->tag() <= kWornGlassesTag) {
-            child->runAction(Sequence::create({ScaleTo::create(0.35f, 0), RemoveSelf::create(true)}));
+            child->runAction(
+                Sequence::create({ScaleTo::create(0.35f, 0), RemoveSelf::create(true)}));
         }
     }
 }
@@ -364,7 +386,8 @@ void DressUpLayer::_showFinishPage() {
     if (m_bFinishPage) return;
     m_bFinishPage = true;
     AdvertiseAdapter::showInterstitial(1);
-    log("m_pDressNode = %f, %f", m_pDressNode->contentSize().width, m_pDressNode->contentSize().height);
+    log("m_pDressNode = %f, %f", m_pDressNode->contentSize().width,
+        m_pDressNode->contentSize().height);
     runAction(Spawn::create({
         Sequence::create({
             Delay::create(0.5f),
@@ -417,7 +440,8 @@ void DressUpLayer::_createBalloon() {
         }));
         balloon->runAction(Sequence::create({
             Delay::create(0.1f),
-            Repeat::create(Sequence::create({RotateBy::create(sway, 10), RotateBy::create(sway, -10)}), 20),
+            Repeat::create(
+                Sequence::create({RotateBy::create(sway, 10), RotateBy::create(sway, -10)}), 20),
         }));
     }
 }

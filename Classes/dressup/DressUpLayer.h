@@ -7,9 +7,9 @@
 
 #include "Classes/Component/MovableItem.h"
 #include "Classes/dressup/CategoryLayer.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ class DressUpLayer : public GameLayerBase,
                      public AlertDelegate,
                      public CategoryLayerDelegate,
                      public ItemTouchDelegate {
-public:
+  public:
     // Category numbers, also the category buttons' tags.
     static constexpr int kCategoryHat = 100;
     static constexpr int kCategoryExtras = 101;
@@ -51,7 +51,7 @@ public:
 
     void onButtonClicked(engine::Node* node) override;
     void onCategoryItemSelected(int category, const std::string& fileName,
-                                 engine::Vec2 point) override;
+                                engine::Vec2 point) override;
     // The touched item comes to the front of its kind.
     void onItemTouchBegan(ItemBase* item, engine::Touch* touch) override;
     void onAlertDismissed(int alertTag, int buttonIndex) override;
@@ -63,7 +63,7 @@ public:
     bool isFinishPage() const { return m_bFinishPage; }
     const char* className() const override { return "DressUpLayer"; }
 
-private:
+  private:
     DressUpLayer() = default;
 
     void _initUI();
@@ -83,7 +83,7 @@ private:
     void _addMovableItem(int category, const std::string& fileName);
     void _putOn(int category, const std::string& fileName, engine::Vec2 point);
 
-    ButtonsLayer* m_pButtonsLayer = nullptr;                 // child, z 4
+    ButtonsLayer* m_pButtonsLayer = nullptr;  // child, z 4
     engine::RefVector<engine::MenuItemToggle> m_pCategoryButtons;
     engine::RefVector<MovableItem> m_pDressedItems;
     CategoryLayer* m_pCategoryLayer = nullptr;  // child while open; not retained

@@ -68,12 +68,20 @@ int SelectBaseLayer::_baseItemY(int index) {
     return static_cast<int>((_getRow() - 1 - row) * (h + _getMarginVertical()) + h * 0.5);
 }
 
-int SelectBaseLayer::_getItemXByIndex(int index) { return _baseItemX(index); }
-int SelectBaseLayer::_getItemYByIndex(int index) { return _baseItemY(index); }
+int SelectBaseLayer::_getItemXByIndex(int index) {
+    return _baseItemX(index);
+}
+int SelectBaseLayer::_getItemYByIndex(int index) {
+    return _baseItemY(index);
+}
 
-void SelectBaseLayer::onScrollViewTouchBegan(Vec2 /*point*/) { m_bScrolled = false; }
+void SelectBaseLayer::onScrollViewTouchBegan(Vec2 /*point*/) {
+    m_bScrolled = false;
+}
 
-void SelectBaseLayer::onScrollViewDragged() { m_bScrolled = true; }
+void SelectBaseLayer::onScrollViewDragged() {
+    m_bScrolled = true;
+}
 
 void SelectBaseLayer::onScrollViewTapped(Vec2 point) {
     if (m_bScrolled || !m_pScrollView || !m_pScrollView->container()) return;
@@ -96,4 +104,6 @@ void SelectBaseLayer::onScrollViewTapped(Vec2 point) {
     }
 }
 
-bool SelectBaseLayer::touchBegan(Touch* /*touch*/) { return true; }
+bool SelectBaseLayer::touchBegan(Touch* /*touch*/) {
+    return true;
+}

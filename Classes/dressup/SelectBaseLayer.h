@@ -13,7 +13,7 @@ class Node;
 }  // namespace engine
 
 class SelectBaseLayer : public engine::ColorLayer, public DRScrollViewDelegate {
-public:
+  public:
     static constexpr int kTouchPriority = -127;
 
     bool init() override;
@@ -49,7 +49,7 @@ public:
     virtual int _getItemXByIndex(int index);
     virtual int _getItemYByIndex(int index);
 
-protected:
+  protected:
     SelectBaseLayer() = default;
 
     // Both without a picker's own offset.

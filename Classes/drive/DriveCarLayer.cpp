@@ -1,10 +1,10 @@
 #include "Classes/drive/DriveCarLayer.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/Component/FireTruck.h"
 #include "Classes/Component/SharedActions.h"
@@ -28,7 +28,9 @@ namespace {
 const char* const kRoadPicture = "Content/DriveCar/bg.jpg";
 const char* const kStarBlink = "Particle/starBlink.plist";
 
-int depthOf(float y) { return static_cast<int>(ScreenLayout::getDesignSize().height - y); }
+int depthOf(float y) {
+    return static_cast<int>(ScreenLayout::getDesignSize().height - y);
+}
 
 // A burst that stops emitting after `seconds`; the description's own length
 // otherwise.
@@ -42,7 +44,9 @@ ParticleSystem* burst(const char* file, float seconds) {
 
 }  // namespace
 
-Scene* DriveCarLayer::scene() { return sceneWithLayer(create()); }
+Scene* DriveCarLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 DriveCarLayer* DriveCarLayer::create() {
     return initOrRelease("DriveCarLayer::create", new DriveCarLayer());
@@ -194,20 +198,22 @@ void DriveCarLayer::_showCar() {
 void DriveCarLayer::onShakeDeviceHintLayerDismissed() {
     _startGame();
     if (m_pCountDownLayer)
-        m_pCountDownLayer->runAction(EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, -200})));
+        m_pCountDownLayer->runAction(
+            EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, -200})));
     if (m_pScoreBoard)
         m_pScoreBoard->runAction(EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{200, 0})));
 }
 
 void DriveCarLayer::_startGame() {
     DriveCarLayer* self = this;
-    m_pRoadScheduler->schedule(this, TimerKey::of(&DriveCarLayer::_updateBG),
-                               [self](float dt) { self->_updateBG(dt); }, 0, kRepeatForever, 0,
-                               false);
+    m_pRoadScheduler->schedule(
+        this, TimerKey::of(&DriveCarLayer::_updateBG), [self](float dt) { self->_updateBG(dt); }, 0,
+        kRepeatForever, 0, false);
     schedule(&DriveCarLayer::_updateCar);
     schedule(&DriveCarLayer::_createObstacle, kItemInterval);
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
-        road->runAction(RepeatForever::create(MoveBy::create(kRoadSeconds, Vec2{-kRoadDistance, 0})));
+        road->runAction(
+            RepeatForever::create(MoveBy::create(kRoadSeconds, Vec2{-kRoadDistance, 0})));
     }
     if (m_pCar) m_pCar->start();
     setAccelerometerEnabled(true);
@@ -232,8 +238,10 @@ void DriveCarLayer::_updateBG(float) {
 void DriveCarLayer::_updateAcceleration() {
     const float tiltX = static_cast<float>(m_dAccelX);
     float scale = 1.0f;
-    if (tiltX >= 0.5f) scale = 1.3f;
-    else if (tiltX < -0.5f) scale = 0.8f;
+    if (tiltX >= 0.5f)
+        scale = 1.3f;
+    else if (tiltX < -0.5f)
+        scale = 0.8f;
     m_pRoadScheduler->setTimeScale(scale);
 }
 
@@ -241,7 +249,8 @@ void DriveCarLayer::_updateCar(float) {
     if (m_pCar) {
         const Vec2 offset = ScreenLayout::getDesignOffset();
         const Vec2 now = m_pCar->position();
-        const Vec2 candidate{now.x + static_cast<float>(m_dAccelX), now.y + static_cast<float>(m_dAccelY)};
+        const Vec2 candidate{now.x + static_cast<float>(m_dAccelX),
+                             now.y + static_cast<float>(m_dAccelY)};
         Vec2 next = now;
         if (candidate.x > 100 && candidate.x < offset.x + 450) next.x = candidate.x;
         if (candidate.y > offset.y && candidate.y < offset.y + 400) next.y = candidate.y;
@@ -295,9 +304,12 @@ void DriveCarLayer::_updateAABB() {
             if (!item->parent()) continue;  // its run is over
             const Size size = item->contentSize();
             const Rect box{item->toWorldSpace(Vec2{0, 0}), Size{size.width, 0.5f * size.height}};
-            if (!box.intersects(truck) || std::abs(item->zOrder() - truckZ) >= kDepthTolerance) continue;
-            if (reinterpret_cast<intptr_t>(item->userData()) == kItemHazard) _onBump();
-            else _onAddScore(item);
+            if (!box.intersects(truck) || std::abs(item->zOrder() - truckZ) >= kDepthTolerance)
+                continue;
+            if (reinterpret_cast<intptr_t>(item->userData()) == kItemHazard)
+                _onBump();
+            else
+                _onAddScore(item);
             item->setVisible(false);
             m_pHits.pushBack(item);
         }
@@ -364,8 +376,10 @@ void DriveCarLayer::_showGameOverBoard() {
 }
 
 void DriveCarLayer::onGameOverBoardClicked(int tag) {
-    if (tag == GameOverBoard::kYesTag) _restartGame();
-    else if (tag == GameOverBoard::kNoTag) _gameComplete();
+    if (tag == GameOverBoard::kYesTag)
+        _restartGame();
+    else if (tag == GameOverBoard::kNoTag)
+        _gameComplete();
 }
 
 void DriveCarLayer::_restartGame() {
@@ -391,8 +405,10 @@ void DriveCarLayer::_gameComplete() {
     SharedActions::fireAnimation(this, &DriveCarLayer::_nextScene, 100, false);
     // Off past the screen's right edge, however wide the screen is.
     if (m_pCar) {
-        const float right = Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
-        const float x = std::max(1500.0f, right + m_pCar->contentSize().width * m_pCar->anchor().x * m_pCar->scaleX());
+        const float right =
+            Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+        const float x = std::max(
+            1500.0f, right + m_pCar->contentSize().width * m_pCar->anchor().x * m_pCar->scaleX());
         m_pCar->runAction(MoveTo::create(2.5f, Vec2{x, m_pCar->position().y}));
     }
 }
@@ -410,7 +426,8 @@ void DriveCarLayer::onPause() {
 
 void DriveCarLayer::onResume() {
     GameLayerBase::onResume();
-    if (m_pMainScheduler && m_pRoadScheduler) m_pMainScheduler->resumeTarget(m_pRoadScheduler.get());
+    if (m_pMainScheduler && m_pRoadScheduler)
+        m_pMainScheduler->resumeTarget(m_pRoadScheduler.get());
     if (m_pCountDownLayer) m_pCountDownLayer->resume();
 }
 

@@ -9,9 +9,9 @@
 #include "Classes/Component/GameOverBoard.h"
 #include "Classes/Component/ScoreBoard.h"
 #include "Classes/Component/ShakeDeviceHintLayer.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 class FireTruck;
@@ -31,7 +31,7 @@ class DriveCarLayer : public GameLayerBase,
                       public CountDownLayerDelegate,
                       public ScoreBoardDelegate,
                       public GameOverBoardDelegate {
-public:
+  public:
     static constexpr float kTimeLimit = 60;
     static constexpr float kItemInterval = 3.0f;  // real seconds
     static constexpr double kTiltGain = 6;
@@ -83,7 +83,7 @@ public:
 
     const char* className() const override { return "DriveCarLayer"; }
 
-private:
+  private:
     DriveCarLayer() = default;
 
     void _initUI();
@@ -118,10 +118,10 @@ private:
     float m_fLeftLimit = 0;
     double m_dAccelX = 0;
     double m_dAccelY = 0;
-    FireTruck* m_pCar = nullptr;                 // child of the road node; null without its picture
-    engine::Node* m_pRoadNode = nullptr;         // child
-    CountDownLayer* m_pCountDownLayer = nullptr; // child
-    ScoreBoard* m_pScoreBoard = nullptr;         // child
+    FireTruck* m_pCar = nullptr;          // child of the road node; null without its picture
+    engine::Node* m_pRoadNode = nullptr;  // child
+    CountDownLayer* m_pCountDownLayer = nullptr;  // child
+    ScoreBoard* m_pScoreBoard = nullptr;          // child
     engine::RefVector<engine::Sprite> m_pItems;
     engine::RefVector<engine::Sprite> m_pHits;
     bool m_bStarted = false;

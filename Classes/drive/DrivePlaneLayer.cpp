@@ -1,10 +1,10 @@
 #include "Classes/drive/DrivePlaneLayer.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/Component/SharedActions.h"
 #include "Classes/app/AdvertiseAdapter.h"
@@ -36,17 +36,23 @@ constexpr int kYesTag = GameOverBoard::kYesTag;
 constexpr int kBoardNoTag = GameOverBoard::kNoTag;
 constexpr int kHazard = 1;
 
-int depthOf(float y) { return static_cast<int>(ScreenLayout::getDesignSize().height - y); }
+int depthOf(float y) {
+    return static_cast<int>(ScreenLayout::getDesignSize().height - y);
+}
 
 }  // namespace
 
-Scene* DrivePlaneLayer::scene() { return sceneWithLayer(create()); }
+Scene* DrivePlaneLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 DrivePlaneLayer* DrivePlaneLayer::create() {
     return initOrRelease("DrivePlaneLayer::create", new DrivePlaneLayer());
 }
 
-DrivePlaneLayer::~DrivePlaneLayer() { _stopRoadClock(); }
+DrivePlaneLayer::~DrivePlaneLayer() {
+    _stopRoadClock();
+}
 
 bool DrivePlaneLayer::init() {
     if (!initWithBgFileName(kSkyPicture)) return false;
@@ -85,7 +91,8 @@ bool DrivePlaneLayer::init() {
     // road's actions at its own speed.
     Scheduler* road = m_pRoadScheduler.get();
     ActionManager* actions = m_pRoadActionManager.get();
-    Director::shared().scheduler()->scheduleUpdate(road, 0, false, [road](float dt) { road->tick(dt); });
+    Director::shared().scheduler()->scheduleUpdate(road, 0, false,
+                                                   [road](float dt) { road->tick(dt); });
     road->scheduleUpdate(actions, 0, false, [actions](float dt) { actions->tick(dt); });
 
     _initUI();
@@ -153,7 +160,8 @@ void DrivePlaneLayer::_startGame() {
     schedule(&DrivePlaneLayer::_updatePlane);
     schedule(&DrivePlaneLayer::_createObstacle, kObstacleInterval);
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
-        road->runAction(RepeatForever::create(MoveBy::create(kRoadShiftSeconds, Vec2{kRoadShift, 0})));
+        road->runAction(
+            RepeatForever::create(MoveBy::create(kRoadShiftSeconds, Vec2{kRoadShift, 0})));
     }
     m_pPlane->start();
     setAccelerometerEnabled(true);
@@ -191,10 +199,12 @@ void DrivePlaneLayer::_updateAcceleration() {
 void DrivePlaneLayer::_updatePlane(float /*dt*/) {
     const Vec2 offset = ScreenLayout::getDesignOffset();
     const Vec2 now = m_pPlane->position();
-    const Vec2 candidate{now.x + static_cast<float>(m_dTiltX), now.y + static_cast<float>(m_dTiltY)};
+    const Vec2 candidate{now.x + static_cast<float>(m_dTiltX),
+                         now.y + static_cast<float>(m_dTiltY)};
     Vec2 next = now;
     // Strict bounds on each axis on its own: a refused axis keeps its value.
-    if (candidate.x > kPlaneMinX && candidate.x < offset.x + kPlaneMaxXFromOffset) next.x = candidate.x;
+    if (candidate.x > kPlaneMinX && candidate.x < offset.x + kPlaneMaxXFromOffset)
+        next.x = candidate.x;
     if (candidate.y > offset.y && candidate.y < offset.y + kPlaneRangeY) next.y = candidate.y;
     m_pPlane->setPosition(next);
     m_pSkyNode->reorderChild(m_pPlane, depthOf(next.y));
@@ -237,7 +247,8 @@ void DrivePlaneLayer::_createObstacle(float /*dt*/) {
     obstacle->setActionManager(m_pRoadActionManager.get());
     obstacle->setAnchor(Vec2{0.5f, 0});
     // Born past the screen's right edge, so that it flies in, on every shape.
-    const float right = Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+    const float right =
+        Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
     const float startX = std::max(kObstacleStartX, right + obstacle->contentSize().width * 0.5f);
     obstacle->setPosition(startX, m_pPlane->position().y + static_cast<float>(dy));
     obstacle->setUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(kHazard)));
@@ -298,7 +309,9 @@ void DrivePlaneLayer::_restartGame() {
     m_pPlane->resetBumpCount();
 }
 
-void DrivePlaneLayer::onTimesUp() { _gameComplete(); }
+void DrivePlaneLayer::onTimesUp() {
+    _gameComplete();
+}
 
 void DrivePlaneLayer::onPassScore() {
     if (m_pCountDownLayer) m_pCountDownLayer->stopTimer();
@@ -324,11 +337,13 @@ void DrivePlaneLayer::_gameComplete() {
     // Off past the screen's right edge, however wide the screen is; it is on
     // its way out, so leaving the screen is what it should do.
     m_pPlane->setLayoutMark(Node::LayoutMark::None);
-    m_pPlane->runAction(MoveTo::create(2.5f, Vec2{_offRightEdge(m_pPlane), m_pPlane->position().y}));
+    m_pPlane->runAction(
+        MoveTo::create(2.5f, Vec2{_offRightEdge(m_pPlane), m_pPlane->position().y}));
 }
 
 float DrivePlaneLayer::_offRightEdge(const Node* node) {
-    const float right = Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+    const float right =
+        Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
     return std::max(1500.0f, right + node->contentSize().width * node->anchor().x * node->scaleX());
 }
 

@@ -14,9 +14,9 @@
 #include "Classes/Component/GameOverBoard.h"
 #include "Classes/Component/ScoreBoard.h"
 #include "Classes/Component/ShakeDeviceHintLayer.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -36,7 +36,7 @@ class DrivePlaneLayer : public GameLayerBase,
                         public ScoreBoardDelegate,
                         public GameOverBoardDelegate,
                         public FirePlaneDelegate {
-public:
+  public:
     static engine::Scene* scene();
     // Null when the sky picture cannot be loaded.
     static DrivePlaneLayer* create();
@@ -70,7 +70,7 @@ public:
     static constexpr float kTimeLimit = 45.0f;
     static constexpr float kObstacleInterval = 3.0f;
 
-private:
+  private:
     DrivePlaneLayer() = default;
 
     void _initUI();

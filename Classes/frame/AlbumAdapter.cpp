@@ -38,8 +38,8 @@ std::string reservePhotoPath(const std::string& folder, uint64_t millis, bool* r
         }
         if (errno != EEXIST) return folder + std::to_string(millis) + ".jpg";
     }
-    engine::log("AlumnAdapter::saveToAlumn: %d photos already use the names from %s%llu.jpg on", kNameTries,
-                folder.c_str(), static_cast<unsigned long long>(millis));
+    engine::log("AlumnAdapter::saveToAlumn: %d photos already use the names from %s%llu.jpg on",
+                kNameTries, folder.c_str(), static_cast<unsigned long long>(millis));
     return {};
 }
 

@@ -8,11 +8,11 @@ class RenderImage;
 }
 
 class AlbumAdapter {
-public:
+  public:
     // The caller keeps ownership of `image`. A failed save (no image, an
     // unwritable folder, a full disk) shows the "unable to be saved" dialog.
     static void saveToAlbum(engine::RenderImage* image);
 
-private:
+  private:
     static void showResult(bool saved);
 };

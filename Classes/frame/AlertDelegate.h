@@ -2,7 +2,7 @@
 #pragma once
 
 class AlertDelegate {
-public:
+  public:
     virtual ~AlertDelegate() = default;
     virtual void onAlertDismissed(int /*alertTag*/, int /*buttonIndex*/) {}
 };

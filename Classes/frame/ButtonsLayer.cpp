@@ -49,8 +49,8 @@ bool ButtonsLayer::init() {
         ScreenLayout::place(item, x, kBarY, Pin::Left);
         if (taller) {
             float distance = fromRight ? ScreenLayout::getRealDesignSize().width - x : x;
-            float worldX = fromRight ? visibleOrigin.x + visibleWidth - distance
-                                     : visibleOrigin.x + distance;
+            float worldX =
+                fromRight ? visibleOrigin.x + visibleWidth - distance : visibleOrigin.x + distance;
             item->setPosition(worldX, item->position().y);
         }
         return item;
@@ -65,7 +65,8 @@ bool ButtonsLayer::init() {
     if (m_pResetItem) m_pResetItem->setVisible(false);
     if (m_pPhotoItem) m_pPhotoItem->setVisible(false);
 
-    Menu* menu = Menu::create({m_pHomeItem, m_pMoreGamesItem, m_pNextItem, m_pResetItem, m_pPhotoItem});
+    Menu* menu =
+        Menu::create({m_pHomeItem, m_pMoreGamesItem, m_pNextItem, m_pResetItem, m_pPhotoItem});
     menu->setPosition(0, 0);
     addChild(menu);
     return true;
@@ -88,7 +89,8 @@ void ButtonsLayer::setNextVisible(bool visible, bool pulse) {
     m_pNextItem->setVisible(visible);
     if (!pulse) return;
     float s = m_pNextItem->scale();
-    auto* breath = Sequence::create({ScaleTo::create(0.4f, s * 1.1f), ScaleTo::create(0.4f, s * 0.9f)});
+    auto* breath =
+        Sequence::create({ScaleTo::create(0.4f, s * 1.1f), ScaleTo::create(0.4f, s * 0.9f)});
     Action* forever = Repeat::create(breath, 4294967294u);
     forever->setTag(kPulseTag);
     m_pNextItem->runAction(forever);
@@ -105,28 +107,30 @@ void ButtonsLayer::_onBtnClicked(Ref* sender) {
     node->runAction(SharedActions::getJellyAction());
 
     switch (node->tag()) {
-    case kHomeTag:
-        if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2)) {
-            dialog->setContentText("Are you sure you want to start over?");
-            dialog->setPositiveBtnText("YES");
-            dialog->setNegativeBtnText("NO");
-            dialog->setCallback(this);
-            if (Node* parent = this->parent()) parent->addChild(dialog, 1000);
-            else addChild(dialog, 1000);
-        }
-        break;
-    case kMoreGamesTag:
-        AdvertiseAdapter::showMore();
-        break;
-    case kResetTag:
-        SoundUtil::getInstance()->playEffect(kMusicReset);
-        break;
-    case kNextTag:
-        if (m_bNextPressed) return;
-        m_bNextPressed = true;
-        break;
-    default:
-        break;
+        case kHomeTag:
+            if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2)) {
+                dialog->setContentText("Are you sure you want to start over?");
+                dialog->setPositiveBtnText("YES");
+                dialog->setNegativeBtnText("NO");
+                dialog->setCallback(this);
+                if (Node* parent = this->parent())
+                    parent->addChild(dialog, 1000);
+                else
+                    addChild(dialog, 1000);
+            }
+            break;
+        case kMoreGamesTag:
+            AdvertiseAdapter::showMore();
+            break;
+        case kResetTag:
+            SoundUtil::getInstance()->playEffect(kMusicReset);
+            break;
+        case kNextTag:
+            if (m_bNextPressed) return;
+            m_bNextPressed = true;
+            break;
+        default:
+            break;
     }
     if (node->tag() != kResetTag) SoundUtil::getInstance()->playEffect(kMusicButton);
     if (m_pDelegate) m_pDelegate->onButtonClicked(node);

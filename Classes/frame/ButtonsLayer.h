@@ -13,14 +13,14 @@ class Ref;
 }  // namespace engine
 
 class ButtonsDelegate {
-public:
+  public:
     virtual ~ButtonsDelegate() = default;
     // `node` is the pressed item; its tag tells which button it was.
     virtual void onButtonClicked(engine::Node* node) = 0;
 };
 
 class ButtonsLayer : public engine::Layer, public DialogCallback {
-public:
+  public:
     // The buttons' tags.
     static constexpr int kHomeTag = 2;
     static constexpr int kPhotoTag = 4;
@@ -46,7 +46,7 @@ public:
 
     const char* className() const override { return "ButtonsLayer"; }
 
-private:
+  private:
     ButtonsLayer() = default;
 
     void _onBtnClicked(engine::Ref* sender);

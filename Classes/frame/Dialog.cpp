@@ -115,7 +115,9 @@ void Dialog::setContentText(const std::string& text) {
     refreshPosition();
 }
 
-void Dialog::setPositiveBtnText(const std::string& text) { m_pPositiveLabel->setString(text); }
+void Dialog::setPositiveBtnText(const std::string& text) {
+    m_pPositiveLabel->setString(text);
+}
 
 void Dialog::setNegativeBtnText(const std::string& text) {
     if (m_pNegativeLabel) m_pNegativeLabel->setString(text);
@@ -155,7 +157,8 @@ void Dialog::_onClick(Ref* sender) {
     m_pMenu->setEnabled(false);
 
     auto* item = dynamic_cast<Node*>(sender);
-    bool negative = item && item->userData() == reinterpret_cast<void*>(static_cast<intptr_t>(kNegativeData));
+    bool negative =
+        item && item->userData() == reinterpret_cast<void*>(static_cast<intptr_t>(kNegativeData));
 
     if (m_bPausePosted) {
         m_bPausePosted = false;
@@ -175,8 +178,9 @@ void Dialog::_onClick(Ref* sender) {
     }
     FiniteTimeAction* answer = negative ? CallFunction::create(this, &Dialog::_dismiss)
                                         : CallFunction::create(this, &Dialog::close);
-    m_pPanel->runAction(Sequence::create({Spawn::create({FadeOut::create(0.15f), ScaleTo::create(0.15f, 0)}),
-                                          Delay::create(0.1f), answer}));
+    m_pPanel->runAction(
+        Sequence::create({Spawn::create({FadeOut::create(0.15f), ScaleTo::create(0.15f, 0)}),
+                          Delay::create(0.1f), answer}));
 }
 
 void Dialog::_dismiss() {
@@ -184,4 +188,6 @@ void Dialog::_dismiss() {
     if (m_pCallback) m_pCallback->onNegativeClick(m_pData);
 }
 
-void Dialog::close() { removeFromParent(true); }
+void Dialog::close() {
+    removeFromParent(true);
+}

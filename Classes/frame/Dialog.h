@@ -20,7 +20,7 @@ class Ref;
 }  // namespace engine
 
 class Dialog : public ExtensionLayer {
-public:
+  public:
     // `size` of the panel in points; `data` goes back to the callback;
     // `buttonCount` 1 (positive only) or 2. Null while a dialog is showing.
     static Dialog* create(engine::Size size, void* data, int buttonCount);
@@ -44,7 +44,7 @@ public:
     static constexpr int kNegativeData = 1;
     static constexpr int kMenuTouchPriority = -228;
 
-private:
+  private:
     Dialog() = default;
 
     void _onClick(engine::Ref* sender);

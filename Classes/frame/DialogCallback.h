@@ -2,7 +2,7 @@
 #pragma once
 
 class DialogCallback {
-public:
+  public:
     virtual ~DialogCallback() = default;
     virtual void onNegativeClick(void* data) = 0;
     virtual void onPositiveClick(void* data) = 0;

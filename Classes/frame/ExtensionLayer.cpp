@@ -4,7 +4,9 @@
 
 bool ExtensionLayer::s_bTouchInProgress = false;
 
-bool ExtensionLayer::init() { return init(engine::Color4{0, 0, 0, 0}); }
+bool ExtensionLayer::init() {
+    return init(engine::Color4{0, 0, 0, 0});
+}
 
 bool ExtensionLayer::init(engine::Color4 color) {
     if (!engine::ColorLayer::init(color)) return false;
@@ -42,11 +44,15 @@ void ExtensionLayer::touchMoved(engine::Touch* touch) {
         m_pMenu->touchMoved(touch);
 }
 
-void ExtensionLayer::touchEnded(engine::Touch* touch) { _finishTouch(touch); }
+void ExtensionLayer::touchEnded(engine::Touch* touch) {
+    _finishTouch(touch);
+}
 
 // A cancel ends the menu's press like a release, as the overlay's owner
 // expects one answer per press.
-void ExtensionLayer::touchCancelled(engine::Touch* touch) { _finishTouch(touch); }
+void ExtensionLayer::touchCancelled(engine::Touch* touch) {
+    _finishTouch(touch);
+}
 
 void ExtensionLayer::_finishTouch(engine::Touch* touch) {
     if (m_bMenuTouched && touch && touch->id() == m_iMenuTouchId) {

@@ -9,7 +9,7 @@ class Menu;
 }
 
 class ExtensionLayer : public engine::ColorLayer {
-public:
+  public:
     // Claimed at this priority; the overlay's own menu sits before it.
     static constexpr int kTouchPriority = -129;
 
@@ -31,13 +31,13 @@ public:
     void exit() override;
     const char* className() const override { return "ExtensionLayer"; }
 
-protected:
+  protected:
     engine::Menu* m_pMenu = nullptr;
     bool m_bMenuTouched = false;
 
-private:
+  private:
     void _finishTouch(engine::Touch* touch);
 
-    int m_iMenuTouchId = 0;         // the finger the menu took
+    int m_iMenuTouchId = 0;          // the finger the menu took
     static bool s_bTouchInProgress;  // shared by every overlay: one finger at a time
 };

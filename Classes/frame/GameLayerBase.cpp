@@ -97,7 +97,9 @@ void GameLayerBase::onBackKeyPressed() {
     _bringToFrontForDialog();
 }
 
-void GameLayerBase::onNegativeClick(void*) { _restoreAfterDialog(); }
+void GameLayerBase::onNegativeClick(void*) {
+    _restoreAfterDialog();
+}
 
 void GameLayerBase::onPositiveClick(void*) {
     GameController::getInstance()->enterHomeScene();

@@ -14,7 +14,7 @@ class Sprite;
 }
 
 class GameLayerBase : public engine::Layer, public DialogCallback, public KeypadDelegate {
-public:
+  public:
     // Shows the start-over dialog; nothing when a dialog is already showing.
     void onBackKeyPressed() override;
     // Initialises the layer and adds the background at the design centre,
@@ -32,10 +32,10 @@ public:
     void exit() override;
     const char* className() const override { return "GameLayerBase"; }
 
-protected:
+  protected:
     engine::Sprite* m_pBg = nullptr;  // owned by the layer as its child
 
-private:
+  private:
     bool _hasDialog() const;
     void _bringToFrontForDialog();
     void _restoreAfterDialog();

@@ -2,7 +2,7 @@
 #pragma once
 
 class KeypadDelegate {
-public:
+  public:
     virtual ~KeypadDelegate() = default;
     virtual void onBackKeyPressed() {}
 };

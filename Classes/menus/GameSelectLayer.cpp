@@ -1,9 +1,9 @@
 #include "Classes/menus/GameSelectLayer.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
@@ -31,7 +31,9 @@ constexpr unsigned kEndlessTimes = 4294967294u;
 
 }  // namespace
 
-Scene* GameSelectLayer::scene() { return sceneWithLayer(create()); }
+Scene* GameSelectLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 GameSelectLayer* GameSelectLayer::create() {
     return initOrRelease("GameSelectLayer::create", new GameSelectLayer());
@@ -101,7 +103,8 @@ void GameSelectLayer::_startAnimation(float /*dt*/) {
     m_pBell->runAction(Sequence::create({
         MoveBy::create(1.0f, Vec2{0, -drop}),
         RotateBy::create(0.15f, -15),
-        Repeat::create(Sequence::create({RotateBy::create(0.1f, 30), RotateBy::create(0.1f, -30)}), 10),
+        Repeat::create(Sequence::create({RotateBy::create(0.1f, 30), RotateBy::create(0.1f, -30)}),
+                       10),
         RotateBy::create(0.15f, -15),
     }));
     scheduleOnce(&GameSelectLayer::_animationDone, 0.75f);
@@ -161,10 +164,14 @@ void GameSelectLayer::_randomCheckAnimation() {
     // the target's parent points too.
     m_iChosenGameIndex = order[3] <= 1 ? kGameCar : kGamePlane;
     m_pTarget->runAction(Sequence::create({
-        Delay::create(0.3f), MoveTo::create(0.75f, hop[0]),
-        Delay::create(0.3f), MoveTo::create(0.75f, hop[1]),
-        Delay::create(0.3f), MoveTo::create(0.75f, hop[2]),
-        Delay::create(0.3f), MoveTo::create(0.75f, hop[3]),
+        Delay::create(0.3f),
+        MoveTo::create(0.75f, hop[0]),
+        Delay::create(0.3f),
+        MoveTo::create(0.75f, hop[1]),
+        Delay::create(0.3f),
+        MoveTo::create(0.75f, hop[2]),
+        Delay::create(0.3f),
+        MoveTo::create(0.75f, hop[3]),
         CallFunction::create(this, &GameSelectLayer::_randomCheckDone),
     }));
 }
@@ -172,8 +179,10 @@ void GameSelectLayer::_randomCheckAnimation() {
 void GameSelectLayer::_randomCheckDone() {
     m_pTarget->setTag(m_iChosenGameIndex);
     const bool car = m_iChosenGameIndex == kGameCar;
-    const char* targetFile = car ? "Content/GameSelect/target2.png" : "Content/GameSelect/target1.png";
-    const char* hintFile = car ? "Content/GameSelect/hint_car.png" : "Content/GameSelect/hint_plane.png";
+    const char* targetFile =
+        car ? "Content/GameSelect/target2.png" : "Content/GameSelect/target1.png";
+    const char* hintFile =
+        car ? "Content/GameSelect/hint_car.png" : "Content/GameSelect/hint_plane.png";
 
     Sprite* normal = Sprite::create(targetFile);
     Sprite* selected = Sprite::create(targetFile);
@@ -222,8 +231,8 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
     // is off the middle of the screen by the design offset.
     const Vec2 origin = Director::shared().visibleOrigin();
     const Size visible = Director::shared().visibleSize();
-    const Vec2 middle = toNodeSpace(
-        Vec2{origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f});
+    const Vec2 middle =
+        toNodeSpace(Vec2{origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f});
     m_pTarget->runAction(Sequence::create({
         MoveTo::create(1.25f, middle),
         Delay::create(2.0f),
@@ -235,8 +244,8 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
     ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
     if (!fire) {
         // ParticleSystem::create logged the file; keep the timing anyway.
-        runAction(Sequence::create({Delay::create(3.0f),
-                                    CallFunction::create(this, &GameSelectLayer::_nextScene)}));
+        runAction(Sequence::create(
+            {Delay::create(3.0f), CallFunction::create(this, &GameSelectLayer::_nextScene)}));
         return;
     }
     // Its rise ends on the screen's bottom edge, above the layer's own
@@ -251,7 +260,9 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
     }));
 }
 
-void GameSelectLayer::_scaleDone() { _startBreathing(); }
+void GameSelectLayer::_scaleDone() {
+    _startBreathing();
+}
 
 void GameSelectLayer::_nextScene() {
     SoundUtil::getInstance()->stopLoopEffect(kMusicAlarm);

@@ -3,9 +3,9 @@
 // the ground) or the plane mission (a place in the sky). Tapping it accepts.
 #pragma once
 
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/AlertDelegate.h"
 
 namespace engine {
 class MenuItemImage;
@@ -16,7 +16,7 @@ class Sprite;
 }  // namespace engine
 
 class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public AlertDelegate {
-public:
+  public:
     static engine::Scene* scene();
     static GameSelectLayer* create();
 
@@ -35,7 +35,7 @@ public:
     static constexpr int kGameCar = 102;
     static constexpr int kTagBreathing = 79971;
 
-private:
+  private:
     void _initUI();
     void _startAnimation(float dt);
     void _animationDone(float dt);

@@ -29,9 +29,13 @@ const char* soundImage(bool on) {
 
 }  // namespace
 
-Scene* HomeScene::scene() { return sceneWithLayer(create()); }
+Scene* HomeScene::scene() {
+    return sceneWithLayer(create());
+}
 
-HomeScene* HomeScene::create() { return initOrRelease("HomeScene::create", new HomeScene()); }
+HomeScene* HomeScene::create() {
+    return initOrRelease("HomeScene::create", new HomeScene());
+}
 
 bool HomeScene::init() {
     if (!initWithBgFileName("Content/HomePage/startpage.jpg")) return false;
@@ -68,7 +72,7 @@ bool HomeScene::init() {
     m_pPrivacyBtn->setCallback(this, &HomeScene::onBtnClicked);
     m_pPrivacyBtn->setTag(kTagPrivacy);
     ScreenLayout::place(m_pPrivacyBtn, ScreenLayout::getRealDesignSize().width - 150, 740,
-                         Pin::Left);
+                        Pin::Left);
     Menu* privacyMenu = Menu::create({m_pPrivacyBtn});
     privacyMenu->setPosition(0, 0);
     addChild(privacyMenu);
@@ -84,7 +88,9 @@ void HomeScene::enter() {
     AdvertiseAdapter::hideBannerAd();
 }
 
-void HomeScene::exit() { GameLayerBase::exit(); }
+void HomeScene::exit() {
+    GameLayerBase::exit();
+}
 
 void HomeScene::enterTransitionFinished() {
     GameLayerBase::enterTransitionFinished();

@@ -14,7 +14,7 @@ class Scene;
 }  // namespace engine
 
 class HomeScene : public GameLayerBase {
-public:
+  public:
     static engine::Scene* scene();
     static HomeScene* create();
 
@@ -33,7 +33,7 @@ public:
 
     const char* className() const override { return "HomeScene"; }
 
-private:
+  private:
     void _startPlayAnimation();
     void _animationCallback(engine::Node* node);
 

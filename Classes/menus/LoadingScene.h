@@ -9,7 +9,7 @@ class Scene;
 }
 
 class LoadingScene : public GameLayerBase {
-public:
+  public:
     // A new scene holding one splash layer; null when the layer cannot be
     // built.
     static engine::Scene* create();
@@ -19,6 +19,6 @@ public:
 
     const char* className() const override { return "LoadingScene"; }
 
-private:
+  private:
     void _loadingCallback(float dt);
 };

@@ -28,11 +28,16 @@ constexpr unsigned kEndlessTimes = 4294967294u;
 // Slot of each vehicle in m_pVehicles, in the order they join the strip.
 int slotOf(int index) {
     switch (index) {
-        case VehicleSelectLayer::kVehicleCar: return 0;
-        case VehicleSelectLayer::kVehicleFighter: return 1;
-        case VehicleSelectLayer::kVehicleTruck: return 2;
-        case VehicleSelectLayer::kVehiclePlane: return 3;
-        default: return -1;
+        case VehicleSelectLayer::kVehicleCar:
+            return 0;
+        case VehicleSelectLayer::kVehicleFighter:
+            return 1;
+        case VehicleSelectLayer::kVehicleTruck:
+            return 2;
+        case VehicleSelectLayer::kVehiclePlane:
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -47,7 +52,8 @@ Sprite* addWheel(Node* vehicle, const char* file, float x, float y) {
 void spin(Sprite* wheel, float seconds, float degrees, float delay = 0) {
     if (!wheel) return;
     if (delay > 0) {
-        wheel->runAction(Sequence::create({Delay::create(delay), RotateBy::create(seconds, degrees)}));
+        wheel->runAction(
+            Sequence::create({Delay::create(delay), RotateBy::create(seconds, degrees)}));
     } else {
         wheel->runAction(RotateBy::create(seconds, degrees));
     }
@@ -55,7 +61,9 @@ void spin(Sprite* wheel, float seconds, float degrees, float delay = 0) {
 
 }  // namespace
 
-Scene* VehicleSelectLayer::scene() { return sceneWithLayer(create()); }
+Scene* VehicleSelectLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 VehicleSelectLayer* VehicleSelectLayer::create() {
     return initOrRelease("VehicleSelectLayer::create", new VehicleSelectLayer());
@@ -112,7 +120,8 @@ void VehicleSelectLayer::_initUI() {
         button->setTag(v.index);
         button->setTouchUpInside(this, &VehicleSelectLayer::onItemSelected);
         const bool ground = v.index == kVehicleCar || v.index == kVehicleTruck;
-        button->setPosition(ground ? 0.25f * W - 1700 : 0.75f * W - 1700, y0 + (ground ? 137 : 131));
+        button->setPosition(ground ? 0.25f * W - 1700 : 0.75f * W - 1700,
+                            y0 + (ground ? 137 : 131));
         container->addChild(button, 3);
         m_pVehicles[slotOf(v.index)] = button;
     }
@@ -142,8 +151,9 @@ void VehicleSelectLayer::_initUI() {
             // that it still counts as shown.
             truckButton->background()->setOpacity(0);
             Animation* rumble = Animation::create();
-            for (const char* f : {"Content/DriveCar/trailer_1.png", "Content/DriveCar/trailer_2.png",
-                                  "Content/DriveCar/trailer_3.png", "Content/DriveCar/trailer_4.png"}) {
+            for (const char* f :
+                 {"Content/DriveCar/trailer_1.png", "Content/DriveCar/trailer_2.png",
+                  "Content/DriveCar/trailer_3.png", "Content/DriveCar/trailer_4.png"}) {
                 rumble->addFrameWithFile(f);
             }
             rumble->setDelayPerFrame(0.15f);
@@ -255,11 +265,20 @@ void VehicleSelectLayer::onItemSelected(Ref* sender) {
 
     _starAnimation(vehicle);
     switch (index) {
-        case kVehicleCar: scheduleOnce(&VehicleSelectLayer::_carAnimation, 1.0f); break;
-        case kVehicleTruck: scheduleOnce(&VehicleSelectLayer::_truckAnimation, 1.0f); break;
-        case kVehicleFighter: scheduleOnce(&VehicleSelectLayer::_fighterAnimation, 1.0f); break;
-        case kVehiclePlane: scheduleOnce(&VehicleSelectLayer::_planeAnimation, 1.0f); break;
-        default: break;
+        case kVehicleCar:
+            scheduleOnce(&VehicleSelectLayer::_carAnimation, 1.0f);
+            break;
+        case kVehicleTruck:
+            scheduleOnce(&VehicleSelectLayer::_truckAnimation, 1.0f);
+            break;
+        case kVehicleFighter:
+            scheduleOnce(&VehicleSelectLayer::_fighterAnimation, 1.0f);
+            break;
+        case kVehiclePlane:
+            scheduleOnce(&VehicleSelectLayer::_planeAnimation, 1.0f);
+            break;
+        default:
+            break;
     }
     GameController::getInstance()->setCurVehicleIndex(index);
     _starAnimation(m_pSanta);
@@ -281,7 +300,9 @@ void VehicleSelectLayer::_hintSelectPlane() {
     }));
 }
 
-void VehicleSelectLayer::_hintSelectPlaneCallback() { m_bBusy = false; }
+void VehicleSelectLayer::_hintSelectPlaneCallback() {
+    m_bBusy = false;
+}
 
 ControlButton* VehicleSelectLayer::_takeOut(int index) {
     ControlButton* vehicle = _vehicle(index);

@@ -4,9 +4,9 @@
 // big fire rises, then the mission's driving game starts.
 #pragma once
 
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/AlertDelegate.h"
 
 class DRScrollView;
 
@@ -18,10 +18,8 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-class VehicleSelectLayer : public GameLayerBase,
-                           public ButtonsDelegate,
-                           public AlertDelegate {
-public:
+class VehicleSelectLayer : public GameLayerBase, public ButtonsDelegate, public AlertDelegate {
+  public:
     static engine::Scene* scene();
     static VehicleSelectLayer* create();
 
@@ -43,7 +41,7 @@ public:
     static constexpr int kVehicleFighter = 202;
     static constexpr int kVehiclePlane = 203;
 
-private:
+  private:
     void _initUI();
     void _startUIAnimation();
     void _showSantaLR(float dt);
@@ -70,9 +68,9 @@ private:
 
     ButtonsLayer* m_pButtonsLayer = nullptr;
     engine::Sprite* m_pCarWheels[3] = {};
-    engine::Sprite* m_pFighterWheels[2] = {};    // left, right
+    engine::Sprite* m_pFighterWheels[2] = {};  // left, right
     engine::Sprite* m_pTruckWheels[2] = {};
-    engine::Sprite* m_pPlaneWheels[2] = {};  // left, right
+    engine::Sprite* m_pPlaneWheels[2] = {};      // left, right
     engine::ControlButton* m_pVehicles[4] = {};  // 200, 202, 201, 203
     DRScrollView* m_pScrollView = nullptr;
     bool m_bBusy = false;

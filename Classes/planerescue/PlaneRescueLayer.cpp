@@ -1,12 +1,12 @@
 #include "Classes/planerescue/PlaneRescueLayer.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/Component/SharedActions.h"
 #include "Classes/Component/TouchLayer.h"
@@ -30,7 +30,9 @@ constexpr float kFireReach = 50;  // how far off a fire's middle water still hit
 
 // A node's rectangle in world points: its own origin taken to the world, its
 // content size unscaled.
-Rect worldRect(const Node* node) { return Rect{node->toWorldSpace(Vec2{}), node->contentSize()}; }
+Rect worldRect(const Node* node) {
+    return Rect{node->toWorldSpace(Vec2{}), node->contentSize()};
+}
 
 // Rectangles that only touch along an edge count as overlapping here.
 bool overlaps(const Rect& a, const Rect& b) {
@@ -45,7 +47,9 @@ Vec2 worldCentre(const Node* node) {
 
 }  // namespace
 
-Scene* PlaneRescueLayer::scene() { return sceneWithLayer(create()); }
+Scene* PlaneRescueLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 PlaneRescueLayer* PlaneRescueLayer::create() {
     return initOrRelease("PlaneRescueLayer::create", new PlaneRescueLayer());
@@ -78,8 +82,10 @@ void PlaneRescueLayer::_initUI() {
     }
     // Where a wide screen cuts the sky's top off, the plane comes lower by as
     // much, so it keeps its distance to the top edge and clears the buttons.
-    const float shownTop =
-        m_pBg->toNodeSpace(Director::shared().visibleOrigin() + Vec2{0, Director::shared().visibleSize().height}).y;
+    const float shownTop = m_pBg
+                               ->toNodeSpace(Director::shared().visibleOrigin() +
+                                             Vec2{0, Director::shared().visibleSize().height})
+                               .y;
     const float cut = std::max(0.0f, m_pBg->contentSize().height - shownTop);
     m_pPlane->setPosition(kPlaneStart.x, kPlaneStart.y - cut);
     m_pPlane->setMustBeSeen();
@@ -251,10 +257,10 @@ void PlaneRescueLayer::_showRudder(bool show) {
     if (!m_pRudder) return;
     if (show && !m_pRudder->actionByTag(kRudderPulseTag)) {
         const double s = m_pRudder->scale();
-        Action* pulse = Repeat::create(
-            Sequence::create({ScaleTo::create(0.5f, static_cast<float>(s * 1.1)),
-                              ScaleTo::create(0.5f, static_cast<float>(s * 0.9))}),
-            kEndlessTimes);
+        Action* pulse =
+            Repeat::create(Sequence::create({ScaleTo::create(0.5f, static_cast<float>(s * 1.1)),
+                                             ScaleTo::create(0.5f, static_cast<float>(s * 0.9))}),
+                           kEndlessTimes);
         pulse->setTag(kRudderPulseTag);
         m_pRudder->runAction(pulse);
         // Started with the pulse, so showing twice does not stack two swings.
@@ -344,7 +350,9 @@ void PlaneRescueLayer::_gameOver(float) {
     }));
 }
 
-void PlaneRescueLayer::_nextScene() { GameController::getInstance()->enterDressScene(); }
+void PlaneRescueLayer::_nextScene() {
+    GameController::getInstance()->enterDressScene();
+}
 
 void PlaneRescueLayer::onButtonClicked(Node*) {}
 

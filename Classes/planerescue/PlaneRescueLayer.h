@@ -6,9 +6,9 @@
 
 #include "Classes/Component/FirePlane.h"
 #include "Classes/Component/WheelSprite.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/AlertDelegate.h"
 #include "engine/core/ref.h"
 
 class TouchLayer;
@@ -25,7 +25,7 @@ class PlaneRescueLayer : public GameLayerBase,
                          public AlertDelegate,
                          public FirePlaneDelegate,
                          public WheelSpriteDelegate {
-public:
+  public:
     // Null when the background picture is missing.
     static engine::Scene* scene();
     static PlaneRescueLayer* create();
@@ -53,7 +53,8 @@ public:
 
     // Where the pieces stand, in the background picture's points.
     static constexpr engine::Vec2 kFireSpots[3] = {{139, 293}, {360, 240}, {944, 283}};
-    static constexpr engine::Vec2 kPersonSpots[4] = {{237, 296}, {502, 240}, {715, 292}, {824, 292}};
+    static constexpr engine::Vec2 kPersonSpots[4] = {
+        {237, 296}, {502, 240}, {715, 292}, {824, 292}};
     static constexpr engine::Vec2 kPlaneStart{-264, 592};
     // The rudder's breathing hint.
     static constexpr int kRudderPulseTag = 79971;
@@ -68,7 +69,7 @@ public:
     const engine::RefVector<engine::ParticleSystem>& getFires() const { return m_pFires; }
     bool isFirePhase() const { return m_bFirePhase; }
 
-private:
+  private:
     PlaneRescueLayer() = default;
 
     void _initUI();
@@ -89,14 +90,14 @@ private:
     // The play's moving pieces, for pausing and resuming them together.
     void _forEachPiece(void (engine::Node::*step)());
 
-    ButtonsLayer* m_pButtonsLayer = nullptr;          // child, z 4
+    ButtonsLayer* m_pButtonsLayer = nullptr;             // child, z 4
     engine::RefVector<engine::ParticleSystem> m_pFires;  // still burning
     engine::RefVector<engine::Sprite> m_pPeople;         // not yet aboard
-    FirePlane* m_pPlane = nullptr;                    // child of m_pBg, z 10
+    FirePlane* m_pPlane = nullptr;                       // child of m_pBg, z 10
     bool m_bFirePhase = false;
-    WheelSprite* m_pRudder = nullptr;                 // child
-    engine::Sprite* m_pHand = nullptr;                // child, z 4
-    TouchLayer* m_pTouchLayer = nullptr;              // child of m_pBg
+    WheelSprite* m_pRudder = nullptr;     // child
+    engine::Sprite* m_pHand = nullptr;    // child, z 4
+    TouchLayer* m_pTouchLayer = nullptr;  // child of m_pBg
     bool m_bLeaving = false;
     bool m_bPaused = false;
     bool m_bRudderWasTouchable = false;  // what a resume gives back to the wheel

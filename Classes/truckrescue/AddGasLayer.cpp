@@ -33,7 +33,9 @@ AddGasLayer* AddGasLayer::create() {
     return initOrRelease("AddGasLayer::create", new AddGasLayer());
 }
 
-Scene* AddGasLayer::scene() { return sceneWithLayer(create()); }
+Scene* AddGasLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 bool AddGasLayer::init() {
     if (!initWithBgFileName(kBackground)) return false;

@@ -12,14 +12,14 @@ class Sprite;
 }  // namespace engine
 
 class AddGasLayerDelegate {
-public:
+  public:
     virtual ~AddGasLayerDelegate() = default;
     // The cushion is full; the layer is leaving.
     virtual void onAddGasGameOver() {}
 };
 
 class AddGasLayer : public GameLayerBase, public GasBarDelegate {
-public:
+  public:
     // Strokes that change the cushion's picture; the last one finishes.
     static constexpr int kHalfFullStrokes = 2;
     static constexpr int kFullStrokes = 4;
@@ -40,7 +40,7 @@ public:
 
     const char* className() const override { return "AddGasLayer"; }
 
-private:
+  private:
     bool _initUI();
     void _startUIAnimation();
     void _showHint(float dt);
@@ -48,6 +48,6 @@ private:
 
     AddGasLayerDelegate* m_pDelegate = nullptr;  // not owned
     GasBar* m_pGasBar = nullptr;                 // child of the pump body
-    engine::Sprite* m_pCushion = nullptr;         // child of the pump body
+    engine::Sprite* m_pCushion = nullptr;        // child of the pump body
     int m_iStrokeCount = 0;
 };

@@ -1,11 +1,11 @@
 #include "Classes/truckrescue/CarRescueLayer.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
@@ -29,9 +29,8 @@ constexpr const char* kHouse = "Content/CarRescue/bg.png";
 // In the house picture's own points.
 const Vec2 kWindowSlots[3] = {{360, 501}, {598, 478}, {772, 478}};
 const Vec2 kJumperPlaces[2] = {{270, 320}, {449, 320}};
-const Vec2 kFireSlots[11] = {{223, 326}, {420, 332}, {665, 295}, {854, 450},
-                             {262, 530}, {418, 564}, {800, 598}, {251, 635},
-                             {600, 692}, {578, 494}, {443, 468}};
+const Vec2 kFireSlots[11] = {{223, 326}, {420, 332}, {665, 295}, {854, 450}, {262, 530}, {418, 564},
+                             {800, 598}, {251, 635}, {600, 692}, {578, 494}, {443, 468}};
 constexpr int kFireCount = 2;
 
 // From the picture's bottom edge (the gap under the wheels on 4:3) to the
@@ -44,7 +43,9 @@ constexpr float kLadderMargin = 8;
 constexpr Color4 kRoomColour{28, 20, 24, 255};
 
 // A float in [0, 1) from the game's one generator.
-float random01() { return static_cast<float>(lrand48() * std::ldexp(1.0, -31)); }
+float random01() {
+    return static_cast<float>(lrand48() * std::ldexp(1.0, -31));
+}
 
 }  // namespace
 
@@ -66,7 +67,9 @@ std::vector<int> CarRescueLayer::randomSubset(int k, int n) {
 CarRescueLayer::CarRescueLayer() = default;
 CarRescueLayer::~CarRescueLayer() = default;
 
-Scene* CarRescueLayer::scene() { return sceneWithLayer(create()); }
+Scene* CarRescueLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 CarRescueLayer* CarRescueLayer::create() {
     return initOrRelease("CarRescueLayer::create", new CarRescueLayer());
@@ -131,7 +134,7 @@ void CarRescueLayer::_initUI() {
         m_pScenePicture->toNodeSpace(shown + Vec2{Director::shared().visibleSize().width, 0}).x;
     m_pCar->setDragRange(std::max(0.0f, shownLeft), std::min(FireTruck::kMaxX, shownRight));
     m_pCar->loadCushionAndHose(this, &CarRescueLayer::_onCushionSelected,
-                                  &CarRescueLayer::_onHoseSelected);
+                               &CarRescueLayer::_onHoseSelected);
     m_pCar->setDelegate(this);
     m_pScenePicture->addChild(m_pCar, 10);
 
@@ -171,9 +174,10 @@ void CarRescueLayer::_initPeople() {
         // One after another, each pops up at its window: a swell and a dip
         // relative to its size, as the people the plane rescues do (they end
         // a little smaller, at 0.99).
-        person->runAction(Sequence::create({Delay::create(static_cast<float>(slot)),
-                                            FadeIn::create(0.35f), ScaleBy::create(0.15f, 1.1f),
-                                            ScaleBy::create(0.3f, 0.9f), ScaleBy::create(0.15f, 1.0f)}));
+        person->runAction(
+            Sequence::create({Delay::create(static_cast<float>(slot)), FadeIn::create(0.35f),
+                              ScaleBy::create(0.15f, 1.1f), ScaleBy::create(0.3f, 0.9f),
+                              ScaleBy::create(0.15f, 1.0f)}));
         _bob(person);
         person->setMustBeSeen();
         m_pWindowPeople.pushBack(person);
@@ -221,7 +225,9 @@ void CarRescueLayer::_showCar() {
     m_pCar->rotateWheel(2, 1080);
 }
 
-void CarRescueLayer::_hintCushion() { m_pCar->hintCushion(); }
+void CarRescueLayer::_hintCushion() {
+    m_pCar->hintCushion();
+}
 
 void CarRescueLayer::_quietButton(Ref* sender) {
     auto* button = dynamic_cast<ControlButton*>(sender);
@@ -270,7 +276,9 @@ void CarRescueLayer::onAddGasGameOver() {
     m_pCar->setVisible(false);
 }
 
-void CarRescueLayer::onCushionTouchEnded() { _checkJumpPeople(); }
+void CarRescueLayer::onCushionTouchEnded() {
+    _checkJumpPeople();
+}
 
 void CarRescueLayer::_checkJumpPeople() {
     if (!m_pCushion) return;
@@ -288,9 +296,9 @@ void CarRescueLayer::_checkJumpPeople() {
         m_pCushion->tempDisableTouch();
         m_pRescued.pushBack(jumper);
         const Vec2 onto = m_pCushion->position() + Vec2{0, 50};
-        jumper->runAction(Sequence::create({JumpTo::create(1, onto, 90, 1),
-                                            JumpBy::create(0.5f, Vec2{120, -50}, 50, 1),
-                                            FadeOut::create(0.5f)}));
+        jumper->runAction(
+            Sequence::create({JumpTo::create(1, onto, 90, 1),
+                              JumpBy::create(0.5f, Vec2{120, -50}, 50, 1), FadeOut::create(0.5f)}));
         SoundUtil::getInstance()->playEffect(kMusicJump);
     }
     for (Sprite* rescued : m_pRescued) m_pJumpers.erase(rescued);
@@ -312,7 +320,9 @@ void CarRescueLayer::_showCarLadder(float /*dt*/) {
     m_pCar->hintSlide();
 }
 
-void CarRescueLayer::onFireTruckMoved(Rect rect) { _checkLadderPeople(rect); }
+void CarRescueLayer::onFireTruckMoved(Rect rect) {
+    _checkLadderPeople(rect);
+}
 
 void CarRescueLayer::_checkLadderPeople(Rect rect) {
     for (Sprite* person : m_pWindowPeople) {
@@ -348,8 +358,10 @@ void CarRescueLayer::_bringCarIntoView() {
     const float shownLeft = Director::shared().visibleOrigin().x;
     const float shownRight = shownLeft + Director::shared().visibleSize().width;
     float dx = 0;
-    if (right > shownRight) dx = shownRight - right - kLadderMargin;
-    else if (left < shownLeft) dx = shownLeft - left + kLadderMargin;
+    if (right > shownRight)
+        dx = shownRight - right - kLadderMargin;
+    else if (left < shownLeft)
+        dx = shownLeft - left + kLadderMargin;
     if (dx == 0) return;
     m_pCar->runAction(MoveBy::create(0.75f, Vec2{dx / m_pScenePicture->scaleX(), 0}));
 }

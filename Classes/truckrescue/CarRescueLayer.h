@@ -9,9 +9,9 @@
 
 #include "Classes/Component/Cushion.h"
 #include "Classes/Component/FireTruck.h"
+#include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
-#include "Classes/frame/AlertDelegate.h"
 #include "Classes/truckrescue/AddGasLayer.h"
 #include "Classes/truckrescue/HydrantLayer.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
@@ -34,7 +34,7 @@ class CarRescueLayer : public GameLayerBase,
                        public FireTruckDelegate,
                        public CushionDelegate,
                        public PutDownFireLayerDelegate {
-public:
+  public:
     // Sideways distance (world points, strictly less) at which a waiting
     // person jumps onto the cushion.
     static constexpr float kJumpReach = 100;
@@ -75,7 +75,7 @@ public:
     // are left, then those are shuffled. k is clamped to 0..n.
     static std::vector<int> randomSubset(int k, int n);
 
-private:
+  private:
     void _initUI();
     void _initPeople();
     void _initFire();

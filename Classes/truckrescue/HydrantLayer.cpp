@@ -34,7 +34,9 @@ HydrantLayer* HydrantLayer::create() {
     return initOrRelease("HydrantLayer::create", new HydrantLayer());
 }
 
-Scene* HydrantLayer::scene() { return sceneWithLayer(create()); }
+Scene* HydrantLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 bool HydrantLayer::init() {
     if (!initWithBgFileName(kBackground)) return false;
@@ -87,7 +89,9 @@ void HydrantLayer::_startUIAnimation() {
     m_pWaterPipe->runAction(hint);
 }
 
-void HydrantLayer::onWaterPipeFinished() { _showHintTapWaterBar(); }
+void HydrantLayer::onWaterPipeFinished() {
+    _showHintTapWaterBar();
+}
 
 void HydrantLayer::_showHintTapWaterBar() {
     if (!m_pWaterBar->actionByTag(kPulseTag)) {

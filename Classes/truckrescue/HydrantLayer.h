@@ -13,14 +13,14 @@ class Sprite;
 }  // namespace engine
 
 class HydrantLayerDelegate {
-public:
+  public:
     virtual ~HydrantLayerDelegate() = default;
     // The valve is open; the layer is leaving.
     virtual void onHydrantGameOver() {}
 };
 
 class HydrantLayer : public GameLayerBase, public WaterPipeDelegate, public WaterBarDelegate {
-public:
+  public:
     // Turns that change the hose's picture; the last one finishes.
     static constexpr int kHalfFullTurns = 2;
     static constexpr int kFullTurns = 4;
@@ -43,14 +43,14 @@ public:
 
     const char* className() const override { return "HydrantLayer"; }
 
-private:
+  private:
     bool _initUI();
     void _startUIAnimation();
     void _showHintTapWaterBar();
     void _gameComplete(float dt);
 
-    WaterPipe* m_pWaterPipe = nullptr;  // in the design frame over the background
-    WaterBar* m_pWaterBar = nullptr;    // child of the hydrant
+    WaterPipe* m_pWaterPipe = nullptr;            // in the design frame over the background
+    WaterBar* m_pWaterBar = nullptr;              // child of the hydrant
     HydrantLayerDelegate* m_pDelegate = nullptr;  // not owned
     int m_iTurnCount = 0;
 };

@@ -1,9 +1,9 @@
 #include "Classes/truckrescue/PutDownFireLayer.h"
 
-#include "Classes/frame/LayerFactory.h"
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+#include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
@@ -44,7 +44,9 @@ PutDownFireLayer* PutDownFireLayer::create() {
     return initOrRelease("PutDownFireLayer::create", new PutDownFireLayer());
 }
 
-Scene* PutDownFireLayer::scene() { return sceneWithLayer(create()); }
+Scene* PutDownFireLayer::scene() {
+    return sceneWithLayer(create());
+}
 
 bool PutDownFireLayer::init() {
     if (!initWithBgFileName("Content/PutDownFire/room_bg.png")) return false;
@@ -126,7 +128,9 @@ void PutDownFireLayer::_startUIAnimation() {
     readyGo->start();
 }
 
-void PutDownFireLayer::onReadyGo() { _startGame(); }
+void PutDownFireLayer::onReadyGo() {
+    _startGame();
+}
 
 void PutDownFireLayer::_startGame() {
     m_ePhase = Phase::Playing;
@@ -240,7 +244,8 @@ void PutDownFireLayer::_restartGame() {
     m_ePhase = Phase::Intro;
     ReadyGoLayer* readyGo = ReadyGoLayer::create();
     m_iFireCount = 0;
-    for (Fire* fire : std::vector<Fire*>(m_pFires.begin(), m_pFires.end())) fire->removeFromParent();
+    for (Fire* fire : std::vector<Fire*>(m_pFires.begin(), m_pFires.end()))
+        fire->removeFromParent();
     m_pFires.clear();
     _initFire();
     if (!readyGo) {
@@ -252,4 +257,6 @@ void PutDownFireLayer::_restartGame() {
     readyGo->start();
 }
 
-void PutDownFireLayer::_nextScene(float /*dt*/) { GameController::getInstance()->enterDressScene(); }
+void PutDownFireLayer::_nextScene(float /*dt*/) {
+    GameController::getInstance()->enterDressScene();
+}

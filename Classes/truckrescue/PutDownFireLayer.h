@@ -18,7 +18,7 @@ class Scene;
 }
 
 class PutDownFireLayerDelegate {
-public:
+  public:
     virtual ~PutDownFireLayerDelegate() = default;
     virtual void onPutDownFireGameOver(bool /*win*/) {}
 };
@@ -28,7 +28,7 @@ class PutDownFireLayer : public GameLayerBase,
                          public FireDelegate,
                          public GameOverBoardDelegate,
                          public ReadyGoLayerDelegate {
-public:
+  public:
     static PutDownFireLayer* create();
     // The game adds the layer over the car rescue; a scene of its own is for
     // trying it alone.
@@ -57,7 +57,7 @@ public:
     static constexpr int kFiresToClear = 7;
     static constexpr int kBigFireTag = 9999;
 
-private:
+  private:
     // Where an attempt stands; guards the reports that must come once.
     enum class Phase { Intro, Playing, Clearing, Won, Lost };
 
@@ -74,8 +74,8 @@ private:
     Fire* _addFire(FireColor color, float lowestY);
 
     PutDownFireLayerDelegate* m_pDelegate = nullptr;
-    WaterGun* m_pHose = nullptr;           // child
-    WaterGun* m_pExtinguisher = nullptr;   // child
+    WaterGun* m_pHose = nullptr;          // child
+    WaterGun* m_pExtinguisher = nullptr;  // child
     engine::RefVector<Fire> m_pFires;
     int m_iFireCount = 0;
     Phase m_ePhase = Phase::Intro;

@@ -10,13 +10,13 @@ class Sprite;
 }
 
 class ReadyGoLayerDelegate {
-public:
+  public:
     virtual ~ReadyGoLayerDelegate() = default;
     virtual void onReadyGo() {}
 };
 
 class ReadyGoLayer : public engine::Layer {
-public:
+  public:
     static ReadyGoLayer* create();
     bool init() override;
 
@@ -32,7 +32,7 @@ public:
     void exit() override;
     const char* className() const override { return "ReadyGoLayer"; }
 
-private:
+  private:
     void _go();
     void _callDelegate();
 

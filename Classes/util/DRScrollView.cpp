@@ -66,14 +66,15 @@ void DRScrollView::touchMoved(Touch* touch) {
     if (!_isCurrentTouch(touch)) return;
     Vec2 at = touch->location();
     switch (direction()) {
-    case ScrollDirection::Horizontal:
-        if (std::fabs(at.x - m_tTouchStart.x) >= m_fHorizontalMoveThreshold) m_bTouchMoved = true;
-        break;
-    case ScrollDirection::Vertical:
-        if (std::fabs(at.y - m_tTouchStart.y) >= m_fVerticalMoveThreshold) m_bTouchMoved = true;
-        break;
-    default:
-        break;
+        case ScrollDirection::Horizontal:
+            if (std::fabs(at.x - m_tTouchStart.x) >= m_fHorizontalMoveThreshold)
+                m_bTouchMoved = true;
+            break;
+        case ScrollDirection::Vertical:
+            if (std::fabs(at.y - m_tTouchStart.y) >= m_fVerticalMoveThreshold) m_bTouchMoved = true;
+            break;
+        default:
+            break;
     }
     if (m_bTouchMoved && m_pDelegate) m_pDelegate->onScrollViewDragged();
 }
@@ -83,6 +84,8 @@ void DRScrollView::touchEnded(Touch* touch) {
     if (!_isCurrentTouch(touch)) return;
     m_iTouchId = -1;
     if (!m_pDelegate) return;
-    if (m_bTouchMoved) m_pDelegate->onScrollViewDragEnded();
-    else m_pDelegate->onScrollViewTapped(touch->location());
+    if (m_bTouchMoved)
+        m_pDelegate->onScrollViewDragEnded();
+    else
+        m_pDelegate->onScrollViewTapped(touch->location());
 }

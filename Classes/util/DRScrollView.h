@@ -7,7 +7,7 @@
 #include "engine/widgets/scroll_view.h"
 
 class DRScrollViewDelegate {
-public:
+  public:
     virtual ~DRScrollViewDelegate() = default;
     // A touch was taken; world point.
     virtual void onScrollViewTouchBegan(engine::Vec2 /*point*/) {}
@@ -20,7 +20,7 @@ public:
 };
 
 class DRScrollView : public engine::ScrollView {
-public:
+  public:
     static DRScrollView* create(engine::Size viewSize);
     // Fails when the engine's scroll view cannot be set up.
     bool initWithSize(engine::Size viewSize);
@@ -43,7 +43,7 @@ public:
 
     const char* className() const override { return "DRScrollView"; }
 
-private:
+  private:
     DRScrollView() = default;
 
     bool _isCurrentTouch(const engine::Touch* touch) const;
@@ -54,6 +54,6 @@ private:
     bool m_bTouchMoved = false;
     float m_fVerticalMoveThreshold = 5.0f;    // points
     float m_fHorizontalMoveThreshold = 5.0f;  // points
-    engine::Vec2 m_tTouchStart;                // world
+    engine::Vec2 m_tTouchStart;               // world
     int m_iTouchId = -1;                      // the finger the view follows; -1 none
 };

@@ -22,8 +22,8 @@ constexpr engine::Color3 kPressedTint{166, 166, 166};
 
 NodeHelper::TimeOfDayFunction NodeHelper::s_pTimeOfDay = systemTimeOfDay;
 
-engine::Sprite* NodeHelper::addSprite(const std::string& fileName, engine::Node* parent,
-                                      int zOrder, int tag) {
+engine::Sprite* NodeHelper::addSprite(const std::string& fileName, engine::Node* parent, int zOrder,
+                                      int tag) {
     engine::Sprite* sprite = engine::Sprite::create(fileName);
     if (!sprite) {
         engine::log("NodeHelper::addSprite: cannot load %s", fileName.c_str());
@@ -56,8 +56,8 @@ int32_t NodeHelper::milliSecondNow() {
     TimeOfDay now = s_pTimeOfDay();
     // Unsigned 32-bit so the wrap is defined; the cast back gives the
     // two's-complement value callers print.
-    uint32_t ms = static_cast<uint32_t>(now.seconds) * 1000u +
-                  static_cast<uint32_t>(now.microseconds / 1000);
+    uint32_t ms =
+        static_cast<uint32_t>(now.seconds) * 1000u + static_cast<uint32_t>(now.microseconds / 1000);
     return static_cast<int32_t>(ms);
 }
 
@@ -67,7 +67,9 @@ uint64_t NodeHelper::milliSecondsSinceEpoch() {
     // Beyond this the product would not fit; no real clock gets there.
     constexpr int64_t kLastSecond = INT64_MAX / 1000 - 1;
     int64_t seconds = now.seconds > kLastSecond ? kLastSecond : now.seconds;
-    int64_t micros = now.microseconds < 0 ? 0 : now.microseconds > 999999 ? 999999 : now.microseconds;
+    int64_t micros = now.microseconds < 0        ? 0
+                     : now.microseconds > 999999 ? 999999
+                                                 : now.microseconds;
     return static_cast<uint64_t>(seconds) * 1000u + static_cast<uint64_t>(micros / 1000);
 }
 

@@ -14,11 +14,11 @@ class Sprite;
 }  // namespace engine
 
 class NodeHelper {
-public:
+  public:
     // The sprite, added to `parent` (when there is one) at `zOrder` with `tag`.
     // Null, with a log line naming the file, when the picture cannot be loaded.
-    static engine::Sprite* addSprite(const std::string& fileName, engine::Node* parent,
-                                     int zOrder, int tag);
+    static engine::Sprite* addSprite(const std::string& fileName, engine::Node* parent, int zOrder,
+                                     int tag);
 
     // A button of one picture: the pressed and disabled looks are the same
     // picture darkened to (166, 166, 166). No callback yet. Null when the
@@ -48,6 +48,6 @@ public:
     using TimeOfDayFunction = TimeOfDay (*)();
     static void setTimeOfDayFunction(TimeOfDayFunction fn);
 
-private:
+  private:
     static TimeOfDayFunction s_pTimeOfDay;
 };

@@ -9,8 +9,7 @@ engine::Size ScreenLayout::s_tRealDesignSize{0, 0};
 engine::Vec2 ScreenLayout::s_tDesignOffset{0, 0};
 engine::Vec2 ScreenLayout::s_tTopLeftOffset{0, 0};
 
-void ScreenLayout::setupVisibleRect(const engine::Size& frameSize,
-                                     const engine::Size& designSize) {
+void ScreenLayout::setupVisibleRect(const engine::Size& frameSize, const engine::Size& designSize) {
     s_tDesignSize = designSize;
     s_tFrameSize = frameSize;
     float sx = frameSize.width / designSize.width;
@@ -26,19 +25,29 @@ void ScreenLayout::setupVisibleRect(const engine::Size& frameSize,
     s_fRealDesignScale = r;
     s_tRealDesignSize = {r * designSize.width, r * designSize.height};
     s_tDesignOffset = {(s_tRealDesignSize.width - designSize.width) * 0.5f,
-                      (s_tRealDesignSize.height - designSize.height) * 0.5f};
+                       (s_tRealDesignSize.height - designSize.height) * 0.5f};
 }
 
-engine::Size ScreenLayout::getDesignSize() { return s_tDesignSize; }
+engine::Size ScreenLayout::getDesignSize() {
+    return s_tDesignSize;
+}
 
 engine::Vec2 ScreenLayout::getDesignCenter() {
     return {s_tDesignSize.width * 0.5f, s_tDesignSize.height * 0.5f};
 }
 
-engine::Size ScreenLayout::getFrameSize() { return s_tFrameSize; }
-engine::Size ScreenLayout::getRealDesignSize() { return s_tRealDesignSize; }
-float ScreenLayout::getRealDesignScale() { return s_fRealDesignScale; }
-engine::Vec2 ScreenLayout::getDesignOffset() { return s_tDesignOffset; }
+engine::Size ScreenLayout::getFrameSize() {
+    return s_tFrameSize;
+}
+engine::Size ScreenLayout::getRealDesignSize() {
+    return s_tRealDesignSize;
+}
+float ScreenLayout::getRealDesignScale() {
+    return s_fRealDesignScale;
+}
+engine::Vec2 ScreenLayout::getDesignOffset() {
+    return s_tDesignOffset;
+}
 
 void ScreenLayout::place(engine::Node* node, float x, float y, Pin pins) {
     if (!node) return;

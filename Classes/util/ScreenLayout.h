@@ -24,7 +24,7 @@ constexpr bool pinned(Pin pins, Pin edge) {
 }
 
 class ScreenLayout {
-public:
+  public:
     // Called once at launch with the frame size in pixels and the design size.
     static void setupVisibleRect(const engine::Size& frameSize, const engine::Size& designSize);
 
@@ -47,7 +47,7 @@ public:
     // both apply when both are given. Left has no effect here.
     static void placeToVisibleEdge(engine::Node* node, float x, float y, Pin pins = Pin::None);
 
-private:
+  private:
     static engine::Size s_tDesignSize;
     static engine::Size s_tFrameSize;
     static float s_fRealDesignScale;

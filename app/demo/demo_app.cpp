@@ -30,7 +30,7 @@ const char* const kClick = "Sounds/button.mp3";
 // Every widget on one screen; a line at the bottom says what was touched
 // last.
 class DemoLayer : public Layer {
-public:
+  public:
     static Scene* scene() {
         Scene* scene = Scene::create();
         auto* layer = new DemoLayer();
@@ -66,15 +66,17 @@ public:
         return true;
     }
 
-private:
+  private:
     void say(const std::string& line) {
         log("Demo: %s", line.c_str());
         if (status_) status_->setString(line);
     }
 
     void addMenu(Size size) {
-        MenuItemImage* home = MenuItemImage::createFromFiles("UI/home.png", {}, this, &DemoLayer::onHome);
-        MenuItemImage* more = MenuItemImage::createFromFiles("UI/MG.png", {}, this, &DemoLayer::onMore);
+        MenuItemImage* home =
+            MenuItemImage::createFromFiles("UI/home.png", {}, this, &DemoLayer::onHome);
+        MenuItemImage* more =
+            MenuItemImage::createFromFiles("UI/MG.png", {}, this, &DemoLayer::onMore);
         if (home) home->setTag(1);
         if (more) more->setTag(2);
         // The pressed look of the game's buttons: the same picture, darker.
@@ -85,9 +87,10 @@ private:
         menu->setPosition(size.width * 0.25f, size.height - 170);
         addChild(menu, 2);
 
-        MenuItemToggle* sound = MenuItemToggle::create(
-            this, &DemoLayer::onSound,
-            {MenuItemImage::createFromFiles("UI/yes.png"), MenuItemImage::createFromFiles("UI/no.png")});
+        MenuItemToggle* sound =
+            MenuItemToggle::create(this, &DemoLayer::onSound,
+                                   {MenuItemImage::createFromFiles("UI/yes.png"),
+                                    MenuItemImage::createFromFiles("UI/no.png")});
         if (sound) {
             Menu* toggleMenu = Menu::create({sound});
             toggleMenu->setPosition(size.width * 0.75f, size.height - 170);

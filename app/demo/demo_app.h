@@ -9,7 +9,7 @@
 namespace firecrew {
 
 class DemoApplication : public engine::Application {
-public:
+  public:
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;

@@ -7,7 +7,7 @@ namespace firecrew {
 namespace {
 
 class FallbackApplication : public engine::Application {
-public:
+  public:
     bool didFinishLaunching() override {
         engine::Director& director = engine::Director::shared();
         director.screen().setDesignResolution({1024, 768}, engine::ResolutionPolicy::NoBorder);
@@ -24,6 +24,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<engine::Application> makeFallbackApplication() { return std::make_unique<FallbackApplication>(); }
+std::unique_ptr<engine::Application> makeFallbackApplication() {
+    return std::make_unique<FallbackApplication>();
+}
 
 }  // namespace firecrew

@@ -38,8 +38,10 @@ void FrameStats::add(const std::string& name, bool fading, double seconds) {
     last_ = name;
     if (inChange_) {
         changes_.back().seconds.push_back(seconds);
-        if (fading) tail_ = kTailFrames;
-        else if (--tail_ <= 0) inChange_ = false;
+        if (fading)
+            tail_ = kTailFrames;
+        else if (--tail_ <= 0)
+            inChange_ = false;
     }
 }
 
@@ -49,7 +51,8 @@ std::string FrameStats::report() const {
         std::vector<double> s = g.seconds;
         std::sort(s.begin(), s.end());
         char buf[200];
-        std::snprintf(buf, sizeof buf, ",\"frames\":%zu,\"medianMs\":%.2f,\"p95Ms\":%.2f,\"maxMs\":%.2f}\n",
+        std::snprintf(buf, sizeof buf,
+                      ",\"frames\":%zu,\"medianMs\":%.2f,\"p95Ms\":%.2f,\"maxMs\":%.2f}\n",
                       s.size(), percentile(s, 0.5) * 1000, percentile(s, 0.95) * 1000,
                       (s.empty() ? 0 : s.back()) * 1000);
         out += "{\"" + g.kind + "\":" + engine::jsonQuote(g.name) + buf;

@@ -8,7 +8,7 @@
 namespace firecrew {
 
 class FrameStats {
-public:
+  public:
     // One frame: the scene on stage once its step ran, whether a fade is under
     // way, and what the frame cost (step and drawing) in seconds.
     void add(const std::string& scene, bool fading, double seconds);
@@ -20,7 +20,7 @@ public:
     // False when the file cannot be written.
     bool write(const std::string& path) const;
 
-private:
+  private:
     struct Group {
         std::string kind;  // "scene" or "change"
         std::string name;

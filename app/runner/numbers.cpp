@@ -8,7 +8,9 @@
 namespace firecrew {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // from_chars takes no leading '+'.
 std::string_view withoutPlus(std::string_view text) {
@@ -56,7 +58,8 @@ std::optional<long> parseWhole(std::string_view text, long low, long high) {
     }
     long value = 0;
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec != std::errc() || end != body.data() + body.size() || value < low || value > high) return std::nullopt;
+    if (ec != std::errc() || end != body.data() + body.size() || value < low || value > high)
+        return std::nullopt;
     return value;
 }
 

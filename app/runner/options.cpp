@@ -82,15 +82,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.frameSize = parseFrameSize(value);
             if (!o.frameSize) {
                 result.error = "--frame-size wants WIDTHxHEIGHT in pixels, each 1 to " +
-                               std::to_string(kMaxFrameSide) + ", e.g. 1024x768, not " + quoteForMessage(value);
+                               std::to_string(kMaxFrameSide) + ", e.g. 1024x768, not " +
+                               quoteForMessage(value);
                 return result;
             }
         } else if (arg == "--seed") {
             if (!needValue()) return result;
             auto seed = parseWhole(value, kMinSeed, kMaxSeed);
             if (!seed) {
-                result.error = "--seed wants a whole number from " + std::to_string(kMinSeed) + " to " +
-                               std::to_string(kMaxSeed) + ", not " + quoteForMessage(value);
+                result.error = "--seed wants a whole number from " + std::to_string(kMinSeed) +
+                               " to " + std::to_string(kMaxSeed) + ", not " +
+                               quoteForMessage(value);
                 return result;
             }
             o.seed = *seed;
@@ -98,13 +100,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!needValue()) return result;
             auto s = parseDecimal(value);
             if (!s || *s < 0 || *s > kMaxRunSeconds) {
-                result.error = "--max-seconds wants seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
-                               ", not " + quoteForMessage(value);
+                result.error = "--max-seconds wants seconds from 0 to " +
+                               std::to_string(static_cast<long>(kMaxRunSeconds)) + ", not " +
+                               quoteForMessage(value);
                 return result;
             }
             o.maxSeconds = *s;
-        } else if (arg == "--resources" || arg == "--config-dir" || arg == "--storage" || arg == "--script" ||
-                   arg == "--events" || arg == "--frame-stats") {
+        } else if (arg == "--resources" || arg == "--config-dir" || arg == "--storage" ||
+                   arg == "--script" || arg == "--events" || arg == "--frame-stats") {
             if (!needValue()) return result;
             if (value.empty()) {
                 result.error = arg + " needs a non-empty value";

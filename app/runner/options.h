@@ -10,9 +10,9 @@
 namespace firecrew {
 
 // The bounds of the command line's numbers (docs/runner.md).
-constexpr long kMaxFrameSide = 16384;         // pixels, each side of --frame-size
-constexpr double kMaxRunSeconds = 86400;      // --max-seconds: a day of game time
-constexpr long kMinSeed = -2147483647L - 1;   // --seed: the generator keeps 32 bits
+constexpr long kMaxFrameSide = 16384;        // pixels, each side of --frame-size
+constexpr double kMaxRunSeconds = 86400;     // --max-seconds: a day of game time
+constexpr long kMinSeed = -2147483647L - 1;  // --seed: the generator keeps 32 bits
 constexpr long kMaxSeed = 2147483647L;
 
 struct RunnerOptions {
@@ -20,12 +20,12 @@ struct RunnerOptions {
     std::optional<engine::Size> frameSize;  // pixels; default by mode
     bool fullscreen = false;
     std::optional<long> seed;
-    std::string resources;  // empty: the installed folder, else "resources" beside the program
-    std::string configDir;  // empty: the user-defaults store's own default
-    std::string storage;    // photos; empty: the host's default
-    std::string script;     // a file, "-" for standard input, empty for none
-    std::string events;     // a file, "-" for standard output, empty for none
-    std::string frameStats; // per-scene frame times written here at the end; empty for none
+    std::string resources;   // empty: the installed folder, else "resources" beside the program
+    std::string configDir;   // empty: the user-defaults store's own default
+    std::string storage;     // photos; empty: the host's default
+    std::string script;      // a file, "-" for standard input, empty for none
+    std::string events;      // a file, "-" for standard output, empty for none
+    std::string frameStats;  // per-scene frame times written here at the end; empty for none
     std::optional<double> maxSeconds;
     bool help = false;
     bool demo = false;  // host the widgets demo instead of the game
@@ -34,7 +34,8 @@ struct RunnerOptions {
     std::string resourceMarker;
 
     engine::Size effectiveFrameSize() const {
-        return frameSize ? *frameSize : (headless ? engine::Size{1024, 768} : engine::Size{1280, 720});
+        return frameSize ? *frameSize
+                         : (headless ? engine::Size{1024, 768} : engine::Size{1280, 720});
     }
 };
 

@@ -42,7 +42,8 @@ std::vector<std::string> defaultResourceCandidates(const std::string& dir) {
 std::string resourceRootProblem(const std::string& root, const std::string& marker) {
     struct stat st {};
     if (root.empty()) return "it is missing";
-    if (::stat(root.c_str(), &st) != 0) return errno == EACCES ? "it cannot be read" : "it is missing";
+    if (::stat(root.c_str(), &st) != 0)
+        return errno == EACCES ? "it cannot be read" : "it is missing";
     if (!S_ISDIR(st.st_mode)) return "it is not a folder";
     if (::access(root.c_str(), R_OK | X_OK) != 0) return "it cannot be read";
     if (marker.empty()) return "";
@@ -56,13 +57,15 @@ std::string resourceRootProblem(const std::string& root, const std::string& mark
     return "";
 }
 
-ResourceChoice chooseResourceRoot(const std::string& requested, const std::vector<std::string>& candidates,
+ResourceChoice chooseResourceRoot(const std::string& requested,
+                                  const std::vector<std::string>& candidates,
                                   const std::string& marker) {
     const std::string hint = "; point to them with --resources DIR";
     if (!requested.empty()) {
         std::string problem = resourceRootProblem(requested, marker);
         if (problem.empty()) return {requested, ""};
-        return {"", "firecrew: cannot use " + requested + " as the game's resources: " + problem + hint};
+        return {"", "firecrew: cannot use " + requested + " as the game's resources: " + problem +
+                        hint};
     }
     std::string looked;
     for (const std::string& candidate : candidates) {
@@ -71,8 +74,10 @@ ResourceChoice chooseResourceRoot(const std::string& requested, const std::vecto
         looked += (looked.empty() ? "" : ", ") + candidate + " (" + problem + ")";
     }
     // A hosted application that needs no files runs without the folder.
-    if (marker.empty()) return {candidates.empty() ? std::string("resources") : candidates.front(), ""};
-    return {"", "firecrew: cannot find the game's resources; looked in " + (looked.empty() ? "nothing" : looked) + hint};
+    if (marker.empty())
+        return {candidates.empty() ? std::string("resources") : candidates.front(), ""};
+    return {"", "firecrew: cannot find the game's resources; looked in " +
+                    (looked.empty() ? "nothing" : looked) + hint};
 }
 
 }  // namespace firecrew

@@ -35,7 +35,8 @@ struct ResourceChoice {
 // Picks the resource folder: `requested` (from --resources) when given, else
 // the first of `candidates` that passes the check. The error names every
 // folder looked at and how to point elsewhere.
-ResourceChoice chooseResourceRoot(const std::string& requested, const std::vector<std::string>& candidates,
+ResourceChoice chooseResourceRoot(const std::string& requested,
+                                  const std::vector<std::string>& candidates,
                                   const std::string& marker);
 
 }  // namespace firecrew

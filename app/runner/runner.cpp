@@ -1,10 +1,10 @@
 #include "app/runner/runner.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <cmath>
@@ -106,7 +106,9 @@ Runner::Runner(RunnerOptions options, ApplicationFactory factory, RunnerStreams 
       out_(streams.out ? *streams.out : std::cout),
       err_(streams.err ? *streams.err : std::cerr) {}
 
-Runner::~Runner() { tearDown(); }
+Runner::~Runner() {
+    tearDown();
+}
 
 int Runner::run() {
     if (options_.help) {
@@ -162,7 +164,8 @@ int Runner::finish() {
 
 int Runner::eventsStatus() {
     if (!eventsFailed_) return kExitOk;
-    std::string target = options_.events == "-" ? "standard output" : "the events file " + options_.events;
+    std::string target =
+        options_.events == "-" ? "standard output" : "the events file " + options_.events;
     err_ << "firecrew: writing events to " << target << " failed at t=" << engine::jsonNumber(time_)
          << " (is the disk full?); the run stopped there\n";
     return kExitScriptError;
@@ -183,7 +186,8 @@ int Runner::readScript(std::string& text) {
     }
     int fd = ::open(options_.script.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        err_ << "firecrew: cannot read the script " << options_.script << ": " << std::strerror(errno) << "\n";
+        err_ << "firecrew: cannot read the script " << options_.script << ": "
+             << std::strerror(errno) << "\n";
         return kExitScriptError;
     }
     struct stat st {};
@@ -196,7 +200,8 @@ int Runner::readScript(std::string& text) {
         return kExitScriptError;
     }
     if (!read) {
-        err_ << "firecrew: cannot read the script " << options_.script << ": " << std::strerror(readError) << "\n";
+        err_ << "firecrew: cannot read the script " << options_.script << ": "
+             << std::strerror(readError) << "\n";
         return kExitScriptError;
     }
     return kExitOk;
@@ -212,7 +217,8 @@ engine::Rect Runner::frameInWorld() const {
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
 }
 
-std::string Runner::offscreenProblem(const Command& command, engine::Vec2 p, const char* what) const {
+std::string Runner::offscreenProblem(const Command& command, engine::Vec2 p,
+                                     const char* what) const {
     if (command.offscreenTouches) return {};
     // A finger on the frame's last pixel is a hair short of the edge; the
     // edge itself is as far as a finger goes.
@@ -222,17 +228,19 @@ std::string Runner::offscreenProblem(const Command& command, engine::Vec2 p, con
         p.y <= area.maxY() + kEdge) {
         return {};
     }
-    return std::string(what) + pointText(p) + " is outside the visible area x " + engine::jsonNumber(area.minX()) +
-           " to " + engine::jsonNumber(area.maxX()) + ", y " + engine::jsonNumber(area.minY()) + " to " +
-           engine::jsonNumber(area.maxY()) + " (\"offscreen-touches on\" allows it)";
+    return std::string(what) + pointText(p) + " is outside the visible area x " +
+           engine::jsonNumber(area.minX()) + " to " + engine::jsonNumber(area.maxX()) + ", y " +
+           engine::jsonNumber(area.minY()) + " to " + engine::jsonNumber(area.maxY()) +
+           " (\"offscreen-touches on\" allows it)";
 }
 
 int Runner::checkTouchesFit() {
     for (const Command& command : script_.commands) {
         for (engine::Vec2 p : touchPoints(command)) {
-            if (std::string problem = offscreenProblem(command, p, "the touch at "); !problem.empty()) {
-                err_ << options_.script << ":" << command.line << ": " << shortText(command.text) << ": " << problem
-                     << "\n";
+            if (std::string problem = offscreenProblem(command, p, "the touch at ");
+                !problem.empty()) {
+                err_ << options_.script << ":" << command.line << ": " << shortText(command.text)
+                     << ": " << problem << "\n";
                 return kExitScriptError;
             }
         }
@@ -253,7 +261,8 @@ int Runner::setUp() {
         }
     }
     if (options_.headless && options_.script.empty() && !options_.maxSeconds) {
-        err_ << "firecrew: --headless needs --script FILE or --max-seconds S (it would run forever)\n";
+        err_ << "firecrew: --headless needs --script FILE or --max-seconds S (it would run "
+                "forever)\n";
         return kExitScriptError;
     }
     if (options_.events == "-") {
@@ -270,8 +279,9 @@ int Runner::setUp() {
         logListener_ = engine::addLogListener([this](const std::string& line) {
             writeEvent(engine::eventToJson(engine::Event{"log", {{"line", line}}}, {{"t", time_}}));
         });
-        eventListener_ = engine::EventStream::shared().addListener(
-            [this](const engine::Event& e) { writeEvent(engine::eventToJson(e, {{"t", time_}})); });
+        eventListener_ = engine::EventStream::shared().addListener([this](const engine::Event& e) {
+            writeEvent(engine::eventToJson(e, {{"t", time_}}));
+        });
     }
 
     // The game seeds from the clock at launch unless the override is set.
@@ -287,10 +297,11 @@ int Runner::setUp() {
         return kExitCannotStart;
     }
     engine::setResourceRoot(resources.root);
-    if (!options_.configDir.empty()) engine::UserDefaults::shared().setDirectory(options_.configDir);
+    if (!options_.configDir.empty())
+        engine::UserDefaults::shared().setDirectory(options_.configDir);
 #ifdef FIRECREW_WITH_HOST
-    // The one place the host is chosen: this program runs on a desktop, or
-    // in a browser page.
+        // The one place the host is chosen: this program runs on a desktop, or
+        // in a browser page.
 #ifdef __EMSCRIPTEN__
     host::installHost(host::HostKind::Web, host::DesktopHostOptions{options_.storage});
 #else
@@ -313,7 +324,8 @@ int Runner::setUp() {
         if (platform_) engine::AudioEngine::shared().setDevice(engine::makeSdlAudioDevice());
     }
     if (!platform_) {
-        err_ << "firecrew: cannot open a window (is there a display?); try --headless --script FILE\n";
+        err_ << "firecrew: cannot open a window (is there a display?); try --headless --script "
+                "FILE\n";
         return kExitCannotStart;
     }
 
@@ -432,15 +444,21 @@ int Runner::failure(const Command& command, const std::string& what, int status)
 int Runner::execute(const Command& c) {
     engine::Director& director = engine::Director::shared();
     engine::InputQueue& input = *director.inputQueue();
-    auto point = [&](size_t i) { return engine::Vec2{static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1])}; };
+    auto point = [&](size_t i) {
+        return engine::Vec2{static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1])};
+    };
     // The visible area may have changed since the check before the start.
     for (engine::Vec2 p : touchPoints(c)) {
         if (std::string problem = offscreenProblem(c, p, "the touch at "); !problem.empty())
             return failure(c, problem, kExitScriptError);
     }
     switch (c.op) {
-        case Op::Wait: stepFrames(framesFor(c.numbers[0])); break;
-        case Op::Frames: stepFrames(std::clamp(static_cast<long>(c.numbers[0]), 0L, kMaxFrames)); break;
+        case Op::Wait:
+            stepFrames(framesFor(c.numbers[0]));
+            break;
+        case Op::Frames:
+            stepFrames(std::clamp(static_cast<long>(c.numbers[0]), 0L, kMaxFrames));
+            break;
         case Op::Tap:
             input.touchDown(0, point(0));
             if (stepFrame()) input.touchUp(0, point(0));
@@ -460,16 +478,20 @@ int Runner::execute(const Command& c) {
             break;
         case Op::Drag: {
             engine::Vec2 from = point(0), to = point(2);
-            gesture([&](double f) { return from + (to - from) * static_cast<float>(f); }, c.numbers[4]);
+            gesture([&](double f) { return from + (to - from) * static_cast<float>(f); },
+                    c.numbers[4]);
             break;
         }
         case Op::DragNode: {
             engine::Node* node = engine::findNode(c.selector);
             if (!node && c.ifPresent) break;
-            if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+            if (!node)
+                return failure(c, "no visible node matches; visible: " +
+                                      joined(engine::describeVisibleNodes(), 40));
             engine::Rect box = engine::worldBoundingBox(node);
             engine::Vec2 from{box.midX(), box.midY()};
-            engine::Vec2 to = from + engine::Vec2{static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])};
+            engine::Vec2 to = from + engine::Vec2{static_cast<float>(c.numbers[0]),
+                                                  static_cast<float>(c.numbers[1])};
             std::string start = "the centre of " + engine::describeNode(node) + " at ";
             if (std::string problem = offscreenProblem(c, from, start.c_str()); !problem.empty())
                 return failure(c, problem, kExitScriptError);
@@ -477,15 +499,19 @@ int Runner::execute(const Command& c) {
             // drag's end (the line from a point inside to it stays inside).
             if (!c.offscreenTouches) {
                 engine::Rect area = frameInWorld();
-                to = {std::clamp(to.x, area.minX(), area.maxX()), std::clamp(to.y, area.minY(), area.maxY())};
+                to = {std::clamp(to.x, area.minX(), area.maxX()),
+                      std::clamp(to.y, area.minY(), area.maxY())};
             }
-            gesture([&](double f) { return from + (to - from) * static_cast<float>(f); }, c.numbers[2]);
+            gesture([&](double f) { return from + (to - from) * static_cast<float>(f); },
+                    c.numbers[2]);
             break;
         }
         case Op::TurnNode: {
             engine::Node* node = engine::findNode(c.selector);
             if (!node && c.ifPresent) break;
-            if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+            if (!node)
+                return failure(c, "no visible node matches; visible: " +
+                                      joined(engine::describeVisibleNodes(), 40));
             // A finger a third of the way in from the box's nearer side, going
             // round the centre: positive degrees turn clockwise on screen.
             engine::Rect box = engine::worldBoundingBox(node);
@@ -498,7 +524,8 @@ int Runner::execute(const Command& c) {
             };
             // The circle's box is on screen, so every point of the turn is.
             std::string what = "the turn round " + engine::describeNode(node) + " reaching ";
-            for (engine::Vec2 p : {centre + engine::Vec2{-radius, -radius}, centre + engine::Vec2{radius, radius}}) {
+            for (engine::Vec2 p :
+                 {centre + engine::Vec2{-radius, -radius}, centre + engine::Vec2{radius, radius}}) {
                 if (std::string problem = offscreenProblem(c, p, what.c_str()); !problem.empty())
                     return failure(c, problem, kExitScriptError);
             }
@@ -508,7 +535,9 @@ int Runner::execute(const Command& c) {
         case Op::TapNode: {
             engine::Node* node = engine::findNode(c.selector);
             if (!node && c.ifPresent) break;
-            if (!node) return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+            if (!node)
+                return failure(c, "no visible node matches; visible: " +
+                                      joined(engine::describeVisibleNodes(), 40));
             engine::Rect box = engine::worldBoundingBox(node);
             engine::Vec2 centre{box.midX(), box.midY()};
             std::string what = "the centre of " + engine::describeNode(node) + " at ";
@@ -536,7 +565,8 @@ int Runner::execute(const Command& c) {
             stepFrame();
             break;
         case Op::Screenshot:
-            if (!platform_->screenshot(director, c.argument)) return failure(c, "could not write the picture (see the log)");
+            if (!platform_->screenshot(director, c.argument))
+                return failure(c, "could not write the picture (see the log)");
             break;
         case Op::Dump: {
             std::string json = engine::dumpStageJson(time_);
@@ -554,7 +584,8 @@ int Runner::execute(const Command& c) {
         }
         case Op::Expect:
             if (!engine::findNode(c.selector))
-                return failure(c, "no visible node matches; visible: " + joined(engine::describeVisibleNodes(), 40));
+                return failure(c, "no visible node matches; visible: " +
+                                      joined(engine::describeVisibleNodes(), 40));
             break;
         case Op::ExpectNot: {
             std::vector<engine::Node*> found = engine::findNodes(c.selector);
@@ -567,11 +598,13 @@ int Runner::execute(const Command& c) {
         }
         case Op::ExpectScene: {
             std::string name = engine::sceneName(director.runningScene());
-            if (name != c.argument) return failure(c, "the scene is " + (name.empty() ? std::string("(none)") : name));
+            if (name != c.argument)
+                return failure(c, "the scene is " + (name.empty() ? std::string("(none)") : name));
             break;
         }
         case Op::OffscreenTouches:  // read by the parser, into each command
-        case Op::Quit: break;
+        case Op::Quit:
+            break;
     }
     return kExitOk;
 }

@@ -37,7 +37,7 @@ struct RunnerStreams {
 };
 
 class Runner {
-public:
+  public:
     Runner(RunnerOptions options, ApplicationFactory factory, RunnerStreams streams = {});
     ~Runner();
     Runner(const Runner&) = delete;
@@ -67,13 +67,14 @@ public:
     // was closed).
     bool stepFrame();
 
-private:
+  private:
     int setUp();
     void tearDown();
     int execute(const Command& command);
     bool stepFrames(long n);
     int readScript(std::string& text);
-    int failure(const Command& command, const std::string& what, int status = kExitExpectationFailed);
+    int failure(const Command& command, const std::string& what,
+                int status = kExitExpectationFailed);
     // Finger 0 down at `path(0)`, moved through `path(i / steps)` for each
     // frame of `seconds`, up at `path(1)`; stops where it is when the run ends.
     void gesture(const std::function<engine::Vec2(double)>& path, double seconds);
@@ -82,7 +83,8 @@ private:
     int eventsStatus();
     // The world rectangle the frame shows, and whether a touch fits in it.
     engine::Rect frameInWorld() const;
-    std::string offscreenProblem(const Command& command, engine::Vec2 point, const char* what) const;
+    std::string offscreenProblem(const Command& command, engine::Vec2 point,
+                                 const char* what) const;
     int checkTouchesFit();
 
     RunnerOptions options_;
@@ -113,6 +115,7 @@ private:
 // main(): parses the command line, runs, returns the exit status.
 // resourceMarker: a file the application cannot start without (see
 // RunnerOptions::resourceMarker).
-int runMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker = "");
+int runMain(int argc, char** argv, ApplicationFactory factory,
+            const std::string& resourceMarker = "");
 
 }  // namespace firecrew

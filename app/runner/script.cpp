@@ -61,12 +61,25 @@ const std::map<std::string, Shape>& commandTable() {
         {"down", {Op::Down, Shape::Numbers, {kX, kY}}},
         {"move", {Op::Move, Shape::Numbers, {kX, kY}}},
         {"up", {Op::Up, Shape::Numbers, {kX, kY}}},
-        {"drag", {Op::Drag, Shape::Numbers, {{"X1", kX.low, kX.high}, {"Y1", kY.low, kY.high},
-                                             {"X2", kX.low, kX.high}, {"Y2", kY.low, kY.high}, kSeconds}}},
+        {"drag",
+         {Op::Drag,
+          Shape::Numbers,
+          {{"X1", kX.low, kX.high},
+           {"Y1", kY.low, kY.high},
+           {"X2", kX.low, kX.high},
+           {"Y2", kY.low, kY.high},
+           kSeconds}}},
         {"tap-node", {Op::TapNode, Shape::Selector}},
-        {"drag-node", {Op::DragNode, Shape::SelectorNumbers, {{"DX", kX.low, kX.high}, {"DY", kY.low, kY.high}, kSeconds}}},
-        {"turn-node", {Op::TurnNode, Shape::SelectorNumbers, {{"DEGREES", -kMaxTurnDegrees, kMaxTurnDegrees}, kSeconds}}},
-        {"tilt", {Op::Tilt, Shape::Numbers, {{"AX", -kMaxTilt, kMaxTilt}, {"AY", -kMaxTilt, kMaxTilt}}}},
+        {"drag-node",
+         {Op::DragNode,
+          Shape::SelectorNumbers,
+          {{"DX", kX.low, kX.high}, {"DY", kY.low, kY.high}, kSeconds}}},
+        {"turn-node",
+         {Op::TurnNode,
+          Shape::SelectorNumbers,
+          {{"DEGREES", -kMaxTurnDegrees, kMaxTurnDegrees}, kSeconds}}},
+        {"tilt",
+         {Op::Tilt, Shape::Numbers, {{"AX", -kMaxTilt, kMaxTilt}, {"AY", -kMaxTilt, kMaxTilt}}}},
         {"back", {Op::Back, Shape::Nothing}},
         {"background", {Op::Background, Shape::Nothing}},
         {"foreground", {Op::Foreground, Shape::Nothing}},
@@ -84,7 +97,8 @@ const std::map<std::string, Shape>& commandTable() {
 bool endsWith(const std::string& s, const std::string& tail) {
     if (s.size() < tail.size()) return false;
     for (size_t i = 0; i < tail.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i])
+            return false;
     }
     return true;
 }
@@ -104,18 +118,19 @@ std::string form(const std::string& name, const Shape& shape) {
 }
 
 // Fills `command.numbers` from `given`, one word a slot, or says what is wrong.
-std::string parseSlots(const std::string& name, const Shape& shape, const std::vector<std::string>& given,
-                       Command& command) {
+std::string parseSlots(const std::string& name, const Shape& shape,
+                       const std::vector<std::string>& given, Command& command) {
     for (size_t i = 0; i < given.size(); ++i) {
         const Slot& slot = shape.slots[i];
         auto n = parseDecimal(given[i]);
         if (!n) return quoteForMessage(given[i]) + " is not a number";
         if (slot.whole && *n != std::floor(*n)) {
-            return name + " needs a whole number " + slot.name + ", not " + quoteForMessage(given[i]);
+            return name + " needs a whole number " + slot.name + ", not " +
+                   quoteForMessage(given[i]);
         }
         if (*n < slot.low || *n > slot.high) {
-            return std::string(slot.name) + " is " + bound(slot.low) + " to " + bound(slot.high) + ", not " +
-                   quoteForMessage(given[i]);
+            return std::string(slot.name) + " is " + bound(slot.low) + " to " + bound(slot.high) +
+                   ", not " + quoteForMessage(given[i]);
         }
         command.numbers.push_back(*n);
     }
@@ -123,7 +138,8 @@ std::string parseSlots(const std::string& name, const Shape& shape, const std::v
 }
 
 // Fills `command` from the words after the command name, or says what is wrong.
-std::string parseArguments(const std::string& name, const Shape& shape, const std::string& rest, Command& command) {
+std::string parseArguments(const std::string& name, const Shape& shape, const std::string& rest,
+                           Command& command) {
     switch (shape.kind) {
         case Shape::Nothing:
             if (!rest.empty()) return name + " takes nothing after it";
@@ -133,10 +149,13 @@ std::string parseArguments(const std::string& name, const Shape& shape, const st
             // selector may hold spaces.
             std::vector<std::string> all = words(rest);
             if (all.size() < shape.slots.size() + 1) return "expected " + form(name, shape);
-            std::vector<std::string> given(all.end() - static_cast<long>(shape.slots.size()), all.end());
+            std::vector<std::string> given(all.end() - static_cast<long>(shape.slots.size()),
+                                           all.end());
             std::string head = rest;
-            for (size_t i = 0; i < shape.slots.size(); ++i) head = trim(head.substr(0, head.find_last_of(" \t")));
-            if (std::string error = parseSlots(name, shape, given, command); !error.empty()) return error;
+            for (size_t i = 0; i < shape.slots.size(); ++i)
+                head = trim(head.substr(0, head.find_last_of(" \t")));
+            if (std::string error = parseSlots(name, shape, given, command); !error.empty())
+                return error;
             std::string error;
             auto selector = engine::parseSelector(head, &error);
             if (!selector) return error;
@@ -157,7 +176,8 @@ std::string parseArguments(const std::string& name, const Shape& shape, const st
             return {};
         }
         case Shape::Word:
-            if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) return name + " needs one name";
+            if (rest.empty() || rest.find_first_of(" \t") != std::string::npos)
+                return name + " needs one name";
             command.argument = rest;
             return {};
         case Shape::Switch:
@@ -166,8 +186,8 @@ std::string parseArguments(const std::string& name, const Shape& shape, const st
             return {};
         case Shape::File:
             if (rest.empty()) return name + " needs a file name";
-            if (command.op == Op::Screenshot && !endsWith(rest, ".png") && !endsWith(rest, ".jpg") &&
-                !endsWith(rest, ".jpeg")) {
+            if (command.op == Op::Screenshot && !endsWith(rest, ".png") &&
+                !endsWith(rest, ".jpg") && !endsWith(rest, ".jpeg")) {
                 return "screenshot writes .png (or .jpg), not " + quoteForMessage(rest);
             }
             command.argument = rest;
@@ -223,7 +243,9 @@ Script parseScript(const std::string& text) {
     }
     // Editors on some systems start a UTF-8 file with a byte-order mark; it
     // means nothing here.
-    size_t pos = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    size_t pos = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark
+                     ? kByteOrderMark.size()
+                     : 0;
     bool offscreen = false;
     int number = 0;
     while (pos < text.size()) {
@@ -234,8 +256,9 @@ Script parseScript(const std::string& text) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (raw.size() > kMaxLineBytes) {
-            return fail(number, "the line is " + std::to_string(raw.size()) + " bytes long; at most " +
-                                    std::to_string(kMaxLineBytes) + " are allowed");
+            return fail(number, "the line is " + std::to_string(raw.size()) +
+                                    " bytes long; at most " + std::to_string(kMaxLineBytes) +
+                                    " are allowed");
         }
         if (std::string bad = badByte(raw); !bad.empty()) return fail(number, bad);
         std::string line = trim(stripComment(raw));
@@ -254,7 +277,8 @@ Script parseScript(const std::string& text) {
         if (it == commandTable().end()) {
             std::string message = "unknown command " + quoteForMessage(name);
             if (name.rfind(kByteOrderMark, 0) == 0) {
-                message += " (it starts with a UTF-8 byte-order mark, which only the first line may have)";
+                message +=
+                    " (it starts with a UTF-8 byte-order mark, which only the first line may have)";
             }
             return fail(number, message);
         }
@@ -275,7 +299,8 @@ Script parseScript(const std::string& text) {
 
 std::vector<engine::Vec2> touchPoints(const Command& command) {
     auto point = [&](size_t i) {
-        return engine::Vec2{static_cast<float>(command.numbers[i]), static_cast<float>(command.numbers[i + 1])};
+        return engine::Vec2{static_cast<float>(command.numbers[i]),
+                            static_cast<float>(command.numbers[i + 1])};
     };
     switch (command.op) {
         case Op::Tap:

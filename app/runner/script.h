@@ -16,11 +16,11 @@ namespace firecrew {
 // before the game starts, so no command can run for ever or overflow.
 constexpr size_t kMaxScriptBytes = 4 << 20;
 constexpr size_t kMaxLineBytes = 1024;
-constexpr double kMaxCommandSeconds = 3600;                       // wait, drag
+constexpr double kMaxCommandSeconds = 3600;                              // wait, drag
 constexpr long kMaxFrames = static_cast<long>(kMaxCommandSeconds) * 60;  // frames
-constexpr double kMaxCoordinate = 100000;                        // |x|, |y| in world points
-constexpr double kMaxTilt = 100;                                 // |ax|, |ay| in g
-constexpr double kMaxTurnDegrees = 36000;                        // |degrees| of turn-node
+constexpr double kMaxCoordinate = 100000;                                // |x|, |y| in world points
+constexpr double kMaxTilt = 100;                                         // |ax|, |ay| in g
+constexpr double kMaxTurnDegrees = 36000;                                // |degrees| of turn-node
 
 enum class Op {
     Wait,              // wait S

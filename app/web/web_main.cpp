@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -53,7 +53,8 @@ void storeSettingsIfChanged() {
     if (now == loop->settings) return;
     loop->settings = now;
     EM_ASM({
-        FS.syncfs(false, function(err) { Module._firecrew_web_stored(err ? 0 : 1); });
+        FS.syncfs(
+            false, function(err) { Module._firecrew_web_stored(err ? 0 : 1); });
     });
 }
 
@@ -66,7 +67,11 @@ void startRunner() {
         std::printf("firecrew: finished with status %d\n", status);
         std::fflush(stdout);
         emscripten_cancel_main_loop();
-        EM_ASM({ if (Module.firecrewFinished) Module.firecrewFinished($0); }, status);
+        EM_ASM(
+            {
+                if (Module.firecrewFinished) Module.firecrewFinished($0);
+            },
+            status);
     }
 }
 
@@ -82,7 +87,11 @@ void frame(void*) {
         std::printf("firecrew: finished with status %d\n", status);
         std::fflush(stdout);
         emscripten_cancel_main_loop();
-        EM_ASM({ if (Module.firecrewFinished) Module.firecrewFinished($0); }, status);
+        EM_ASM(
+            {
+                if (Module.firecrewFinished) Module.firecrewFinished($0);
+            },
+            status);
         return;
     }
     engine::log("web: a page cannot close itself; the game starts again");
@@ -91,12 +100,17 @@ void frame(void*) {
 
 }  // namespace
 
-int runWebMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker) {
+int runWebMain(int argc, char** argv, ApplicationFactory factory,
+               const std::string& resourceMarker) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) {
         std::cerr << "firecrew: " << parsed.error << "\n";
-        EM_ASM({ if (Module.firecrewFinished) Module.firecrewFinished($0); }, kExitScriptError);
+        EM_ASM(
+            {
+                if (Module.firecrewFinished) Module.firecrewFinished($0);
+            },
+            kExitScriptError);
         return kExitScriptError;
     }
     loop = new WebLoop();  // lives as long as the page
@@ -141,7 +155,9 @@ EMSCRIPTEN_KEEPALIVE void firecrew_web_page_hidden() {
 }
 
 EMSCRIPTEN_KEEPALIVE void firecrew_web_stored(int ok) {
-    if (!ok) engine::log("web: the settings could not be stored in the browser; they last until the page closes");
+    if (!ok)
+        engine::log(
+            "web: the settings could not be stored in the browser; they last until the page "
+            "closes");
 }
-
 }

@@ -12,6 +12,7 @@ namespace firecrew {
 // Starts the run and hands the frame loop to the browser; returns at once.
 // Without a script the game plays until the page closes: when it ends
 // itself (the quit dialog's yes) it starts again, as a page cannot close.
-int runWebMain(int argc, char** argv, ApplicationFactory factory, const std::string& resourceMarker);
+int runWebMain(int argc, char** argv, ApplicationFactory factory,
+               const std::string& resourceMarker);
 
 }  // namespace firecrew

@@ -27,11 +27,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -42,14 +52,15 @@ constexpr int kTimers = 50;
 
 // Draws nothing: the frame's cost without a renderer's.
 class NullCanvas : public Canvas {
-public:
-    void drawTriangles(const Texture*, BlendMode, const Vertex*, int, const uint16_t*, int) override {}
+  public:
+    void drawTriangles(const Texture*, BlendMode, const Vertex*, int, const uint16_t*,
+                       int) override {}
     void pushClip(Rect) override {}
     void popClip() override {}
 };
 
 class Ticker : public Node {
-public:
+  public:
     static Ticker* create() { return createAutoreleased<Ticker>(); }
     void tick(float) { ++ticks; }
     long ticks = 0;
@@ -67,8 +78,9 @@ void buildScene() {
         n->setPosition(static_cast<float>(i % 100) * 10, static_cast<float>(i / 100) * 10);
         n->setContentSize({8, 8});
         layer->addChild(n, i % 3 - 1);
-        n->runAction(RepeatForever::create(Sequence::create(
-            {MoveBy::create(1.0f, {20, 0}), RotateBy::create(1.0f, 90), ScaleTo::create(1.0f, 1.5f)})));
+        n->runAction(RepeatForever::create(
+            Sequence::create({MoveBy::create(1.0f, {20, 0}), RotateBy::create(1.0f, 90),
+                              ScaleTo::create(1.0f, 1.5f)})));
     }
     for (int i = 0; i < kTimers; ++i) {
         Ticker* t = Ticker::create();

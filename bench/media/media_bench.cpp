@@ -9,8 +9,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -76,7 +76,7 @@ Scene* buildScene() {
 
 // Keeps the batches' vertices, as a renderer would before submitting them.
 class NullCanvas : public Canvas {
-public:
+  public:
     void drawTriangles(const Texture*, BlendMode, const Vertex* v, int n, const uint16_t* idx,
                        int ni) override {
         const int base = static_cast<int>(vertices.size());
@@ -99,7 +99,11 @@ std::vector<FlatQuad> flatQuads() {
     std::vector<FlatQuad> quads;
     for (int i = 0; i < kSprites + kSystems * kParticles; ++i) {
         float r = static_cast<float>(i % 360) * 3.14159f / 180;
-        Affine a{std::cos(r), -std::sin(r), std::sin(r), std::cos(r), static_cast<float>(i * 37 % 1024),
+        Affine a{std::cos(r),
+                 -std::sin(r),
+                 std::sin(r),
+                 std::cos(r),
+                 static_cast<float>(i * 37 % 1024),
                  static_cast<float>(i * 53 % 768)};
         quads.push_back({a, Vertex{0, 0, 0, 0, static_cast<uint8_t>(i), 200, 55, 200}});
     }

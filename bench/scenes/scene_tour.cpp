@@ -48,28 +48,31 @@ long residentMegabytes(const char* field) {
     char line[256];
     long kb = -1;
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, std::strlen(field)) == 0 && std::sscanf(line + std::strlen(field) + 1, "%ld", &kb) == 1)
+        if (std::strncmp(line, field, std::strlen(field)) == 0 &&
+            std::sscanf(line + std::strlen(field) + 1, "%ld", &kb) == 1)
             break;
     std::fclose(f);
     return kb < 0 ? -1 : kb / 1024;
 }
 
 class TourApplication : public engine::Application {
-public:
+  public:
     explicit TourApplication(bool plane) : plane_(plane), game_(firecrew::makeGameApplication()) {}
 
     bool didFinishLaunching() override {
         if (!game_->didFinishLaunching()) return false;
         GameController* gc = GameController::getInstance();
         gc->setCurGameIndex(plane_ ? GameSelectLayer::kGamePlane : GameSelectLayer::kGameCar);
-        gc->setCurVehicleIndex(plane_ ? VehicleSelectLayer::kVehiclePlane : VehicleSelectLayer::kVehicleTruck);
+        gc->setCurVehicleIndex(plane_ ? VehicleSelectLayer::kVehiclePlane
+                                      : VehicleSelectLayer::kVehicleTruck);
         int i = 0;
         for (const Stop& stop : tourFor(plane_)) {
             engine::Director::shared().scheduler()->scheduleOnce(
                 this, engine::TimerKey::of(static_cast<std::uintptr_t>(++i)),
                 [enter = stop.enter](float) {
-                    engine::log("scene_tour: %ld MB resident before the next scene, %ld MB at most so far",
-                                residentMegabytes("VmRSS"), residentMegabytes("VmHWM"));
+                    engine::log(
+                        "scene_tour: %ld MB resident before the next scene, %ld MB at most so far",
+                        residentMegabytes("VmRSS"), residentMegabytes("VmHWM"));
                     (GameController::getInstance()->*enter)();
                 },
                 stop.at, false);
@@ -79,7 +82,7 @@ public:
     void didEnterBackground() override { game_->didEnterBackground(); }
     void willEnterForeground() override { game_->willEnterForeground(); }
 
-private:
+  private:
     bool plane_;
     std::unique_ptr<engine::Application> game_;
 };

@@ -23,7 +23,9 @@ void FiniteTimeAction::setDuration(double seconds, const char* who) {
     duration_ = seconds;
 }
 
-bool IntervalAction::isDone() const { return started_ && reached(elapsed_, duration_); }
+bool IntervalAction::isDone() const {
+    return started_ && reached(elapsed_, duration_);
+}
 
 void IntervalAction::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

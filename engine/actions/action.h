@@ -11,7 +11,7 @@ class Node;
 // The base of every action. An action is single-use while it runs: running it
 // on a second node before it finished is refused by the manager.
 class Action : public Ref {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     int tag() const { return tag_; }
@@ -36,18 +36,18 @@ public:
     // node. Actions that change something temporary (a blink) put it back.
     virtual void stop() { target_ = nullptr; }
 
-protected:
+  protected:
     Action() = default;
 
     Node* target_ = nullptr;
 
-private:
+  private:
     int tag_ = kNoTag;
 };
 
 // An action with a known duration in seconds (0 for instant actions).
 class FiniteTimeAction : public Action {
-public:
+  public:
     float duration() const { return static_cast<float>(duration_); }
 
     // Puts the action at `seconds` since its start (clamped to the duration).
@@ -55,7 +55,7 @@ public:
     // repeats keep full precision; the default maps it onto update(t).
     virtual void seek(double seconds);
 
-protected:
+  protected:
     // A negative (or NaN) duration is a misuse and counts as 0.
     void setDuration(double seconds, const char* who);
 
@@ -65,14 +65,14 @@ protected:
 // An action spread over its duration. step() accumulates the elapsed time and
 // calls update(t); a zero duration completes on the first step with update(1).
 class IntervalAction : public FiniteTimeAction {
-public:
+  public:
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
 
     double elapsed() const { return elapsed_; }
 
-protected:
+  protected:
     double elapsed_ = 0.0;
     bool started_ = false;
 };
@@ -80,17 +80,17 @@ protected:
 // An action that happens at once, on its first step. It fires at most once per
 // start, however often a parent action asks it to update.
 class InstantAction : public FiniteTimeAction {
-public:
+  public:
     bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;
 
-protected:
+  protected:
     // The one-off effect. target_ is set.
     virtual void fire() = 0;
 
-private:
+  private:
     bool done_ = false;
     bool fired_ = false;
 };

@@ -19,7 +19,7 @@ class Node;
 // or remove and release nodes: removed actions are stopped at once and let go
 // of after the tick; actions added during a tick first step on the next one.
 class ActionManager : public Ref {
-public:
+  public:
     static ActionManager* create();
     ~ActionManager() override;
 
@@ -51,13 +51,13 @@ public:
     // state.
     void tick(float dt);
 
-protected:
+  protected:
     ActionManager();
 
-private:
+  private:
     struct Element {
-        Node* target = nullptr;         // retained
-        std::vector<Action*> actions;   // retained; null slots were removed
+        Node* target = nullptr;        // retained
+        std::vector<Action*> actions;  // retained; null slots were removed
         bool paused = false;
         bool hasHoles = false;
     };

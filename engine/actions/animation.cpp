@@ -9,7 +9,9 @@
 
 namespace engine {
 
-Animation* Animation::create() { return autoreleased(new Animation()); }
+Animation* Animation::create() {
+    return autoreleased(new Animation());
+}
 
 Animation* Animation::create(std::vector<AnimationFrame> frames, float delayPerFrame,
                              unsigned int loops) {
@@ -46,7 +48,9 @@ Animate::Animate(Animation* animation) : animation_(animation) {
     setDuration(animation_->totalDuration(), "Animate");
 }
 
-Animate::~Animate() { animation_->release(); }
+Animate::~Animate() {
+    animation_->release();
+}
 
 void Animate::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -56,7 +60,8 @@ void Animate::startWithTarget(Node* target) {
     // Resolved once per node: a repeat starts the animation again each pass.
     if (preparedFor_ != target || prepared_.size() != animation_->frames().size()) {
         prepared_.clear();
-        for (const AnimationFrame& frame : animation_->frames()) prepared_.push_back(target->prepareFrame(frame));
+        for (const AnimationFrame& frame : animation_->frames())
+            prepared_.push_back(target->prepareFrame(frame));
         preparedFor_ = target;
     }
 }
@@ -67,7 +72,9 @@ void Animate::show(std::size_t index) {
     target_->showFrame(index < prepared_.size() ? prepared_[index] : animation_->frames()[index]);
 }
 
-void Animate::update(float t) { seek(t >= 1.0f ? duration_ : t * duration_); }
+void Animate::update(float t) {
+    seek(t >= 1.0f ? duration_ : t * duration_);
+}
 
 void Animate::seek(double seconds) {
     if (!target_) return;
@@ -98,7 +105,11 @@ void Animate::stop() {
 namespace engine {
 
 // Nodes that show pictures (sprites) override these.
-AnimationFrame Node::currentFrame() const { return {}; }
-AnimationFrame Node::prepareFrame(const AnimationFrame& frame) const { return frame; }
+AnimationFrame Node::currentFrame() const {
+    return {};
+}
+AnimationFrame Node::prepareFrame(const AnimationFrame& frame) const {
+    return frame;
+}
 
 }  // namespace engine

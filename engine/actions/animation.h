@@ -19,14 +19,16 @@ struct AnimationFrame {
 
 // Frames, the time each one shows (seconds) and how many passes to play.
 class Animation : public Ref {
-public:
+  public:
     static Animation* create();
     static Animation* create(std::vector<AnimationFrame> frames, float delayPerFrame,
                              unsigned int loops = 1);
 
     void addFrame(AnimationFrame frame) { frames_.push_back(std::move(frame)); }
     // A frame known only by its picture file; the node resolves the file.
-    void addFrameWithFile(const std::string& file) { frames_.push_back(AnimationFrame{file, nullptr}); }
+    void addFrameWithFile(const std::string& file) {
+        frames_.push_back(AnimationFrame{file, nullptr});
+    }
     const std::vector<AnimationFrame>& frames() const { return frames_; }
 
     float delayPerFrame() const { return delay_; }
@@ -44,7 +46,7 @@ public:
     // frames × delay × loops.
     double totalDuration() const;
 
-private:
+  private:
     Animation() = default;
 
     std::vector<AnimationFrame> frames_;
@@ -57,7 +59,7 @@ private:
 // set it reads Node::currentFrame() at start and shows it again at the end.
 // An animation without frames lasts no time and shows nothing.
 class Animate : public IntervalAction {
-public:
+  public:
     // null (with a misuse line) for a null animation.
     static Animate* create(Animation* animation);
     ~Animate() override;
@@ -69,7 +71,7 @@ public:
     void seek(double seconds) override;
     void stop() override;
 
-private:
+  private:
     explicit Animate(Animation* animation);
 
     void show(std::size_t index);

@@ -43,9 +43,13 @@ constexpr int kMaxPassesPerStep = 1000;
 
 // --- Delay ---
 
-Delay* Delay::create(float duration) { return autoreleased(new Delay(duration)); }
+Delay* Delay::create(float duration) {
+    return autoreleased(new Delay(duration));
+}
 
-Delay::Delay(float duration) { setDuration(duration, "Delay"); }
+Delay::Delay(float duration) {
+    setDuration(duration, "Delay");
+}
 
 // --- Sequence ---
 
@@ -64,7 +68,9 @@ Sequence::Sequence(std::initializer_list<FiniteTimeAction*> actions)
     setDuration(sum, "Sequence");
 }
 
-Sequence::~Sequence() { releaseAll(children_); }
+Sequence::~Sequence() {
+    releaseAll(children_);
+}
 
 void Sequence::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -72,7 +78,9 @@ void Sequence::startWithTarget(Node* target) {
     currentStarted_ = false;
 }
 
-void Sequence::update(float t) { seek(t >= 1.0f ? duration_ : t * duration_); }
+void Sequence::update(float t) {
+    seek(t >= 1.0f ? duration_ : t * duration_);
+}
 
 void Sequence::seek(double seconds) {
     const std::size_t n = children_.size();
@@ -120,11 +128,14 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 Spawn::Spawn(std::initializer_list<FiniteTimeAction*> actions)
     : children_(retainAll(actions, "Spawn::create")) {
     double longest = 0.0;
-    for (FiniteTimeAction* a : children_) longest = std::max(longest, static_cast<double>(a->duration()));
+    for (FiniteTimeAction* a : children_)
+        longest = std::max(longest, static_cast<double>(a->duration()));
     setDuration(longest, "Spawn");
 }
 
-Spawn::~Spawn() { releaseAll(children_); }
+Spawn::~Spawn() {
+    releaseAll(children_);
+}
 
 void Spawn::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -136,7 +147,9 @@ void Spawn::startWithTarget(Node* target) {
     }
 }
 
-void Spawn::update(float t) { seek(t >= 1.0f ? duration_ : t * duration_); }
+void Spawn::update(float t) {
+    seek(t >= 1.0f ? duration_ : t * duration_);
+}
 
 void Spawn::seek(double seconds) {
     if (!running_) return;
@@ -181,7 +194,9 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned int times)
     setDuration(innerDuration_ * times_, "Repeat");
 }
 
-Repeat::~Repeat() { inner_->release(); }
+Repeat::~Repeat() {
+    inner_->release();
+}
 
 void Repeat::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -197,7 +212,9 @@ bool Repeat::startInner() {
     return target_ != nullptr;
 }
 
-void Repeat::update(float t) { seek(t >= 1.0f ? duration_ : t * duration_); }
+void Repeat::update(float t) {
+    seek(t >= 1.0f ? duration_ : t * duration_);
+}
 
 void Repeat::seek(double seconds) {
     if (!target_ || times_ == 0) return;
@@ -249,9 +266,13 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     return autoreleased(new RepeatForever(action));
 }
 
-RepeatForever::RepeatForever(FiniteTimeAction* action) : inner_(action) { inner_->retain(); }
+RepeatForever::RepeatForever(FiniteTimeAction* action) : inner_(action) {
+    inner_->retain();
+}
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -12,10 +12,10 @@ namespace engine {
 
 // Does nothing for `duration` seconds (a pause inside a sequence).
 class Delay : public IntervalAction {
-public:
+  public:
     static Delay* create(float duration);
 
-private:
+  private:
     explicit Delay(float duration);
 };
 
@@ -24,7 +24,7 @@ private:
 // forward from child to child: an easing curve that dips back does not undo
 // (or fire again) a finished child. Null entries are skipped with a log line.
 class Sequence : public IntervalAction {
-public:
+  public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     ~Sequence() override;
 
@@ -35,7 +35,7 @@ public:
 
     std::size_t size() const { return children_.size(); }
 
-private:
+  private:
     explicit Sequence(std::initializer_list<FiniteTimeAction*> actions);
 
     double startOf(std::size_t i) const { return i == 0 ? 0.0 : ends_[i - 1]; }
@@ -49,7 +49,7 @@ private:
 // Runs its actions side by side; it lasts as long as the longest, the shorter
 // ones rest at their end. Null entries are skipped with a log line.
 class Spawn : public IntervalAction {
-public:
+  public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     ~Spawn() override;
 
@@ -58,7 +58,7 @@ public:
     void seek(double seconds) override;
     void stop() override;
 
-private:
+  private:
     explicit Spawn(std::initializer_list<FiniteTimeAction*> actions);
 
     std::vector<FiniteTimeAction*> children_;  // retained
@@ -70,7 +70,7 @@ private:
 // on from where the last pass ended, a "to" action reads its start again).
 // Counts up to 4294967295 work; such a repeat is endless in practice.
 class Repeat : public IntervalAction {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
     ~Repeat() override;
 
@@ -83,7 +83,7 @@ public:
     // Passes finished since the start.
     unsigned int passesDone() const { return done_; }
 
-private:
+  private:
     Repeat(FiniteTimeAction* action, unsigned int times);
 
     bool startInner();
@@ -97,7 +97,7 @@ private:
 
 // Runs `action` again and again until stopped.
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(FiniteTimeAction* action);
     ~RepeatForever() override;
 
@@ -106,7 +106,7 @@ public:
     void step(float dt) override;
     void stop() override;
 
-private:
+  private:
     explicit RepeatForever(FiniteTimeAction* action);
 
     FiniteTimeAction* inner_;  // retained

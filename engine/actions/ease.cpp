@@ -48,7 +48,9 @@ EaseAction::EaseAction(IntervalAction* inner) : inner_(inner) {
     duration_ = inner_->duration();
 }
 
-EaseAction::~EaseAction() { inner_->release(); }
+EaseAction::~EaseAction() {
+    inner_->release();
+}
 
 template <typename T>
 T* EaseAction::make(IntervalAction* inner, const char* who) {
@@ -77,7 +79,9 @@ EaseExponentialOut* EaseExponentialOut::create(IntervalAction* inner) {
     return make<EaseExponentialOut>(inner, "EaseExponentialOut");
 }
 
-EaseSineIn* EaseSineIn::create(IntervalAction* inner) { return make<EaseSineIn>(inner, "EaseSineIn"); }
+EaseSineIn* EaseSineIn::create(IntervalAction* inner) {
+    return make<EaseSineIn>(inner, "EaseSineIn");
+}
 
 EaseSineOut* EaseSineOut::create(IntervalAction* inner) {
     return make<EaseSineOut>(inner, "EaseSineOut");

@@ -19,7 +19,7 @@ float bounceOut(float t);
 
 // The shared part: runs `inner` with an eased t.
 class EaseAction : public IntervalAction {
-public:
+  public:
     ~EaseAction() override;
 
     void startWithTarget(Node* target) override;
@@ -28,7 +28,7 @@ public:
 
     IntervalAction* inner() const { return inner_; }
 
-protected:
+  protected:
     explicit EaseAction(IntervalAction* inner);
 
     virtual float ease(float t) const = 0;
@@ -37,54 +37,54 @@ protected:
     template <typename T>
     static T* make(IntervalAction* inner, const char* who);
 
-private:
+  private:
     IntervalAction* inner_;  // retained
 };
 
 class EaseExponentialOut : public EaseAction {
-public:
+  public:
     static EaseExponentialOut* create(IntervalAction* inner);
 
-protected:
+  protected:
     float ease(float t) const override { return easing::exponentialOut(t); }
 
-private:
+  private:
     using EaseAction::EaseAction;
     friend class EaseAction;
 };
 
 class EaseSineIn : public EaseAction {
-public:
+  public:
     static EaseSineIn* create(IntervalAction* inner);
 
-protected:
+  protected:
     float ease(float t) const override { return easing::sineIn(t); }
 
-private:
+  private:
     using EaseAction::EaseAction;
     friend class EaseAction;
 };
 
 class EaseSineOut : public EaseAction {
-public:
+  public:
     static EaseSineOut* create(IntervalAction* inner);
 
-protected:
+  protected:
     float ease(float t) const override { return easing::sineOut(t); }
 
-private:
+  private:
     using EaseAction::EaseAction;
     friend class EaseAction;
 };
 
 class EaseBounceOut : public EaseAction {
-public:
+  public:
     static EaseBounceOut* create(IntervalAction* inner);
 
-protected:
+  protected:
     float ease(float t) const override { return easing::bounceOut(t); }
 
-private:
+  private:
     using EaseAction::EaseAction;
     friend class EaseAction;
 };

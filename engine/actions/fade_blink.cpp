@@ -28,15 +28,21 @@ void FadeTo::update(float t) {
     target_->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f))));
 }
 
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration)); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration));
+}
 
 FadeIn::FadeIn(float duration) : FadeTo(duration, 255, "FadeIn") {}
 
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration)); }
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration));
+}
 
 FadeOut::FadeOut(float duration) : FadeTo(duration, 0, "FadeOut") {}
 
-Blink* Blink::create(float duration, int times) { return autoreleased(new Blink(duration, times)); }
+Blink* Blink::create(float duration, int times) {
+    return autoreleased(new Blink(duration, times));
+}
 
 Blink::Blink(float duration, int times) : times_(times) {
     setDuration(duration, "Blink");

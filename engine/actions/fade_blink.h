@@ -9,13 +9,13 @@ namespace engine {
 
 // Fades the node's opacity from its value at start to `opacity` (0-255).
 class FadeTo : public IntervalAction {
-public:
+  public:
     static FadeTo* create(float duration, uint8_t opacity);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     FadeTo(float duration, uint8_t opacity, const char* who);
 
     uint8_t to_;
@@ -25,19 +25,19 @@ protected:
 // Fades from the current opacity up to fully opaque. Set the opacity to 0
 // first for a fade from nothing.
 class FadeIn : public FadeTo {
-public:
+  public:
     static FadeIn* create(float duration);
 
-private:
+  private:
     explicit FadeIn(float duration);
 };
 
 // Fades from the current opacity down to fully transparent.
 class FadeOut : public FadeTo {
-public:
+  public:
     static FadeOut* create(float duration);
 
-private:
+  private:
     explicit FadeOut(float duration);
 };
 
@@ -45,14 +45,14 @@ private:
 // for its first half. The node's visibility at start comes back when the
 // blink ends or is stopped.
 class Blink : public IntervalAction {
-public:
+  public:
     static Blink* create(float duration, int times);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     Blink(float duration, int times);
 
     int times_;

@@ -35,10 +35,14 @@ void CallFunction::fire() {
     if (fn_) fn_(target_);
 }
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return autoreleased(new RemoveSelf(cleanup)); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return autoreleased(new RemoveSelf(cleanup));
+}
 
 RemoveSelf::RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
 
-void RemoveSelf::fire() { target_->removeFromParent(cleanup_); }
+void RemoveSelf::fire() {
+    target_->removeFromParent(cleanup_);
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 // Ref-counted object keeps that object alive until the action is gone; other
 // objects are plain pointers that the caller keeps alive.
 class CallFunction : public InstantAction {
-public:
+  public:
     static CallFunction* create(std::function<void()> fn);
     // Receives the node the action runs on.
     static CallFunction* create(std::function<void(Node*)> fn);
@@ -29,10 +29,10 @@ public:
         return make(keepAlive(object), [object, method](Node* n) { (object->*method)(n); });
     }
 
-protected:
+  protected:
     void fire() override;
 
-private:
+  private:
     CallFunction(Ref* keep, std::function<void(Node*)> fn);
 
     template <typename T>
@@ -53,13 +53,13 @@ private:
 // Takes the node out of its parent; with `cleanup` its actions and timers go
 // too (the node is usually freed after the frame).
 class RemoveSelf : public InstantAction {
-public:
+  public:
     static RemoveSelf* create(bool cleanup = true);
 
-protected:
+  protected:
     void fire() override;
 
-private:
+  private:
     explicit RemoveSelf(bool cleanup);
 
     bool cleanup_;

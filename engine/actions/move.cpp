@@ -12,7 +12,9 @@ MoveBy* MoveBy::create(float duration, Vec2 delta) {
     return autoreleased(new MoveBy(duration, delta));
 }
 
-MoveBy::MoveBy(float duration, Vec2 delta) : delta_(delta) { setDuration(duration, "MoveBy"); }
+MoveBy::MoveBy(float duration, Vec2 delta) : delta_(delta) {
+    setDuration(duration, "MoveBy");
+}
 
 void MoveBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -30,9 +32,13 @@ void MoveBy::update(float t) {
     previous_ = p;
 }
 
-MoveTo* MoveTo::create(float duration, Vec2 to) { return autoreleased(new MoveTo(duration, to)); }
+MoveTo* MoveTo::create(float duration, Vec2 to) {
+    return autoreleased(new MoveTo(duration, to));
+}
 
-MoveTo::MoveTo(float duration, Vec2 to) : to_(to) { setDuration(duration, "MoveTo"); }
+MoveTo::MoveTo(float duration, Vec2 to) : to_(to) {
+    setDuration(duration, "MoveTo");
+}
 
 void MoveTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);

@@ -10,13 +10,13 @@ namespace engine {
 
 // Moves the node by `delta` points over `duration` seconds.
 class MoveBy : public IntervalAction {
-public:
+  public:
     static MoveBy* create(float duration, Vec2 delta);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     MoveBy(float duration, Vec2 delta);
 
     Vec2 delta_;
@@ -26,13 +26,13 @@ protected:
 
 // Moves the node from where it is at the start to `to` (absolute).
 class MoveTo : public IntervalAction {
-public:
+  public:
     static MoveTo* create(float duration, Vec2 to);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     MoveTo(float duration, Vec2 to);
 
     Vec2 to_;
@@ -43,7 +43,7 @@ private:
 // above the straight line: y offset = height * 4 * f * (1 - f) for the
 // fraction f of the current hop. Delta based, like MoveBy.
 class JumpBy : public IntervalAction {
-public:
+  public:
     static JumpBy* create(float duration, Vec2 delta, float height, int jumps);
 
     void startWithTarget(Node* target) override;
@@ -52,7 +52,7 @@ public:
     // The offset from the start at progress t (0..1), without the node.
     static Vec2 offsetAt(float t, Vec2 delta, float height, int jumps);
 
-protected:
+  protected:
     JumpBy(float duration, Vec2 delta, float height, int jumps, const char* who = "JumpBy");
 
     Vec2 delta_;
@@ -64,13 +64,13 @@ protected:
 
 // Jumps from where the node is at the start to the absolute point `to`.
 class JumpTo : public JumpBy {
-public:
+  public:
     static JumpTo* create(float duration, Vec2 to, float height, int jumps);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     JumpTo(float duration, Vec2 to, float height, int jumps);
 
     Vec2 to_;

@@ -20,7 +20,9 @@ ProgressFromTo::ProgressFromTo(float duration, float fromPercent, float toPercen
 void ProgressFromTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     bar_ = dynamic_cast<ProgressTarget*>(target);
-    if (!bar_) log("ProgressFromTo: the node (%s) shows no percentage; nothing to drive", target->className());
+    if (!bar_)
+        log("ProgressFromTo: the node (%s) shows no percentage; nothing to drive",
+            target->className());
 }
 
 void ProgressFromTo::update(float t) {

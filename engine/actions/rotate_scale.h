@@ -8,13 +8,13 @@ namespace engine {
 
 // Turns the node by `degrees` (positive clockwise) from its rotation at start.
 class RotateBy : public IntervalAction {
-public:
+  public:
     static RotateBy* create(float duration, float degrees);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     RotateBy(float duration, float degrees);
 
     float degrees_;
@@ -23,13 +23,13 @@ private:
 
 // Turns the node to `degrees`, the shorter way round, and ends exactly there.
 class RotateTo : public IntervalAction {
-public:
+  public:
     static RotateTo* create(float duration, float degrees);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     RotateTo(float duration, float degrees);
 
     float to_;
@@ -38,14 +38,14 @@ private:
 
 // Scales the node to absolute x and y factors.
 class ScaleTo : public IntervalAction {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     ScaleTo(float duration, float scaleX, float scaleY, const char* who);
 
     float endX_;
@@ -56,13 +56,13 @@ protected:
 
 // Multiplies the node's scale at start by the factors.
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);
 
     void startWithTarget(Node* target) override;
 
-private:
+  private:
     ScaleBy(float duration, float factorX, float factorY);
 
     float factorX_;

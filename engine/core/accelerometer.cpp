@@ -12,7 +12,8 @@ void Accelerometer::addHandler(AccelerationHandler* handler) {
         return;
     }
     if (hasHandler(handler)) {
-        reportMisuse("Accelerometer::addHandler: handler %p is already registered", static_cast<void*>(handler));
+        reportMisuse("Accelerometer::addHandler: handler %p is already registered",
+                     static_cast<void*>(handler));
         return;
     }
     entries_.push_back(std::make_shared<Entry>(Entry{handler}));

@@ -17,7 +17,7 @@ struct Acceleration {
 };
 
 class AccelerationHandler {
-public:
+  public:
     virtual ~AccelerationHandler() = default;
     virtual void accelerated(const Acceleration&) {}
 };
@@ -27,7 +27,7 @@ public:
 // latest reading out again. Handlers hear readings in the order they were
 // added; adding and removing from inside a callback is safe.
 class Accelerometer {
-public:
+  public:
     // Adding a handler twice is a misuse (ignored).
     void addHandler(AccelerationHandler* handler);
     void removeHandler(AccelerationHandler* handler);
@@ -43,7 +43,7 @@ public:
     // Forgets the latest reading (tests, a new run).
     void clearLatest() { latest_.reset(); }
 
-private:
+  private:
     struct Entry {
         AccelerationHandler* handler;
         bool alive = true;

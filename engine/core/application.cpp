@@ -22,11 +22,17 @@ Application::~Application() {
     if (g_shared == this) g_shared = nullptr;
 }
 
-Application* Application::shared() { return g_shared; }
+Application* Application::shared() {
+    return g_shared;
+}
 
-void Application::setSeedOverride(std::optional<long> seed) { g_seedOverride = seed; }
+void Application::setSeedOverride(std::optional<long> seed) {
+    g_seedOverride = seed;
+}
 
-std::optional<long> Application::seedOverride() { return g_seedOverride; }
+std::optional<long> Application::seedOverride() {
+    return g_seedOverride;
+}
 
 long Application::seedRandom() {
     long seed = g_seedOverride ? *g_seedOverride : static_cast<long>(std::time(nullptr));

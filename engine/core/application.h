@@ -7,7 +7,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     // The newest application becomes the shared one; its destructor clears it.
     Application();
     virtual ~Application();

@@ -21,15 +21,18 @@ bool Canvas::mayShow(const Vertex* vertices, int count) const {
         y1 = std::max(y1, vertices[i].y);
     }
     // NaN corners fail every comparison and are left to the renderer.
-    return !(x1 < visible_.minX() || x0 > visible_.maxX() || y1 < visible_.minY() || y0 > visible_.maxY());
+    return !(x1 < visible_.minX() || x0 > visible_.maxX() || y1 < visible_.minY() ||
+             y0 > visible_.maxY());
 }
 
 namespace {
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 void quadCorners(const DrawContext& ctx, Rect rect, Vertex (&v)[4]) {
-    Vec2 p[4] = {{rect.minX(), rect.minY()}, {rect.maxX(), rect.minY()},
-                 {rect.minX(), rect.maxY()}, {rect.maxX(), rect.maxY()}};
+    Vec2 p[4] = {{rect.minX(), rect.minY()},
+                 {rect.maxX(), rect.minY()},
+                 {rect.minX(), rect.maxY()},
+                 {rect.maxX(), rect.maxY()}};
     for (int i = 0; i < 4; ++i) {
         Vec2 w = ctx.transform.apply(p[i]);
         v[i].x = w.x;
@@ -75,7 +78,8 @@ void RecordingCanvas::drawTriangles(const Texture* texture, BlendMode blend, con
                                     int vertexCount, const uint16_t* indices, int indexCount) {
     if (vertexCount < 0 || indexCount < 0 || (vertexCount > 0 && !vertices) ||
         (indexCount > 0 && !indices)) {
-        log("RecordingCanvas: refusing a draw with %d vertices and %d indices", vertexCount, indexCount);
+        log("RecordingCanvas: refusing a draw with %d vertices and %d indices", vertexCount,
+            indexCount);
         return;
     }
     Call call{texture, blend, std::vector<Vertex>(vertices, vertices + vertexCount),

@@ -25,7 +25,7 @@ enum class BlendMode { Alpha, Additive, None };
 // A picture a renderer can draw. Its size in points is its pixel size divided
 // by its content scale.
 class Texture : public Ref {
-public:
+  public:
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
     virtual float contentScale() const { return 1.0f; }
@@ -38,7 +38,7 @@ public:
 };
 
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     // texture null = plain colour. Indices refer to the vertices given; bad
     // counts or indices are the renderer's to refuse with a log line.
@@ -57,7 +57,7 @@ public:
     // False only when the box spanned by the vertices misses the visible area.
     bool mayShow(const Vertex* vertices, int count) const;
 
-private:
+  private:
     Rect visible_;
     bool bounded_ = false;
 };
@@ -82,7 +82,7 @@ void drawTexturedRect(const DrawContext& ctx, const Texture* texture, Rect rect,
 
 // Keeps every call, for tests and the runner's frame dumps.
 class RecordingCanvas : public Canvas {
-public:
+  public:
     struct Call {
         const Texture* texture;
         BlendMode blend;
@@ -98,9 +98,12 @@ public:
 
     const std::vector<Call>& calls() const { return calls_; }
     const std::vector<Rect>& clips() const { return clips_; }
-    void clear() { calls_.clear(); clips_.clear(); }
+    void clear() {
+        calls_.clear();
+        clips_.clear();
+    }
 
-private:
+  private:
     std::vector<Call> calls_;
     std::vector<Rect> clips_;
     int depth_ = 0;

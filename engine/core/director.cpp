@@ -30,7 +30,9 @@ Director& Director::shared() {
     return director;
 }
 
-Director::Director() { setUp(); }
+Director::Director() {
+    setUp();
+}
 
 // At exit the autorelease pool still holds whatever the last frame (or the
 // last reset) made; release it while the director's services are alive, so
@@ -52,7 +54,8 @@ void Director::setUp() {
     services_->actionManager = ActionManager::create();
     ActionManager* actions = services_->actionManager.get();
     // Actions step before any game update of the same frame.
-    services_->scheduler->scheduleUpdate(actions, INT_MIN, false, [actions](float dt) { actions->tick(dt); });
+    services_->scheduler->scheduleUpdate(actions, INT_MIN, false,
+                                         [actions](float dt) { actions->tick(dt); });
     // The fading-out scene is only a picture: its pieces are asked about no
     // new touch, or a tap on it could start what its own ending would have.
     services_->touches.setGate(
@@ -66,18 +69,36 @@ bool Director::isLeaving(const Node* node) const {
     return node == leaving;
 }
 
-Scheduler* Director::scheduler() const { return services_->scheduler.get(); }
-ActionManager* Director::actionManager() const { return services_->actionManager.get(); }
-TouchDispatcher* Director::touchDispatcher() const { return &services_->touches; }
-KeypadDispatcher* Director::keypadDispatcher() const { return &services_->keypad; }
-Accelerometer* Director::accelerometer() const { return &services_->accelerometer; }
-InputQueue* Director::inputQueue() const { return &services_->input; }
+Scheduler* Director::scheduler() const {
+    return services_->scheduler.get();
+}
+ActionManager* Director::actionManager() const {
+    return services_->actionManager.get();
+}
+TouchDispatcher* Director::touchDispatcher() const {
+    return &services_->touches;
+}
+KeypadDispatcher* Director::keypadDispatcher() const {
+    return &services_->keypad;
+}
+Accelerometer* Director::accelerometer() const {
+    return &services_->accelerometer;
+}
+InputQueue* Director::inputQueue() const {
+    return &services_->input;
+}
 
-Scene* Director::runningScene() const { return running_; }
+Scene* Director::runningScene() const {
+    return running_;
+}
 
-Scene* Director::outgoingScene() const { return fade_ ? fade_->outgoing() : nullptr; }
+Scene* Director::outgoingScene() const {
+    return fade_ ? fade_->outgoing() : nullptr;
+}
 
-bool Director::isFading() const { return fade_ != nullptr; }
+bool Director::isFading() const {
+    return fade_ != nullptr;
+}
 
 void Director::announce(Scene* scene) {
     const auto& children = scene->children();
@@ -181,9 +202,13 @@ void Director::finishFade() {
     sceneHasLeft_ = true;
 }
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
-void Director::resume() { paused_ = false; }
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::end() {
     tearDown();

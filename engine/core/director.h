@@ -24,7 +24,7 @@ class TouchDispatcher;
 class Node;
 
 class Director {
-public:
+  public:
     static Director& shared();
 
     // The first scene; enters it and finishes its entrance at once. With a
@@ -91,7 +91,9 @@ public:
     // autorelease pool has let go of it, with the frame (frameCount()) in
     // which that scene change began: the moment to drop what only the old
     // scene used. One handler; it survives reset().
-    void setSceneLeftHandler(std::function<void(long changeBegan)> handler) { sceneLeft_ = std::move(handler); }
+    void setSceneLeftHandler(std::function<void(long changeBegan)> handler) {
+        sceneLeft_ = std::move(handler);
+    }
 
     // Tears everything down to a fresh director (scenes, clock, dispatchers,
     // pool, screen). For tests.
@@ -100,7 +102,7 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-private:
+  private:
     Director();
     ~Director();
     void setUp();

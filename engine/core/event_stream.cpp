@@ -8,9 +8,12 @@ namespace engine {
 bool EventValue::operator==(const EventValue& other) const {
     if (type_ != other.type_) return false;
     switch (type_) {
-        case Type::String: return string_ == other.string_;
-        case Type::Number: return number_ == other.number_;
-        case Type::Bool: return bool_ == other.bool_;
+        case Type::String:
+            return string_ == other.string_;
+        case Type::Number:
+            return number_ == other.number_;
+        case Type::Bool:
+            return bool_ == other.bool_;
     }
     return false;
 }
@@ -61,11 +64,21 @@ std::string jsonQuote(const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -98,9 +111,15 @@ void appendField(std::string& out, const std::string& key, const EventValue& val
     out += jsonQuote(key);
     out += ':';
     switch (value.type()) {
-        case EventValue::Type::String: out += jsonQuote(value.string()); break;
-        case EventValue::Type::Number: out += jsonNumber(value.number()); break;
-        case EventValue::Type::Bool: out += value.boolean() ? "true" : "false"; break;
+        case EventValue::Type::String:
+            out += jsonQuote(value.string());
+            break;
+        case EventValue::Type::Number:
+            out += jsonNumber(value.number());
+            break;
+        case EventValue::Type::Bool:
+            out += value.boolean() ? "true" : "false";
+            break;
     }
 }
 

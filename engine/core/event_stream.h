@@ -14,7 +14,7 @@ namespace engine {
 // One field value: a string, a number or a bool. Built implicitly from any of
 // them, so `{"name", "Sounds/bell.mp3"}` and `{"loop", true}` both read well.
 class EventValue {
-public:
+  public:
     enum class Type { String, Number, Bool };
 
     EventValue() = default;
@@ -22,8 +22,8 @@ public:
     EventValue(std::string s) : type_(Type::String), string_(std::move(s)) {}
     EventValue(bool b) : type_(Type::Bool), bool_(b) {}
     template <typename T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-    EventValue(T n) : type_(Type::Number), number_(static_cast<double>(n)) {}
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) EventValue(T n)
+        : type_(Type::Number), number_(static_cast<double>(n)) {}
 
     Type type() const { return type_; }
     bool isString() const { return type_ == Type::String; }
@@ -36,7 +36,7 @@ public:
 
     bool operator==(const EventValue& other) const;
 
-private:
+  private:
     Type type_ = Type::String;
     std::string string_;
     double number_ = 0.0;
@@ -56,7 +56,7 @@ struct Event {
 };
 
 class EventStream {
-public:
+  public:
     static EventStream& shared();
 
     // Hands the event to every listener, in the order they were added. Main
@@ -70,7 +70,7 @@ public:
     void removeListener(int id);
     size_t listenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     struct Entry {
         int id;
         Listener fn;

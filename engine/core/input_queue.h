@@ -28,13 +28,13 @@ enum class InputKind {
 
 struct InputEvent {
     InputKind kind;
-    int id = 0;      // touch id
-    Vec2 point{};    // world points
+    int id = 0;    // touch id
+    Vec2 point{};  // world points
     engine::Acceleration acceleration{};
 };
 
 class InputQueue {
-public:
+  public:
     void touchDown(int id, Vec2 world);
     void touchMove(int id, Vec2 world);
     void touchUp(int id, Vec2 world);
@@ -56,7 +56,7 @@ public:
     // back calls willEnterForeground.
     void deliver(TouchDispatcher& touches, KeypadDispatcher& keys, Accelerometer& accelerometer);
 
-private:
+  private:
     std::vector<InputEvent> events_;
 };
 

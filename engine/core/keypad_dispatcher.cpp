@@ -12,7 +12,8 @@ void KeypadDispatcher::addHandler(KeypadHandler* handler) {
         return;
     }
     if (hasHandler(handler)) {
-        reportMisuse("KeypadDispatcher::addHandler: handler %p is already registered", static_cast<void*>(handler));
+        reportMisuse("KeypadDispatcher::addHandler: handler %p is already registered",
+                     static_cast<void*>(handler));
         return;
     }
     entries_.push_back(std::make_shared<Entry>(Entry{handler}));

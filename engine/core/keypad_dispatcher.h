@@ -7,7 +7,7 @@
 namespace engine {
 
 class KeypadHandler {
-public:
+  public:
     virtual ~KeypadHandler() = default;
     virtual void backKeyPressed() {}
     virtual void menuKeyPressed() {}
@@ -17,7 +17,7 @@ public:
 // removing from inside a callback is safe: a removed handler is not called
 // again, an added one hears the next key. Handlers are not owned.
 class KeypadDispatcher {
-public:
+  public:
     // Adding a handler twice is a misuse (ignored).
     void addHandler(KeypadHandler* handler);
     void removeHandler(KeypadHandler* handler);
@@ -28,7 +28,7 @@ public:
     void backKey();
     void menuKey();
 
-private:
+  private:
     struct Entry {
         KeypadHandler* handler;
         bool alive = true;

@@ -74,9 +74,13 @@ void removeLogListener(int id) {
     }
 }
 
-void setLogToStderr(bool enabled) { g_toStderr = enabled; }
+void setLogToStderr(bool enabled) {
+    g_toStderr = enabled;
+}
 
-void setMisuseAsserts(bool enabled) { g_misuseAsserts = enabled; }
+void setMisuseAsserts(bool enabled) {
+    g_misuseAsserts = enabled;
+}
 
 void reportMisuse(const char* format, ...) {
     va_list args;

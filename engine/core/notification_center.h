@@ -13,7 +13,7 @@ namespace engine {
 class Ref;
 
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter& shared();
 
     using Callback = std::function<void(Ref* object)>;
@@ -37,7 +37,7 @@ public:
     // Drops every observer (tests, between runs).
     void removeEverything();
 
-private:
+  private:
     struct Entry {
         void* observer;
         std::string name;

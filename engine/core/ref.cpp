@@ -7,13 +7,21 @@ namespace {
 int g_liveRefs = 0;
 }
 
-Ref::Ref() { ++g_liveRefs; }
+Ref::Ref() {
+    ++g_liveRefs;
+}
 
-Ref::~Ref() { --g_liveRefs; }
+Ref::~Ref() {
+    --g_liveRefs;
+}
 
-int Ref::liveCount() { return g_liveRefs; }
+int Ref::liveCount() {
+    return g_liveRefs;
+}
 
-void Ref::retain() { ++refs_; }
+void Ref::retain() {
+    ++refs_;
+}
 
 void Ref::release() {
     if (refs_ <= 0) {
@@ -53,7 +61,8 @@ void AutoreleasePool::drain() {
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
-    for (const Ref* o : objects_) if (o == object) return true;
+    for (const Ref* o : objects_)
+        if (o == object) return true;
     return false;
 }
 

@@ -25,7 +25,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -39,18 +39,18 @@ public:
     // How many Refs are alive in the process; leak tests compare it.
     static int liveCount();
 
-protected:
+  protected:
     Ref();
     virtual ~Ref();
 
-private:
+  private:
     int refs_ = 1;
 };
 
 // Holds autoreleased objects until drain(). Objects released during a drain
 // may autorelease others; those are released in the same drain.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& shared();
 
     void add(Ref* object);
@@ -58,7 +58,7 @@ public:
     std::size_t size() const { return objects_.size(); }
     bool contains(const Ref* object) const;
 
-private:
+  private:
     std::vector<Ref*> objects_;
     std::vector<Ref*> draining_;
 };
@@ -78,15 +78,22 @@ T* createAutoreleased(Args&&... args) {
 // A retaining handle, for members.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    ~RefPtr() { if (p_) p_->release(); }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
 
-    RefPtr& operator=(const RefPtr& o) { reset(o.p_); return *this; }
+    RefPtr& operator=(const RefPtr& o) {
+        reset(o.p_);
+        return *this;
+    }
     RefPtr& operator=(RefPtr&& o) noexcept {
         if (this != &o) {
             T* old = std::exchange(p_, std::exchange(o.p_, nullptr));
@@ -94,7 +101,10 @@ public:
         }
         return *this;
     }
-    RefPtr& operator=(T* p) { reset(p); return *this; }
+    RefPtr& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
 
     // Retains the new object before releasing the old, so self-assignment and
     // assigning an object owned only by the old one are both safe.
@@ -110,18 +120,20 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const T* p) const { return p_ == p; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
 // A vector that retains what it holds. Null entries are refused.
 template <class T>
 class RefVector {
-public:
+  public:
     using iterator = typename std::vector<T*>::const_iterator;
 
     RefVector() = default;
-    RefVector(const RefVector& o) : items_(o.items_) { for (T* p : items_) p->retain(); }
+    RefVector(const RefVector& o) : items_(o.items_) {
+        for (T* p : items_) p->retain();
+    }
     RefVector& operator=(const RefVector& o) {
         if (this != &o) {
             RefVector copy(o);
@@ -166,11 +178,13 @@ public:
         for (T* p : old) p->release();
     }
     bool contains(const T* p) const {
-        for (T* q : items_) if (q == p) return true;
+        for (T* q : items_)
+            if (q == p) return true;
         return false;
     }
     long indexOf(const T* p) const {
-        for (std::size_t i = 0; i < items_.size(); ++i) if (items_[i] == p) return static_cast<long>(i);
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (items_[i] == p) return static_cast<long>(i);
         return -1;
     }
 
@@ -185,7 +199,7 @@ public:
     void reserve(std::size_t n) { items_.reserve(n); }
     const std::vector<T*>& raw() const { return items_; }
 
-private:
+  private:
     std::vector<T*> items_;
 };
 

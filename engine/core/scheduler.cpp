@@ -11,12 +11,16 @@ namespace {
 constexpr float kSlack = 1e-5f;
 }  // namespace
 
-Scheduler* Scheduler::create() { return createAutoreleased<Scheduler>(); }
+Scheduler* Scheduler::create() {
+    return createAutoreleased<Scheduler>();
+}
 
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+void Scheduler::setTimeScale(float scale) {
+    timeScale_ = scale < 0 ? 0 : scale;
+}
 
 Scheduler::Update* Scheduler::findUpdate(const void* target) const {
     for (auto& u : updates_)
@@ -42,8 +46,9 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ti
     paused = paused || pausedTargets_.count(target) > 0;
     auto entry = std::make_unique<Update>(Update{target, priority, paused, false, std::move(fn)});
     // After every entry of the same or lower priority: ties keep arrival order.
-    auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
-                                [](int p, const std::unique_ptr<Update>& u) { return p < u->priority; });
+    auto pos =
+        std::upper_bound(updates_.begin(), updates_.end(), priority,
+                         [](int p, const std::unique_ptr<Update>& u) { return p < u->priority; });
     updates_.insert(pos, std::move(entry));
     if (tickDepth_ == 0) compact();
 }
@@ -56,7 +61,9 @@ void Scheduler::unscheduleUpdate(const void* target) {
     }
 }
 
-bool Scheduler::isUpdateScheduled(const void* target) const { return findUpdate(target) != nullptr; }
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    return findUpdate(target) != nullptr;
+}
 
 void Scheduler::schedule(const void* target, TimerKey key, TimerCallback fn, float interval,
                          unsigned repeat, float delay, bool paused) {
@@ -79,8 +86,9 @@ void Scheduler::schedule(const void* target, TimerKey key, TimerCallback fn, flo
         needsCompact_ = true;
     }
     paused = paused || pausedTargets_.count(target) > 0;
-    timers_.push_back(std::make_unique<Timer>(Timer{target, key, std::move(fn), interval, delay, elapsed,
-                                                    repeat, 0u, delay > 0, paused, false}));
+    timers_.push_back(
+        std::make_unique<Timer>(Timer{target, key, std::move(fn), interval, delay, elapsed, repeat,
+                                      0u, delay > 0, paused, false}));
     if (tickDepth_ == 0) compact();
 }
 
@@ -154,7 +162,9 @@ void Scheduler::resumeTarget(const void* target) {
         if (t->target == target) t->paused = false;
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) > 0; }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return pausedTargets_.count(target) > 0;
+}
 
 void Scheduler::moveTarget(const void* target, Scheduler& to) {
     if (&to == this || !target) return;

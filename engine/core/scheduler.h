@@ -54,7 +54,7 @@ struct TimerKey {
 };
 
 class Scheduler : public Ref {
-public:
+  public:
     static Scheduler* create();
     Scheduler();
     ~Scheduler() override;
@@ -76,8 +76,7 @@ public:
     // timing and keeps its elapsed time.
     void schedule(const void* target, TimerKey key, TimerCallback fn, float interval,
                   unsigned repeat, float delay, bool paused);
-    void scheduleOnce(const void* target, TimerKey key, TimerCallback fn, float delay,
-                      bool paused);
+    void scheduleOnce(const void* target, TimerKey key, TimerCallback fn, float delay, bool paused);
     // Unscheduling a key the target never scheduled is reported as misuse; a
     // timer that already ran out is quietly ignored.
     void unschedule(const void* target, TimerKey key);
@@ -100,7 +99,7 @@ public:
     int updateCount() const;
     int timerCount() const;
 
-private:
+  private:
     struct Update {
         const void* target;
         int priority;

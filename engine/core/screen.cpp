@@ -38,14 +38,22 @@ void Screen::update() {
     float sx = frame_.width / design_.width;
     float sy = frame_.height / design_.height;
     switch (policy_) {
-        case ResolutionPolicy::NoBorder: scaleX_ = scaleY_ = std::max(sx, sy); break;
-        case ResolutionPolicy::ShowAll: scaleX_ = scaleY_ = std::min(sx, sy); break;
-        case ResolutionPolicy::ExactFit: scaleX_ = sx; scaleY_ = sy; break;
+        case ResolutionPolicy::NoBorder:
+            scaleX_ = scaleY_ = std::max(sx, sy);
+            break;
+        case ResolutionPolicy::ShowAll:
+            scaleX_ = scaleY_ = std::min(sx, sy);
+            break;
+        case ResolutionPolicy::ExactFit:
+            scaleX_ = sx;
+            scaleY_ = sy;
+            break;
     }
 }
 
 Size Screen::visibleSize() const {
-    if (policy_ == ResolutionPolicy::NoBorder) return {frame_.width / scaleX_, frame_.height / scaleY_};
+    if (policy_ == ResolutionPolicy::NoBorder)
+        return {frame_.width / scaleX_, frame_.height / scaleY_};
     return design_;
 }
 

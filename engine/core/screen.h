@@ -13,7 +13,7 @@ enum class ResolutionPolicy {
 };
 
 class Screen {
-public:
+  public:
     // Pixels. A zero, negative or non-finite size is logged and ignored.
     void setFrameSize(Size pixels);
     Size frameSize() const { return frame_; }
@@ -41,7 +41,7 @@ public:
     // World points to a frame pixel (y down).
     Vec2 worldToFrame(Vec2 world) const;
 
-private:
+  private:
     void update();
 
     Size frame_{1024, 768};

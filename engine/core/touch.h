@@ -8,7 +8,7 @@ namespace engine {
 // Locations are world points (y up). The dispatcher owns the Touch; a handler
 // may keep the pointer only until the touch ends or is cancelled.
 class Touch {
-public:
+  public:
     Touch(int id, Vec2 location)
         : id_(id), location_(location), previous_(location), start_(location) {}
 
@@ -23,7 +23,7 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_;
     Vec2 location_;
     Vec2 previous_;
@@ -33,7 +33,7 @@ private:
 // A targeted handler: it claims a touch by returning true from touchBegan and
 // then receives that touch's moves and its end or cancel.
 class TouchHandler {
-public:
+  public:
     virtual ~TouchHandler() = default;
     virtual bool touchBegan(Touch*) { return false; }
     virtual void touchMoved(Touch*) {}

@@ -16,14 +16,16 @@ void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swall
         return;
     }
     if (hasHandler(handler)) {
-        reportMisuse("TouchDispatcher::addHandler: handler %p is already registered", static_cast<void*>(handler));
+        reportMisuse("TouchDispatcher::addHandler: handler %p is already registered",
+                     static_cast<void*>(handler));
         return;
     }
     auto entry = std::make_shared<Entry>(Entry{handler, priority, swallows, nextOrder_++});
     // Asking order: priority ascending, then newest first. Dispatches walk a
     // copy of this list, so inserting here never disturbs one in progress.
-    auto at = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const std::shared_ptr<Entry>& e) { return e->priority >= priority; });
+    auto at = std::find_if(entries_.begin(), entries_.end(), [&](const std::shared_ptr<Entry>& e) {
+        return e->priority >= priority;
+    });
     entries_.insert(at, std::move(entry));
 }
 
@@ -45,11 +47,14 @@ bool TouchDispatcher::hasHandler(TouchHandler* handler) const {
                        [&](const std::shared_ptr<Entry>& e) { return e->handler == handler; });
 }
 
-size_t TouchDispatcher::handlerCount() const { return entries_.size(); }
+size_t TouchDispatcher::handlerCount() const {
+    return entries_.size();
+}
 
 void TouchDispatcher::touchDown(int id, Vec2 location) {
     if (touches_.count(id)) {
-        log("TouchDispatcher: touch %d went down again without going up; cancelling the old one", id);
+        log("TouchDispatcher: touch %d went down again without going up; cancelling the old one",
+            id);
         touchCancel(id);
     }
     // Held here as well: a handler may cancel this id from inside touchBegan.
@@ -117,9 +122,15 @@ void TouchDispatcher::deliver(int id, Phase phase) {
     for (auto& e : claimers) {
         if (!e->alive) continue;
         switch (phase) {
-            case Phase::Moved: e->handler->touchMoved(touch); break;
-            case Phase::Ended: e->handler->touchEnded(touch); break;
-            case Phase::Cancelled: e->handler->touchCancelled(touch); break;
+            case Phase::Moved:
+                e->handler->touchMoved(touch);
+                break;
+            case Phase::Ended:
+                e->handler->touchEnded(touch);
+                break;
+            case Phase::Cancelled:
+                e->handler->touchCancelled(touch);
+                break;
         }
         // A move handler may end or cancel this touch from inside; the rest
         // of the claimers then have heard its end already.

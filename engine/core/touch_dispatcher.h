@@ -24,7 +24,7 @@ namespace engine {
 //   holds), an added one is first asked about the next new touch.
 // Main thread only. Handlers are not owned.
 class TouchDispatcher {
-public:
+  public:
     TouchDispatcher();
     ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
@@ -53,7 +53,7 @@ public:
 
     size_t activeTouchCount() const { return touches_.size(); }
 
-private:
+  private:
     struct Entry {
         TouchHandler* handler;
         int priority;

@@ -20,8 +20,10 @@ constexpr const char* kFileName = "settings.txt";
 constexpr const char* kHeader = "# firecrew settings 1";
 
 std::string defaultDirectory() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/firecrew";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/firecrew";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/firecrew";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/firecrew";
     return ".";
 }
 
@@ -34,18 +36,29 @@ std::string escape(const std::string& s, bool isKey) {
     if (isKey && !s.empty() && s[0] == '#') out += '\\';
     for (char c : s) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
             case '=':
                 if (isKey) {
                     out += "\\=";
                     break;
                 }
                 [[fallthrough]];
-            default: out += c;
+            default:
+                out += c;
         }
     }
     return out;
@@ -63,14 +76,29 @@ bool unescape(const std::string& s, size_t& pos, char stop, std::string& out) {
         }
         if (pos >= s.size()) return false;
         switch (s[pos++]) {
-            case '\\': out += '\\'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case '=': out += '='; break;
-            case '0': out += '\0'; break;
-            case '#': out += '#'; break;
-            default: return false;
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '=':
+                out += '=';
+                break;
+            case '0':
+                out += '\0';
+                break;
+            case '#':
+                out += '#';
+                break;
+            default:
+                return false;
         }
     }
     return true;
@@ -96,11 +124,16 @@ bool validValue(char type, const std::string& text) {
     long i;
     float f;
     switch (type) {
-        case 'b': return text == "0" || text == "1";
-        case 'i': return parseInt(text, i);
-        case 'f': return parseFloat(text, f);
-        case 's': return true;
-        default: return false;
+        case 'b':
+            return text == "0" || text == "1";
+        case 'i':
+            return parseInt(text, i);
+        case 'f':
+            return parseFloat(text, f);
+        case 's':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -152,9 +185,13 @@ void UserDefaults::setDirectory(const std::string& dir) {
     corrupt_ = false;
 }
 
-std::string UserDefaults::filePath() const { return directory_ + "/" + kFileName; }
+std::string UserDefaults::filePath() const {
+    return directory_ + "/" + kFileName;
+}
 
-void UserDefaults::setTemporaryPathForTesting(const std::string& path) { tempPathForTesting_ = path; }
+void UserDefaults::setTemporaryPathForTesting(const std::string& path) {
+    tempPathForTesting_ = path;
+}
 
 bool UserDefaults::loadedCorruptFile() {
     ensureLoaded();
@@ -176,7 +213,8 @@ void UserDefaults::load() {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) {
-            log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(), std::strerror(errno));
+            log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
+                std::strerror(errno));
             corrupt_ = true;
         }
         return;
@@ -194,7 +232,8 @@ void UserDefaults::load() {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(), std::strerror(errno));
+            log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
+                std::strerror(errno));
             corrupt_ = true;
             ::close(fd);
             return;
@@ -202,7 +241,8 @@ void UserDefaults::load() {
         if (n == 0) break;
         contents.append(buffer, static_cast<size_t>(n));
         // It may be growing while we read.
-        if (contents.size() > static_cast<size_t>(kMaxFileSize)) return refuse("is larger than 1 MiB");
+        if (contents.size() > static_cast<size_t>(kMaxFileSize))
+            return refuse("is larger than 1 MiB");
     }
     ::close(fd);
     std::istringstream lines(contents);
@@ -226,7 +266,8 @@ void UserDefaults::load() {
             }
         }
         if (!ok) {
-            log("UserDefaults: %s is corrupt at line %d; using defaults and leaving the file as it is",
+            log("UserDefaults: %s is corrupt at line %d; using defaults and leaving the file as it "
+                "is",
                 path.c_str(), number);
             corrupt_ = true;
             return;
@@ -254,7 +295,9 @@ void UserDefaults::set(const std::string& key, Value value) {
     dirty_ = true;
 }
 
-bool UserDefaults::hasKey(const std::string& key) { return find(key) != nullptr; }
+bool UserDefaults::hasKey(const std::string& key) {
+    return find(key) != nullptr;
+}
 
 bool UserDefaults::boolForKey(const std::string& key, bool fallback) {
     const Value* v = find(key);
@@ -278,9 +321,13 @@ std::string UserDefaults::stringForKey(const std::string& key, const std::string
     return v && v->type == 's' ? v->text : fallback;
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) { set(key, {'b', value ? "1" : "0"}); }
+void UserDefaults::setBool(const std::string& key, bool value) {
+    set(key, {'b', value ? "1" : "0"});
+}
 
-void UserDefaults::setInt(const std::string& key, int value) { set(key, {'i', std::to_string(value)}); }
+void UserDefaults::setInt(const std::string& key, int value) {
+    set(key, {'i', std::to_string(value)});
+}
 
 void UserDefaults::setFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
@@ -292,7 +339,9 @@ void UserDefaults::setFloat(const std::string& key, float value) {
     set(key, {'f', buf});
 }
 
-void UserDefaults::setString(const std::string& key, const std::string& value) { set(key, {'s', value}); }
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    set(key, {'s', value});
+}
 
 void UserDefaults::removeKey(const std::string& key) {
     ensureLoaded();
@@ -304,7 +353,8 @@ bool UserDefaults::flush() {
     if (!dirty_) return true;
     const std::string path = filePath();
     if (!makeDirectories(directory_)) {
-        log("UserDefaults: cannot create %s (%s); settings not saved", directory_.c_str(), std::strerror(errno));
+        log("UserDefaults: cannot create %s (%s); settings not saved", directory_.c_str(),
+            std::strerror(errno));
         return false;
     }
 
@@ -326,7 +376,8 @@ bool UserDefaults::flush() {
         fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     }
     if (fd < 0) {
-        log("UserDefaults: cannot write in %s (%s); settings not saved", directory_.c_str(), std::strerror(errno));
+        log("UserDefaults: cannot write in %s (%s); settings not saved", directory_.c_str(),
+            std::strerror(errno));
         return false;
     }
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
@@ -340,7 +391,8 @@ bool UserDefaults::flush() {
         savedErrno = errno;
     }
     if (!ok) {
-        log("UserDefaults: writing %s failed (%s); settings not saved", path.c_str(), std::strerror(savedErrno));
+        log("UserDefaults: writing %s failed (%s); settings not saved", path.c_str(),
+            std::strerror(savedErrno));
         if (ownTemp) ::unlink(temp.c_str());
         return false;
     }

@@ -23,7 +23,7 @@
 namespace engine {
 
 class UserDefaults {
-public:
+  public:
     static UserDefaults& shared();
 
     // Where the file lives. Changing it forgets unflushed changes and reads
@@ -62,7 +62,7 @@ public:
     // is opened for writing, never created or deleted. Empty turns it off.
     void setTemporaryPathForTesting(const std::string& path);
 
-private:
+  private:
     UserDefaults();
     struct Value {
         char type;  // 'b', 'i', 'f', 's'

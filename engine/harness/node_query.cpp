@@ -7,9 +7,9 @@
 #include "engine/core/director.h"
 #include "engine/core/event_stream.h"
 #include "engine/core/quote.h"
+#include "engine/core/touch_dispatcher.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/node.h"
-#include "engine/core/touch_dispatcher.h"
 #include "engine/widgets/menu.h"
 #include "engine/widgets/menu_item.h"
 
@@ -17,7 +17,8 @@ namespace engine {
 namespace {
 
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == ':';
 }
 
 std::string trim(const std::string& s) {
@@ -35,7 +36,8 @@ bool fail(std::string* error, std::string message) {
 bool fileMatches(const std::string& shown, const std::string& wanted) {
     if (shown == wanted) return true;
     // Pictures may be stored with the resource root in front.
-    return shown.size() > wanted.size() && shown.compare(shown.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+    return shown.size() > wanted.size() &&
+           shown.compare(shown.size() - wanted.size(), wanted.size(), wanted) == 0 &&
            shown[shown.size() - wanted.size() - 1] == '/';
 }
 
@@ -59,9 +61,13 @@ void appendNumbers(std::string& out, std::initializer_list<double> numbers) {
     out += ']';
 }
 
-void appendVec(std::string& out, Vec2 v) { appendNumbers(out, {v.x, v.y}); }
+void appendVec(std::string& out, Vec2 v) {
+    appendNumbers(out, {v.x, v.y});
+}
 
-void appendSize(std::string& out, Size s) { appendNumbers(out, {s.width, s.height}); }
+void appendSize(std::string& out, Size s) {
+    appendNumbers(out, {s.width, s.height});
+}
 
 void appendRect(std::string& out, Rect r) {
     appendNumbers(out, {r.origin.x, r.origin.y, r.size.width, r.size.height});
@@ -137,7 +143,8 @@ std::optional<Selector> parseSelector(const std::string& raw, std::string* error
             errno = 0;
             char* end = nullptr;
             long tag = digits.empty() ? 0 : std::strtol(digits.c_str(), &end, 10);
-            if (digits.empty() || digits == "-" || errno != 0 || *end != '\0' || tag < INT32_MIN || tag > INT32_MAX) {
+            if (digits.empty() || digits == "-" || errno != 0 || *end != '\0' || tag < INT32_MIN ||
+                tag > INT32_MAX) {
                 fail(error, "bad tag in selector " + quoteForMessage(text) + " (write #12)");
                 return std::nullopt;
             }
@@ -152,26 +159,31 @@ std::optional<Selector> parseSelector(const std::string& raw, std::string* error
             size_t eq = text.find('=', pos);
             if (eq != std::string::npos && eq + 1 < text.size() && text[eq + 1] == '"') {
                 size_t endQuote = text.find('"', eq + 2);
-                close = endQuote == std::string::npos ? std::string::npos : text.find(']', endQuote);
+                close =
+                    endQuote == std::string::npos ? std::string::npos : text.find(']', endQuote);
             }
             if (close == std::string::npos || eq == std::string::npos || eq > close) {
-                fail(error, "unclosed or malformed [key=value] in selector " + quoteForMessage(text));
+                fail(error,
+                     "unclosed or malformed [key=value] in selector " + quoteForMessage(text));
                 return std::nullopt;
             }
             std::string key = trim(text.substr(pos + 1, eq - pos - 1));
             std::string value = trim(text.substr(eq + 1, close - eq - 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             if (key == "file") {
                 s.file = value;
             } else if (key == "text") {
                 s.text = value;
             } else {
-                fail(error, "unknown key " + quoteForMessage(key) + " in selector " + quoteForMessage(text) + " (use file or text)");
+                fail(error, "unknown key " + quoteForMessage(key) + " in selector " +
+                                quoteForMessage(text) + " (use file or text)");
                 return std::nullopt;
             }
             pos = close + 1;
         } else {
-            fail(error, "unexpected " + quoteForMessage(std::string_view(&c, 1)) + " in selector " + quoteForMessage(text));
+            fail(error, "unexpected " + quoteForMessage(std::string_view(&c, 1)) + " in selector " +
+                            quoteForMessage(text));
             return std::nullopt;
         }
     }
@@ -253,8 +265,10 @@ std::string sceneName(const Scene* scene) {
 
 std::string dumpNodeJson(const Node* node) {
     std::string out;
-    if (node) dumpInto(out, node);
-    else out = "null";
+    if (node)
+        dumpInto(out, node);
+    else
+        out = "null";
     return out;
 }
 

@@ -26,7 +26,9 @@ namespace engine {
 
 TestHarness::TestHarness() : TestHarness(HarnessOptions{}) {}
 
-TestHarness::TestHarness(HarnessOptions options) : options_(std::move(options)) { setUp(); }
+TestHarness::TestHarness(HarnessOptions options) : options_(std::move(options)) {
+    setUp();
+}
 
 void TestHarness::setUp() {
     if (!(options_.step > 0) || !std::isfinite(options_.step)) options_.step = 1.0 / 60;
@@ -45,7 +47,8 @@ void TestHarness::setUp() {
             ownedConfigDir_ = made;
             config = ownedConfigDir_;
         } else {
-            log("TestHarness: cannot make a temporary settings folder; using the current directory");
+            log("TestHarness: cannot make a temporary settings folder; using the current "
+                "directory");
             config.assign(1, '.');  // (a plain "." trips a GCC 12 false warning)
         }
     }
@@ -82,7 +85,9 @@ TestHarness::~TestHarness() {
     }
 }
 
-Director& TestHarness::director() { return Director::shared(); }
+Director& TestHarness::director() {
+    return Director::shared();
+}
 
 void TestHarness::stepFrame() {
     // Events during the frame carry the time the frame reaches.
@@ -213,9 +218,13 @@ Vec2 TestHarness::centreOf(const Node* node) {
     return {box.midX(), box.midY()};
 }
 
-std::string TestHarness::sceneName() const { return engine::sceneName(Director::shared().runningScene()); }
+std::string TestHarness::sceneName() const {
+    return engine::sceneName(Director::shared().runningScene());
+}
 
-std::string TestHarness::dump() const { return dumpStageJson(time_); }
+std::string TestHarness::dump() const {
+    return dumpStageJson(time_);
+}
 
 bool TestHarness::logContains(const std::string& text) const {
     for (auto& line : log_)
@@ -230,7 +239,8 @@ std::vector<Event> TestHarness::events(const std::string& kind) const {
     return out;
 }
 
-int TestHarness::countEvents(const std::string& kind, const std::string& field, const std::string& value) const {
+int TestHarness::countEvents(const std::string& kind, const std::string& field,
+                             const std::string& value) const {
     int n = 0;
     for (auto& e : events_)
         if (e.kind == kind && e.text(field) == value) ++n;

@@ -40,7 +40,7 @@ struct HarnessOptions {
 };
 
 class TestHarness {
-public:
+  public:
     TestHarness();
     explicit TestHarness(HarnessOptions options);
     ~TestHarness();
@@ -106,10 +106,11 @@ public:
     const std::vector<Event>& events() const { return events_; }
     std::vector<Event> events(const std::string& kind) const;
     // Events of `kind` whose field `field` is the string `value`.
-    int countEvents(const std::string& kind, const std::string& field, const std::string& value) const;
+    int countEvents(const std::string& kind, const std::string& field,
+                    const std::string& value) const;
     void clearLogAndEvents();
 
-private:
+  private:
     void setUp();
     void stepFrame();
 

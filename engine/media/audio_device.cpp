@@ -20,15 +20,21 @@ bool SilentAudioDevice::loadMusic(const std::string& path) {
     return musicLoaded_;
 }
 
-void SilentAudioDevice::startMusic(bool) { musicActive_ = musicLoaded_; }
-void SilentAudioDevice::stopMusic() { musicActive_ = false; }
+void SilentAudioDevice::startMusic(bool) {
+    musicActive_ = musicLoaded_;
+}
+void SilentAudioDevice::stopMusic() {
+    musicActive_ = false;
+}
 
 void SilentAudioDevice::releaseMusic() {
     musicLoaded_ = false;
     musicActive_ = false;
 }
 
-bool SilentAudioDevice::loadEffect(const std::string& path) { return fileExists(path); }
+bool SilentAudioDevice::loadEffect(const std::string& path) {
+    return fileExists(path);
+}
 
 bool SilentAudioDevice::startEffect(unsigned id, const std::string& path, bool loop) {
     if (!fileExists(path)) return false;
@@ -36,7 +42,9 @@ bool SilentAudioDevice::startEffect(unsigned id, const std::string& path, bool l
     return true;
 }
 
-void SilentAudioDevice::stopEffect(unsigned id) { std::erase(loops_, id); }
+void SilentAudioDevice::stopEffect(unsigned id) {
+    std::erase(loops_, id);
+}
 
 bool SilentAudioDevice::effectActive(unsigned id) const {
     return std::find(loops_.begin(), loops_.end(), id) != loops_.end();
@@ -47,22 +55,38 @@ bool SilentAudioDevice::effectActive(unsigned id) const {
 const char* audioRecordName(AudioRecord::What what) {
     using W = AudioRecord::What;
     switch (what) {
-        case W::MusicLoad: return "music-load";
-        case W::MusicPlay: return "music-play";
-        case W::MusicLoop: return "music-loop";
-        case W::MusicStop: return "music-stop";
-        case W::MusicPause: return "music-pause";
-        case W::MusicResume: return "music-resume";
-        case W::MusicRelease: return "music-release";
-        case W::EffectLoad: return "effect-load";
-        case W::EffectUnload: return "effect-unload";
-        case W::EffectPlay: return "effect-play";
-        case W::EffectLoop: return "effect-loop";
-        case W::EffectStop: return "effect-stop";
-        case W::EffectPause: return "effect-pause";
-        case W::EffectResume: return "effect-resume";
-        case W::MusicVolume: return "music-volume";
-        case W::EffectsVolume: return "effects-volume";
+        case W::MusicLoad:
+            return "music-load";
+        case W::MusicPlay:
+            return "music-play";
+        case W::MusicLoop:
+            return "music-loop";
+        case W::MusicStop:
+            return "music-stop";
+        case W::MusicPause:
+            return "music-pause";
+        case W::MusicResume:
+            return "music-resume";
+        case W::MusicRelease:
+            return "music-release";
+        case W::EffectLoad:
+            return "effect-load";
+        case W::EffectUnload:
+            return "effect-unload";
+        case W::EffectPlay:
+            return "effect-play";
+        case W::EffectLoop:
+            return "effect-loop";
+        case W::EffectStop:
+            return "effect-stop";
+        case W::EffectPause:
+            return "effect-pause";
+        case W::EffectResume:
+            return "effect-resume";
+        case W::MusicVolume:
+            return "music-volume";
+        case W::EffectsVolume:
+            return "effects-volume";
     }
     return "?";
 }
@@ -117,8 +141,12 @@ void RecordingAudioDevice::stopMusic() {
     add(AudioRecord::What::MusicStop, music_);
 }
 
-void RecordingAudioDevice::pauseMusic() { add(AudioRecord::What::MusicPause, music_); }
-void RecordingAudioDevice::resumeMusic() { add(AudioRecord::What::MusicResume, music_); }
+void RecordingAudioDevice::pauseMusic() {
+    add(AudioRecord::What::MusicPause, music_);
+}
+void RecordingAudioDevice::resumeMusic() {
+    add(AudioRecord::What::MusicResume, music_);
+}
 
 void RecordingAudioDevice::releaseMusic() {
     SilentAudioDevice::releaseMusic();
@@ -161,7 +189,9 @@ void RecordingAudioDevice::resumeEffect(unsigned id) {
     add(AudioRecord::What::EffectResume, pathOf(id), id);
 }
 
-bool RecordingAudioDevice::effectActive(unsigned id) const { return !pathOf(id).empty(); }
+bool RecordingAudioDevice::effectActive(unsigned id) const {
+    return !pathOf(id).empty();
+}
 
 void RecordingAudioDevice::setEffectsVolume(float volume) {
     add(AudioRecord::What::EffectsVolume, {});

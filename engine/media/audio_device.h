@@ -13,7 +13,7 @@ namespace engine {
 // resource root); each device resolves them itself. Effect ids are chosen by
 // the engine and are never 0. Main thread only.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     // false when the file is missing or cannot be decoded; nothing is loaded.
@@ -42,7 +42,7 @@ public:
 // Plays nothing but checks that each file exists under the resource root, so
 // a missing sound is reported exactly as on a machine with a sound card.
 class SilentAudioDevice : public AudioDevice {
-public:
+  public:
     bool loadMusic(const std::string& path) override;
     void startMusic(bool loop) override;
     void stopMusic() override;
@@ -62,10 +62,10 @@ public:
     bool effectActive(unsigned id) const override;
     void setEffectsVolume(float) override {}
 
-protected:
+  protected:
     static bool fileExists(const std::string& path);
 
-private:
+  private:
     bool musicLoaded_ = false;
     bool musicActive_ = false;
     std::vector<unsigned> loops_;
@@ -74,14 +74,27 @@ private:
 // What a RecordingAudioDevice saw, one entry per call.
 struct AudioRecord {
     enum class What {
-        MusicLoad, MusicPlay, MusicLoop, MusicStop, MusicPause, MusicResume, MusicRelease,
-        EffectLoad, EffectUnload, EffectPlay, EffectLoop, EffectStop, EffectPause, EffectResume,
-        MusicVolume, EffectsVolume,
+        MusicLoad,
+        MusicPlay,
+        MusicLoop,
+        MusicStop,
+        MusicPause,
+        MusicResume,
+        MusicRelease,
+        EffectLoad,
+        EffectUnload,
+        EffectPlay,
+        EffectLoop,
+        EffectStop,
+        EffectPause,
+        EffectResume,
+        MusicVolume,
+        EffectsVolume,
     };
     What what;
-    std::string path;  // the music's or the effect's file, as the game named it
-    unsigned id = 0;   // effects only
-    double time = 0;   // the clock's reading at the call, in seconds
+    std::string path;     // the music's or the effect's file, as the game named it
+    unsigned id = 0;      // effects only
+    double time = 0;      // the clock's reading at the call, in seconds
     bool failed = false;  // the file was missing: nothing played
     float volume = 0;     // volume entries only
 };
@@ -91,7 +104,7 @@ const char* audioRecordName(AudioRecord::What what);
 // A silent device that keeps a list of every call. One-shot effects keep
 // running until finishEffect() says they are over, so tests can pause them.
 class RecordingAudioDevice : public SilentAudioDevice {
-public:
+  public:
     using Clock = std::function<double()>;
     // The clock stamps each entry; none means the director's game time.
     explicit RecordingAudioDevice(Clock clock = {});
@@ -120,7 +133,7 @@ public:
     bool effectActive(unsigned id) const override;
     void setEffectsVolume(float volume) override;
 
-private:
+  private:
     struct Playing {
         unsigned id;
         std::string path;

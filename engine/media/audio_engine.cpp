@@ -29,8 +29,12 @@ void emitEffect(const char* action, const std::string& path, unsigned id, bool f
 }
 }  // namespace
 
-int targetPlatform() { return gTargetPlatform; }
-void setTargetPlatform(int platform) { gTargetPlatform = platform; }
+int targetPlatform() {
+    return gTargetPlatform;
+}
+void setTargetPlatform(int platform) {
+    gTargetPlatform = platform;
+}
 
 AudioEngine& AudioEngine::shared() {
     static AudioEngine engine;
@@ -75,7 +79,9 @@ bool AudioEngine::loadMusicIfNeeded(const std::string& path) {
     return true;
 }
 
-void AudioEngine::preloadMusic(const std::string& path) { loadMusicIfNeeded(path); }
+void AudioEngine::preloadMusic(const std::string& path) {
+    loadMusicIfNeeded(path);
+}
 
 void AudioEngine::playMusic(const std::string& path, bool loop) {
     musicPath_ = path;

@@ -22,7 +22,7 @@ int targetPlatform();
 void setTargetPlatform(int platform);
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine& shared();
 
     // The device sounds go to; null selects a silent device. Whatever was
@@ -69,7 +69,7 @@ public:
     float effectsVolume() const { return effectsVolume_; }
     void setEffectsVolume(float volume);
 
-private:
+  private:
     AudioEngine();
     enum class MusicState { Stopped, Playing, Paused };
     struct Effect {

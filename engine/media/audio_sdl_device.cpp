@@ -24,10 +24,12 @@ constexpr int kMixChunk = 4096;
 constexpr int kMixChunk = 1024;
 #endif
 
-int toMixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+int toMixVolume(float v) {
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     SdlAudioDevice() : channelIds_(kChannels, 0) {}
 
     ~SdlAudioDevice() override {
@@ -109,7 +111,7 @@ public:
         Mix_Volume(-1, toMixVolume(v));
     }
 
-private:
+  private:
     Mix_Chunk* chunk(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;

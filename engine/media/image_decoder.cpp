@@ -33,7 +33,7 @@ namespace {
 
 // Never destroyed: the workers sleep on it until the process ends.
 class Workers {
-public:
+  public:
     static Workers& shared() {
         static auto* workers = new Workers();
         return *workers;
@@ -47,7 +47,7 @@ public:
         wake_.notify_one();
     }
 
-private:
+  private:
     Workers() {
         // One: a worker holds a whole picture at full size and its converted
         // copies while it decodes (a second one cost 8 MB at the peak of a
@@ -86,8 +86,10 @@ private:
 
     static SDL_Surface* decode(const DecodeJob& job, std::string& error) {
         SDL_Surface* s = decodeImageSurface(job.path, error);
-        if (!s || job.width <= 0 || job.height <= 0 || (job.width >= s->w && job.height >= s->h)) return s;
-        SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s || job.width <= 0 || job.height <= 0 || (job.width >= s->w && job.height >= s->h))
+            return s;
+        SDL_Surface* small =
+            SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
             SDL_FreeSurface(s);
             return small;

@@ -8,11 +8,11 @@
 #include <zlib.h>
 #endif
 
+#include <strings.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -34,7 +34,7 @@ Sint64 memSize(SDL_RWops* rw) {
 
 Sint64 memSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     auto* w = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0
+    Sint64 base = whence == RW_SEEK_SET   ? 0
                   : whence == RW_SEEK_CUR ? static_cast<Sint64>(w->cursor)
                                           : static_cast<Sint64>(w->bytes.size());
     Sint64 to = base + offset;
@@ -43,7 +43,9 @@ Sint64 memSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     return to;
 }
 
-size_t memRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t memRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 
 size_t memWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     auto* w = static_cast<MemoryWriter*>(rw->hidden.unknown.data1);
@@ -79,10 +81,12 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
 
 #if FIRECREW_FAST_PNG
 void put32(std::vector<unsigned char>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, size_t size) {
+void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
+              size_t size) {
     put32(out, static_cast<uint32_t>(size));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -129,10 +133,12 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
     for (size_t y = 0; y <= h && rc != Z_STREAM_END; ++y) {
         const bool last = y == h;
         if (!last) {
-            const auto* src = static_cast<const unsigned char*>(rgba->pixels) + y * static_cast<size_t>(rgba->pitch);
+            const auto* src = static_cast<const unsigned char*>(rgba->pixels) +
+                              y * static_cast<size_t>(rgba->pitch);
             row[0] = 1;  // Sub: each byte less the same channel of the pixel to its left
             for (size_t i = 0; i < 4 && i < w * 4; ++i) row[1 + i] = src[i];
-            for (size_t i = 4; i < w * 4; ++i) row[1 + i] = static_cast<unsigned char>(src[i] - src[i - 4]);
+            for (size_t i = 4; i < w * 4; ++i)
+                row[1 + i] = static_cast<unsigned char>(src[i] - src[i - 4]);
             z.next_in = row.data();
             z.avail_in = static_cast<uInt>(row.size());
         }
@@ -207,7 +213,8 @@ bool readImageHeader(const std::string& path, ImageHeader& header) {
     std::fclose(f);
     auto be16 = [&](size_t at) { return (buf[at] << 8) | buf[at + 1]; };
     auto be32 = [&](size_t at) {
-        return (static_cast<uint32_t>(buf[at]) << 24) | (buf[at + 1] << 16) | (buf[at + 2] << 8) | buf[at + 3];
+        return (static_cast<uint32_t>(buf[at]) << 24) | (buf[at + 1] << 16) | (buf[at + 2] << 8) |
+               buf[at + 3];
     };
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (n >= 24 && std::memcmp(buf, kPng, 8) == 0 && std::memcmp(buf + 12, "IHDR", 4) == 0) {
@@ -231,7 +238,8 @@ bool readImageHeader(const std::string& path, ImageHeader& header) {
         }
         size_t length = static_cast<size_t>(be16(at + 2));
         if (length < 2) return false;
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (at + 9 > n) return false;
             int h = be16(at + 5), w = be16(at + 7);

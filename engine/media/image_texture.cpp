@@ -60,7 +60,8 @@ SDL_Surface* toRgba(SDL_Surface* surface, const std::string& name) {
 
 bool everyPixelOpaque(const SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
         uint8_t all = 255;
         for (int x = 0; x < s->w; ++x) all &= row[x * 4 + 3];
         if (all != 255) return false;
@@ -111,7 +112,8 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
         float shrink = needed > 0 ? needed / t->contentScale_ : 1.0f;
         if (shrink < 0.9f) {
             w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(header.width) * shrink)));
-            h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(header.height) * shrink)));
+            h = std::max(1,
+                         static_cast<int>(std::ceil(static_cast<float>(header.height) * shrink)));
         }
         t->ahead_ = decodeInBackground(fullPath, w, h);
         awaitingUpload().push_back(t);
@@ -173,9 +175,13 @@ bool ImageTexture::decode() const {
     return true;
 }
 
-const SDL_Surface* ImageTexture::surface() const { return decode() ? surface_ : nullptr; }
+const SDL_Surface* ImageTexture::surface() const {
+    return decode() ? surface_ : nullptr;
+}
 
-bool ImageTexture::isOpaque() const { return opacityKnown_ && opaque_; }
+bool ImageTexture::isOpaque() const {
+    return opacityKnown_ && opaque_;
+}
 
 namespace {
 
@@ -202,7 +208,8 @@ double secondsSince(Uint64 start) {
 // How many bands a w x h RGBA picture is cut into on `renderer`.
 int bandsPlanned(SDL_Renderer* renderer, int w, int h) {
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (renderer != g_retainingRenderer || !g_inBands || bytes <= ImageTexture::kBandBytes || h < 2) return 1;
+    if (renderer != g_retainingRenderer || !g_inBands || bytes <= ImageTexture::kBandBytes || h < 2)
+        return 1;
     // Two rows of each band are its neighbours'.
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const int rowsEach = std::max(1, static_cast<int>(ImageTexture::kBandBytes / rowBytes) - 2);
@@ -252,7 +259,8 @@ ImageTexture::OnRenderer& ImageTexture::entryFor(SDL_Renderer* renderer) const {
     return perRenderer_.back();
 }
 
-ImageTexture::OnRenderer& ImageTexture::plannedEntryFor(SDL_Renderer* renderer, const SDL_Surface* source) const {
+ImageTexture::OnRenderer& ImageTexture::plannedEntryFor(SDL_Renderer* renderer,
+                                                        const SDL_Surface* source) const {
     OnRenderer& e = entryFor(renderer);
     if (e.planned > 0 && (e.sourceW != source->w || e.sourceH != source->h)) {
         // Bands begun from other pixels (a renderer's role changed midway).
@@ -290,7 +298,8 @@ SDL_Surface* ImageTexture::uploadSource(SDL_Renderer* renderer) const {
 }
 
 size_t ImageTexture::nextStepBytes(const OnRenderer& entry) const {
-    const TextureBand b = bandGeometry(entry.sourceH, std::max(1, entry.planned), static_cast<int>(entry.bands.size()));
+    const TextureBand b = bandGeometry(entry.sourceH, std::max(1, entry.planned),
+                                       static_cast<int>(entry.bands.size()));
     return static_cast<size_t>(entry.sourceW) * static_cast<size_t>(b.rows) * 4;
 }
 
@@ -300,8 +309,10 @@ bool ImageTexture::makeNextBand(OnRenderer& entry, SDL_Surface* source) const {
     if (entry.planned == 1) {
         t = SDL_CreateTextureFromSurface(entry.renderer, source);
     } else {
-        t = SDL_CreateTexture(entry.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, source->w, band.rows);
-        const auto* rows = static_cast<const uint8_t*>(source->pixels) + static_cast<ptrdiff_t>(band.top) * source->pitch;
+        t = SDL_CreateTexture(entry.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              source->w, band.rows);
+        const auto* rows = static_cast<const uint8_t*>(source->pixels) +
+                           static_cast<ptrdiff_t>(band.top) * source->pitch;
         if (t && SDL_UpdateTexture(t, nullptr, rows, source->pitch) != 0) {
             SDL_DestroyTexture(t);
             t = nullptr;
@@ -335,7 +346,8 @@ void ImageTexture::finishUpload(const OnRenderer& entry) const {
     // So once a capture (the photo, a screenshot) has its copy too, the
     // decoded pixels go: kept, a photo of the dress-up held every picture
     // of it at full size for as long as the scene lasted.
-    if (!fullPath_.empty() && (entry.renderer == g_retainingRenderer || hasTextureOn(g_retainingRenderer))) {
+    if (!fullPath_.empty() &&
+        (entry.renderer == g_retainingRenderer || hasTextureOn(g_retainingRenderer))) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
@@ -396,7 +408,9 @@ void ImageTexture::setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead
     g_inBands = g_decodeAhead && inBands;
 }
 
-SDL_Renderer* ImageTexture::retainingRenderer() { return g_retainingRenderer; }
+SDL_Renderer* ImageTexture::retainingRenderer() {
+    return g_retainingRenderer;
+}
 
 int ImageTexture::uploadReady(double budgetSeconds) {
     if (!g_retainingRenderer) return 0;
@@ -405,15 +419,19 @@ int ImageTexture::uploadReady(double budgetSeconds) {
     auto& waiting = awaitingUpload();
     while (!waiting.empty()) {
         const ImageTexture* t = waiting.front();
-        if (!t->aheadPixels_ && t->ahead_ && !decodeFinished(t->ahead_)) break;  // the oldest is needed soonest
-        SDL_Surface* source = t->ahead_ || t->aheadPixels_ ? t->uploadSource(g_retainingRenderer) : nullptr;
+        if (!t->aheadPixels_ && t->ahead_ && !decodeFinished(t->ahead_))
+            break;  // the oldest is needed soonest
+        SDL_Surface* source =
+            t->ahead_ || t->aheadPixels_ ? t->uploadSource(g_retainingRenderer) : nullptr;
         if (!source) {  // logged
             t->stopUploading();
             continue;
         }
         OnRenderer& e = t->plannedEntryFor(g_retainingRenderer, source);
         const size_t bytes = t->nextStepBytes(e);
-        if (steps > 0 && secondsSince(start) + static_cast<double>(bytes) * g_secondsPerByte > budgetSeconds) break;
+        if (steps > 0 &&
+            secondsSince(start) + static_cast<double>(bytes) * g_secondsPerByte > budgetSeconds)
+            break;
         const Uint64 stepStart = SDL_GetPerformanceCounter();
         const bool made = t->makeNextBand(e, source);  // a refusal takes it off the list
         learnUploadRate(bytes, secondsSince(stepStart));
@@ -423,6 +441,8 @@ int ImageTexture::uploadReady(double budgetSeconds) {
     return steps;
 }
 
-int ImageTexture::liveCount() { return static_cast<int>(allTextures().size()); }
+int ImageTexture::liveCount() {
+    return static_cast<int>(allTextures().size());
+}
 
 }  // namespace engine

@@ -40,7 +40,7 @@ struct TextureBand {
 };
 
 class ImageTexture : public Texture {
-public:
+  public:
     // A PNG or JPEG by full path; `name` is what path() reports (the name the
     // game used). Null with a log line when the file is missing or its header
     // is unusable; pixels that fail to decode later are logged then and draw
@@ -90,7 +90,8 @@ public:
     // are held there as bands (an accelerated renderer, where making a big
     // texture takes longer than a frame; SDL's software renderer rounds
     // texture positions to whole texels, so a band's edge could shift a row).
-    static void setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead = false, bool inBands = false);
+    static void setRetainingRenderer(SDL_Renderer* renderer, bool decodeAhead = false,
+                                     bool inBands = false);
     static SDL_Renderer* retainingRenderer();
     // Gives the retaining renderer the pictures decoded ahead so far, oldest
     // first, a whole small picture or one band of a large one at a time,
@@ -109,14 +110,14 @@ public:
 
     ~ImageTexture() override;
 
-private:
+  private:
     ImageTexture() = default;
     struct OnRenderer {
         SDL_Renderer* renderer = nullptr;
         std::vector<TextureBand> bands;
-        int planned = 0;       // bands it will have once complete
+        int planned = 0;               // bands it will have once complete
         int sourceW = 0, sourceH = 0;  // the pixels they are made from
-        bool refused = false;  // logged; draws nothing there
+        bool refused = false;          // logged; draws nothing there
         bool complete() const { return planned > 0 && static_cast<int>(bands.size()) == planned; }
         void destroyBands();
     };

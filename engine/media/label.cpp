@@ -42,7 +42,9 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
 
 }  // namespace
 
-Label::Label() { setAnchor({0.5f, 0.5f}); }
+Label::Label() {
+    setAnchor({0.5f, 0.5f});
+}
 
 Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize, Size box,
                      HAlign hAlign, VAlign vAlign) {
@@ -87,7 +89,9 @@ void Label::setAlignment(HAlign h, VAlign v) {
     if (rewrap) render();  // wrapped lines are aligned inside the picture itself
 }
 
-Size Label::textSize() const { return texture_ ? texture_->size() : Size{}; }
+Size Label::textSize() const {
+    return texture_ ? texture_->size() : Size{};
+}
 
 void Label::render() {
     float scale = contentScaleFactor();
@@ -103,22 +107,30 @@ void Label::render() {
                                                                  : TTF_WRAPPED_ALIGN_LEFT);
         // Width 0 breaks lines only at newlines.
         auto wrap = static_cast<Uint32>(box_.width > 0 ? std::lround(box_.width * scale) : 0);
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-        if (!s) log("Label: text \"%s\" could not be rendered: %s", text_.c_str(), SDL_GetError());
-        else texture_ = ImageTexture::createFromSurface(s, scale);
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
+                                                        SDL_Color{255, 255, 255, 255}, wrap);
+        if (!s)
+            log("Label: text \"%s\" could not be rendered: %s", text_.c_str(), SDL_GetError());
+        else
+            texture_ = ImageTexture::createFromSurface(s, scale);
     }
     Size text = textSize();
-    if (box_.width > 0) setContentSize({box_.width, box_.height > 0 ? box_.height : text.height});
-    else setContentSize(text);
+    if (box_.width > 0)
+        setContentSize({box_.width, box_.height > 0 ? box_.height : text.height});
+    else
+        setContentSize(text);
 }
 
 void Label::draw(DrawContext& ctx) {
     if (!texture_) return;
     Size box = contentSize();
     Size t = textSize();
-    float x = hAlign_ == HAlign::Left ? 0 : hAlign_ == HAlign::Center ? (box.width - t.width) / 2 : box.width - t.width;
-    float y = vAlign_ == VAlign::Top ? box.height - t.height
-              : vAlign_ == VAlign::Center ? (box.height - t.height) / 2 : 0;
+    float x = hAlign_ == HAlign::Left     ? 0
+              : hAlign_ == HAlign::Center ? (box.width - t.width) / 2
+                                          : box.width - t.width;
+    float y = vAlign_ == VAlign::Top      ? box.height - t.height
+              : vAlign_ == VAlign::Center ? (box.height - t.height) / 2
+                                          : 0;
     // Whole pixels keep the glyphs sharp when the label is not turned.
     drawTexturedRect(ctx, texture_.get(), Rect{std::round(x), std::round(y), t.width, t.height},
                      Rect{0, 0, 1, 1});

@@ -15,7 +15,7 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
 class Label : public Node {
-public:
+  public:
     // `fontFile` relative to the resource root, `fontSize` in points. A box
     // with a width wraps the text inside it and becomes the content size
     // (a zero height takes the text's height); without one the content size is
@@ -50,7 +50,7 @@ public:
     const char* className() const override { return "Label"; }
     std::string text() const override { return text_; }
 
-private:
+  private:
     void render();
 
     std::string text_;

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-NineSliceSprite::NineSliceSprite() { setAnchor({0.5f, 0.5f}); }
+NineSliceSprite::NineSliceSprite() {
+    setAnchor({0.5f, 0.5f});
+}
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file, Rect source, Rect capInsets) {
     Texture* t = TextureCache::shared().add(file);

@@ -11,7 +11,7 @@
 namespace engine {
 
 class NineSliceSprite : public Node {
-public:
+  public:
     // `source`: the part of the picture to use, in points from its top-left
     // (an empty rect means the whole picture). `capInsets`: the stretchable
     // centre, in points from the source's top-left (an empty rect means the
@@ -36,7 +36,7 @@ public:
     const char* className() const override { return "NineSliceSprite"; }
     std::string imageFile() const override;
 
-private:
+  private:
     RefPtr<SpriteFrame> frame_;
     Rect insets_;
 };

@@ -37,7 +37,8 @@ float clampTo(double v, double lo, double hi, const std::string& name, const std
     if (v >= lo && v <= hi) return static_cast<float>(v);
     double c = std::clamp(v, lo, hi);
     if (firstClampReport(name, key)) {
-        log("particles '%s': key '%s' is %g, outside %g..%g; using %g", name.c_str(), key.c_str(), v, lo, hi, c);
+        log("particles '%s': key '%s' is %g, outside %g..%g; using %g", name.c_str(), key.c_str(),
+            v, lo, hi, c);
     }
     return static_cast<float>(c);
 }
@@ -53,8 +54,8 @@ bool readColor(const pugi::xml_node& value, ParticleColor* out, double lo, const
         ++n;
     }
     if (n != 4) return false;
-    *out = {clampTo(c[0], lo, 1, name, key), clampTo(c[1], lo, 1, name, key), clampTo(c[2], lo, 1, name, key),
-            clampTo(c[3], lo, 1, name, key)};
+    *out = {clampTo(c[0], lo, 1, name, key), clampTo(c[1], lo, 1, name, key),
+            clampTo(c[2], lo, 1, name, key), clampTo(c[3], lo, 1, name, key)};
     return true;
 }
 
@@ -71,7 +72,8 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
-        log("particles '%s': not a readable property list (%s)", name.c_str(), parsed.description());
+        log("particles '%s': not a readable property list (%s)", name.c_str(),
+            parsed.description());
         return std::nullopt;
     }
     pugi::xml_node dict = doc.child("plist").child("dict");
@@ -155,7 +157,9 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
             double v = 0;
             // A count below zero is no count at all (the default), a huge one is clamped.
             ok = readNumber(value, &v) && v >= 0;
-            if (ok) c.totalParticles = static_cast<int>(clampTo(std::floor(v), 0, L.maxParticles, name, k));
+            if (ok)
+                c.totalParticles =
+                    static_cast<int>(clampTo(std::floor(v), 0, L.maxParticles, name, k));
         }
         if (known && !ok) {
             log("particles '%s': key '%s' has an unusable value; using the default", name.c_str(),

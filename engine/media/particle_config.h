@@ -37,15 +37,15 @@ struct ParticleConfig {
 // finite count as unusable and keep the default.
 struct ParticleLimits {
     double maxParticles = 2000;
-    double maxEmissionRate = 10000;     // per second
-    double maxDuration = 86400;         // seconds
-    double maxLife = 60;                // seconds
-    double maxSpeed = 10000;            // points per second
-    double maxAngle = 3600;             // degrees
-    double maxGravity = 10000;          // points per second squared
-    double maxSize = 1024;              // points: a design screen across
-    double maxPositionVariance = 10000; // points
-    double maxSpin = 36000;             // degrees per second
+    double maxEmissionRate = 10000;      // per second
+    double maxDuration = 86400;          // seconds
+    double maxLife = 60;                 // seconds
+    double maxSpeed = 10000;             // points per second
+    double maxAngle = 3600;              // degrees
+    double maxGravity = 10000;           // points per second squared
+    double maxSize = 1024;               // points: a design screen across
+    double maxPositionVariance = 10000;  // points
+    double maxSpin = 36000;              // degrees per second
 };
 inline constexpr ParticleLimits particleLimits{};
 

@@ -28,7 +28,8 @@ Texture* softDot() {
         auto* px = static_cast<uint8_t*>(s->pixels);
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
-                float dx = (static_cast<float>(x) + 0.5f - 16) / 16, dy = (static_cast<float>(y) + 0.5f - 16) / 16;
+                float dx = (static_cast<float>(x) + 0.5f - 16) / 16,
+                      dy = (static_cast<float>(y) + 0.5f - 16) / 16;
                 float d = std::sqrt(dx * dx + dy * dy);
                 float a = std::clamp(1.0f - d, 0.0f, 1.0f);
                 uint8_t* p = px + y * s->pitch + x * 4;
@@ -49,7 +50,9 @@ uint8_t toByte(float v) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() { setAnchor({0.5f, 0.5f}); }
+ParticleSystem::ParticleSystem() {
+    setAnchor({0.5f, 0.5f});
+}
 ParticleSystem::~ParticleSystem() = default;
 
 ParticleSystem* ParticleSystem::create(const std::string& file) {
@@ -58,7 +61,8 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
     return createWithConfig(*config, file);
 }
 
-ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, const std::string& name) {
+ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config,
+                                                 const std::string& name) {
     return createAutoreleased<ParticleSystem>(config, name);
 }
 
@@ -67,7 +71,9 @@ bool ParticleSystem::init(const ParticleConfig& config, const std::string& name)
     file_ = name;
     if (!config_.texture.empty()) {
         texture_ = TextureCache::shared().add(config_.texture);
-        if (!texture_) log("particles '%s': using a plain dot instead of '%s'", name.c_str(), config_.texture.c_str());
+        if (!texture_)
+            log("particles '%s': using a plain dot instead of '%s'", name.c_str(),
+                config_.texture.c_str());
     }
     if (!texture_) texture_ = softDot();
     setSeed(static_cast<uint64_t>(lrand48()));
@@ -114,31 +120,39 @@ void ParticleSystem::setPositionVariance(Vec2 v) {
 
 void ParticleSystem::setTotalParticles(int count) {
     config_.totalParticles = std::max(0, count);
-    if (particleCount() > config_.totalParticles) particles_.resize(static_cast<size_t>(config_.totalParticles));
+    if (particleCount() > config_.totalParticles)
+        particles_.resize(static_cast<size_t>(config_.totalParticles));
 }
 
 void ParticleSystem::emit() {
     const ParticleConfig& c = config_;
     Particle p;
     p.life = std::max(0.0f, c.life + c.lifeVariance * random11());
-    p.position = position() + Vec2{c.positionVarianceX * random11(), c.positionVarianceY * random11()};
+    p.position =
+        position() + Vec2{c.positionVarianceX * random11(), c.positionVarianceY * random11()};
     float angle = (c.angle + c.angleVariance * random11()) * kPi / 180.0f;
     float speed = c.speed + c.speedVariance * random11();
     p.velocity = Vec2{std::cos(angle) * speed, std::sin(angle) * speed};
 
-    auto channel = [&](float start, float startVar, float end, float endVar, float* value, float* delta) {
+    auto channel = [&](float start, float startVar, float end, float endVar, float* value,
+                       float* delta) {
         float s = std::clamp(start + startVar * random11(), 0.0f, 1.0f);
         float e = std::clamp(end + endVar * random11(), 0.0f, 1.0f);
         *value = s;
         *delta = p.life > 0 ? (e - s) / p.life : 0;
     };
-    channel(c.startColor.r, c.startColorVariance.r, c.endColor.r, c.endColorVariance.r, &p.r, &p.dr);
-    channel(c.startColor.g, c.startColorVariance.g, c.endColor.g, c.endColorVariance.g, &p.g, &p.dg);
-    channel(c.startColor.b, c.startColorVariance.b, c.endColor.b, c.endColorVariance.b, &p.b, &p.db);
-    channel(c.startColor.a, c.startColorVariance.a, c.endColor.a, c.endColorVariance.a, &p.a, &p.da);
+    channel(c.startColor.r, c.startColorVariance.r, c.endColor.r, c.endColorVariance.r, &p.r,
+            &p.dr);
+    channel(c.startColor.g, c.startColorVariance.g, c.endColor.g, c.endColorVariance.g, &p.g,
+            &p.dg);
+    channel(c.startColor.b, c.startColorVariance.b, c.endColor.b, c.endColorVariance.b, &p.b,
+            &p.db);
+    channel(c.startColor.a, c.startColorVariance.a, c.endColor.a, c.endColorVariance.a, &p.a,
+            &p.da);
 
     p.size = std::max(0.0f, c.startSize + c.startSizeVariance * random11());
-    float endSize = c.endSize < 0 ? p.size : std::max(0.0f, c.endSize + c.endSizeVariance * random11());
+    float endSize =
+        c.endSize < 0 ? p.size : std::max(0.0f, c.endSize + c.endSizeVariance * random11());
     p.dsize = p.life > 0 ? (endSize - p.size) / p.life : 0;
     p.rotation = 0;
     p.spin = c.spin + c.spinVariance * random11();
@@ -216,7 +230,8 @@ void ParticleSystem::draw(DrawContext& ctx) {
             // Clockwise turn on screen, y up: rotate by -rotation.
             float rad = -p.rotation * kPi / 180.0f;
             float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
-            const Vec2 corner[4] = {{-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {-cs - sn, -sn + cs}, {cs - sn, sn + cs}};
+            const Vec2 corner[4] = {
+                {-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {-cs - sn, -sn + cs}, {cs - sn, sn + cs}};
             const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
             uint8_t r = toByte(p.r * tint[0]), g = toByte(p.g * tint[1]), b = toByte(p.b * tint[2]);
             uint8_t a = toByte(p.a * opacity);
@@ -226,11 +241,17 @@ void ParticleSystem::draw(DrawContext& ctx) {
             }
             auto base = static_cast<uint16_t>(k * 4);
             uint16_t* q = &indices_[k * 6];
-            q[0] = base; q[1] = base + 1; q[2] = base + 2; q[3] = base + 2; q[4] = base + 1; q[5] = base + 3;
+            q[0] = base;
+            q[1] = base + 1;
+            q[2] = base + 2;
+            q[3] = base + 2;
+            q[4] = base + 1;
+            q[5] = base + 3;
         }
         if (!ctx.canvas.mayShow(vertices_.data(), static_cast<int>(count * 4))) continue;
-        ctx.canvas.drawTriangles(texture_.get(), blend, vertices_.data(), static_cast<int>(count * 4),
-                                 indices_.data(), static_cast<int>(count * 6));
+        ctx.canvas.drawTriangles(texture_.get(), blend, vertices_.data(),
+                                 static_cast<int>(count * 4), indices_.data(),
+                                 static_cast<int>(count * 6));
     }
 }
 

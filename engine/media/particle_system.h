@@ -16,12 +16,13 @@
 namespace engine {
 
 class ParticleSystem : public Node {
-public:
+  public:
     // `file` relative to the resource root. Null, with a log line naming the
     // file, when it is missing, not XML or has no top-level <dict>. A texture
     // that cannot be loaded falls back to the soft dot (logged).
     static ParticleSystem* create(const std::string& file);
-    static ParticleSystem* createWithConfig(const ParticleConfig& config, const std::string& name = {});
+    static ParticleSystem* createWithConfig(const ParticleConfig& config,
+                                            const std::string& name = {});
 
     ParticleSystem();
     ~ParticleSystem() override;
@@ -67,7 +68,7 @@ public:
     const char* className() const override { return "ParticleSystem"; }
     std::string imageFile() const override { return file_; }
 
-private:
+  private:
     void emit();
     float random11();
 

@@ -17,17 +17,21 @@ namespace {
 constexpr int kMaxSide = 16384;
 }
 
-RenderImage* RenderImage::create(Size size) { return create(size, contentScaleFactor()); }
+RenderImage* RenderImage::create(Size size) {
+    return create(size, contentScaleFactor());
+}
 
 RenderImage* RenderImage::create(Size size, float scale) {
-    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(size.width) || !std::isfinite(size.height)) {
+    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(size.width) ||
+        !std::isfinite(size.height)) {
         log("RenderImage: unusable size %g x %g at scale %g", size.width, size.height, scale);
         return nullptr;
     }
     double w = std::floor(static_cast<double>(size.width) * scale);
     double h = std::floor(static_cast<double>(size.height) * scale);
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
-        log("RenderImage: unusable size %g x %g points at scale %g", size.width, size.height, scale);
+        log("RenderImage: unusable size %g x %g points at scale %g", size.width, size.height,
+            scale);
         return nullptr;
     }
     auto* image = new RenderImage();
@@ -73,8 +77,12 @@ RenderImage::~RenderImage() {
     SDL_FreeSurface(surface_);
 }
 
-int RenderImage::pixelWidth() const { return surface_->w; }
-int RenderImage::pixelHeight() const { return surface_->h; }
+int RenderImage::pixelWidth() const {
+    return surface_->w;
+}
+int RenderImage::pixelHeight() const {
+    return surface_->h;
+}
 
 void RenderImage::clear(Color4 c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

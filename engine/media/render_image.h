@@ -20,7 +20,7 @@ class SdlCanvas;
 class Screen;
 
 class RenderImage : public Ref {
-public:
+  public:
     // `size` in points, `scale` pixels per point (the content scale by
     // default); pixel sizes are rounded down. Null, with a log line, when the
     // picture would be empty, absurdly big or cannot be allocated.
@@ -56,7 +56,7 @@ public:
     // temporary file and a rename. False with a log line on any failure.
     bool save(const std::string& path) const;
 
-private:
+  private:
     RenderImage() = default;
     bool init(int w, int h, float scale);
     void finishDrawing(SdlCanvas& canvas);

@@ -15,7 +15,9 @@ void setResourceRoot(const std::string& dir) {
     while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
 }
 
-const std::string& resourceRoot() { return g_root; }
+const std::string& resourceRoot() {
+    return g_root;
+}
 
 std::string resourcePath(const std::string& name) {
     if (name.empty() || name.front() == '/' || g_root.empty()) return name;
@@ -30,6 +32,8 @@ void setContentScaleFactor(float scale) {
     g_contentScale = scale;
 }
 
-float contentScaleFactor() { return g_contentScale; }
+float contentScaleFactor() {
+    return g_contentScale;
+}
 
 }  // namespace engine

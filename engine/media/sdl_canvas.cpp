@@ -32,12 +32,13 @@ bool warnedBadVertex = false;
 SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
     auto mixByte = [t](Uint8 x, Uint8 y) {
-        return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+        return static_cast<Uint8>(std::lround(static_cast<float>(x) +
+                                              (static_cast<float>(y) - static_cast<float>(x)) * t));
     };
     SDL_Vertex v;
     v.position = {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
-    v.color = {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
-               mixByte(a.color.a, b.color.a)};
+    v.color = {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g),
+               mixByte(a.color.b, b.color.b), mixByte(a.color.a, b.color.a)};
     v.tex_coord = {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
     return v;
 }
@@ -90,9 +91,12 @@ int clipToRows(const SDL_Vertex (&tri)[3], float from, float to, SDL_Vertex* out
 
 SDL_BlendMode toSdlBlend(BlendMode blend) {
     switch (blend) {
-        case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
-        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-        case BlendMode::None: return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha:
+            return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -107,18 +111,21 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const Affine& worldToPixel)
     targetH_ = static_cast<float>(std::max(0, h));
     guard_ = std::max({kMinGuard, targetW_, targetH_});
     SDL_RendererInfo info;
-    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (w > 0 && h > 0) {
         // The target's corners in world points; a pixel's margin keeps the
         // edges' antialiasing.
         const Rect area = worldToPixel.inverse().apply(Rect{-1, -1, w + 2.0f, h + 2.0f});
-        if (std::isfinite(area.minX()) && std::isfinite(area.minY()) && std::isfinite(area.maxX()) &&
-            std::isfinite(area.maxY()))
+        if (std::isfinite(area.minX()) && std::isfinite(area.minY()) &&
+            std::isfinite(area.maxX()) && std::isfinite(area.maxY()))
             setVisibleArea(area);
     }
 }
 
-SdlCanvas::~SdlCanvas() { finish(); }
+SdlCanvas::~SdlCanvas() {
+    finish();
+}
 
 Affine SdlCanvas::screenMapping(const Screen& screen) {
     Vec2 o = screen.worldToFrame({0, 0});
@@ -156,8 +163,10 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
     // The buffers only grow; usedVertices_ / usedIndices_ mark the batch, so
     // a frame does not pay for clearing and re-initialising them.
     const size_t base = usedVertices_, ibase = usedIndices_;
-    if (vertices_.size() < base + static_cast<size_t>(vertexCount)) vertices_.resize((base + vertexCount) * 2);
-    if (indices_.size() < ibase + static_cast<size_t>(indexCount)) indices_.resize((ibase + indexCount) * 2);
+    if (vertices_.size() < base + static_cast<size_t>(vertexCount))
+        vertices_.resize((base + vertexCount) * 2);
+    if (indices_.size() < ibase + static_cast<size_t>(indexCount))
+        indices_.resize((ibase + indexCount) * 2);
     usedVertices_ += static_cast<size_t>(vertexCount);
     usedIndices_ += static_cast<size_t>(indexCount);
     const Affine& m = toPixel_;
@@ -173,15 +182,18 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
         out[i].color = SDL_Color{v.r, v.g, v.b, v.a};
         out[i].tex_coord.x = v.u;
         out[i].tex_coord.y = v.v;
-        inBand &= x >= x0 && x <= x1 && y >= y0 && y <= y1 && v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1;
+        inBand &= x >= x0 && x <= x1 && y >= y0 && y <= y1 && v.u >= 0 && v.u <= 1 && v.v >= 0 &&
+                  v.v <= 1;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
     // Only a draw that is big as a whole can hold a triangle too big for SDL.
-    const double span = software_ && texture ? std::max(texture->pixelWidth(), texture->pixelHeight()) : 0;
-    const bool big = span > 0 && static_cast<double>(maxX - minX) * (maxY - minY) * span > kMaxTexelArea;
+    const double span =
+        software_ && texture ? std::max(texture->pixelWidth(), texture->pixelHeight()) : 0;
+    const bool big =
+        span > 0 && static_cast<double>(maxX - minX) * (maxY - minY) * span > kMaxTexelArea;
     if (!inBand || big) {
         usedVertices_ = base;
         usedIndices_ = ibase;
@@ -191,13 +203,15 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
     }
     int* idx = indices_.data() + ibase;
     for (int i = 0; i < indexCount; ++i) idx[i] = static_cast<int>(base) + indices[i];
-    if (texture && batchNearest_) batchNearest_ = snapToTexels(texture, out, vertexCount, indexCount);
+    if (texture && batchNearest_)
+        batchNearest_ = snapToTexels(texture, out, vertexCount, indexCount);
 }
 
 // A quad shown upright at exactly one texel a pixel looks the same sampled
 // nearest as linear once its corners sit on whole pixels, and costs less to
 // fill; any other draw (turned, scaled, a mesh) keeps the batch linear.
-bool SdlCanvas::snapToTexels(const Texture* texture, SDL_Vertex* q, int vertexCount, int indexCount) {
+bool SdlCanvas::snapToTexels(const Texture* texture, SDL_Vertex* q, int vertexCount,
+                             int indexCount) {
     if (vertexCount != 4 || indexCount != 6) return false;
     constexpr float kSame = 0.01f;
     auto near = [](float a, float b) { return std::fabs(a - b) <= kSame; };
@@ -205,8 +219,10 @@ bool SdlCanvas::snapToTexels(const Texture* texture, SDL_Vertex* q, int vertexCo
     if (!near(q[0].position.y, q[1].position.y) || !near(q[2].position.y, q[3].position.y) ||
         !near(q[0].position.x, q[2].position.x) || !near(q[1].position.x, q[3].position.x))
         return false;
-    const float texelsX = std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) * static_cast<float>(texture->pixelWidth());
-    const float texelsY = std::fabs(q[2].tex_coord.y - q[0].tex_coord.y) * static_cast<float>(texture->pixelHeight());
+    const float texelsX =
+        std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) * static_cast<float>(texture->pixelWidth());
+    const float texelsY =
+        std::fabs(q[2].tex_coord.y - q[0].tex_coord.y) * static_cast<float>(texture->pixelHeight());
     const float x0 = std::round(q[0].position.x), x1 = std::round(q[1].position.x);
     const float y0 = std::round(q[0].position.y), y1 = std::round(q[2].position.y);
     if (!near(texelsX, std::round(texelsX)) || !near(texelsY, std::round(texelsY)) ||
@@ -221,8 +237,8 @@ bool SdlCanvas::snapToTexels(const Texture* texture, SDL_Vertex* q, int vertexCo
     return true;
 }
 
-void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCount, double texelSpan,
-                           const Texture* texture) {
+void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCount,
+                           double texelSpan, const Texture* texture) {
     const float texW = texture ? static_cast<float>(texture->pixelWidth()) : 0;
     const float texH = texture ? static_cast<float>(texture->pixelHeight()) : 0;
     // The transformed vertices sit just past the batch; copy them out, since
@@ -233,15 +249,17 @@ void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCo
         // An upright picture is a quad of two triangles a b c, c b d. It is cut
         // as a rectangle, so that SDL still draws it as one picture: its
         // software renderer gets big textured triangles wrong (and can crash).
-        if (t + 5 < indexCount && indices[t + 3] == indices[t + 2] && indices[t + 4] == indices[t + 1]) {
-            const SDL_Vertex q[4] = {scratch_[indices[t]], scratch_[indices[t + 1]], scratch_[indices[t + 2]],
-                                     scratch_[indices[t + 5]]};
+        if (t + 5 < indexCount && indices[t + 3] == indices[t + 2] &&
+            indices[t + 4] == indices[t + 1]) {
+            const SDL_Vertex q[4] = {scratch_[indices[t]], scratch_[indices[t + 1]],
+                                     scratch_[indices[t + 2]], scratch_[indices[t + 5]]};
             if (addClippedRect(q, texW, texH)) {
                 t += 6;
                 continue;
             }
         }
-        const SDL_Vertex tri[3] = {scratch_[indices[t]], scratch_[indices[t + 1]], scratch_[indices[t + 2]]};
+        const SDL_Vertex tri[3] = {scratch_[indices[t]], scratch_[indices[t + 1]],
+                                   scratch_[indices[t + 2]]};
         addClippedTriangle(tri, texelSpan);
         t += 3;
     }
@@ -249,8 +267,8 @@ void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCo
 
 bool SdlCanvas::usable(const SDL_Vertex* v, int n) {
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i].position.x) || !std::isfinite(v[i].position.y) || !std::isfinite(v[i].tex_coord.x) ||
-            !std::isfinite(v[i].tex_coord.y)) {
+        if (!std::isfinite(v[i].position.x) || !std::isfinite(v[i].position.y) ||
+            !std::isfinite(v[i].tex_coord.x) || !std::isfinite(v[i].tex_coord.y)) {
             if (!warnedBadVertex) {
                 warnedBadVertex = true;
                 log("canvas: dropping triangles with coordinates that are not finite numbers");
@@ -282,13 +300,14 @@ SDL_Vertex* SdlCanvas::append(int vertexCount, int indexCount) {
 bool SdlCanvas::addClippedRect(const SDL_Vertex (&q)[4], float texW, float texH) {
     // q: a b c d with a-b and c-d level, a-c and b-d plumb.
     const SDL_Vertex &a = q[0], &b = q[1], &c = q[2], &d = q[3];
-    if (a.position.y != b.position.y || c.position.y != d.position.y || a.position.x != c.position.x ||
-        b.position.x != d.position.x || a.position.x == b.position.x || a.position.y == c.position.y) {
+    if (a.position.y != b.position.y || c.position.y != d.position.y ||
+        a.position.x != c.position.x || b.position.x != d.position.x ||
+        a.position.x == b.position.x || a.position.y == c.position.y) {
         return false;
     }
     // The texture upright too (u along x, v along y), as SDL wants for its picture path.
-    if (a.tex_coord.y != b.tex_coord.y || c.tex_coord.y != d.tex_coord.y || a.tex_coord.x != c.tex_coord.x ||
-        b.tex_coord.x != d.tex_coord.x) {
+    if (a.tex_coord.y != b.tex_coord.y || c.tex_coord.y != d.tex_coord.y ||
+        a.tex_coord.x != c.tex_coord.x || b.tex_coord.x != d.tex_coord.x) {
         return false;
     }
     if (!usable(q, 4)) return true;
@@ -306,7 +325,8 @@ bool SdlCanvas::addClippedRect(const SDL_Vertex (&q)[4], float texW, float texH)
         v.tex_coord.y = std::clamp(v.tex_coord.y, 0.0f, 1.0f);
         return v;
     };
-    const bool whole = xa == a.position.x && xb == b.position.x && ya == a.position.y && yc == c.position.y;
+    const bool whole =
+        xa == a.position.x && xb == b.position.x && ya == a.position.y && yc == c.position.y;
     SDL_Vertex cut[4] = {a, b, c, d};
     if (!whole) {
         cut[0] = at(xa, ya);
@@ -364,8 +384,8 @@ void SdlCanvas::addClippedTriangle(const SDL_Vertex (&tri)[3], double texelSpan)
     for (int i = 1; i + 1 < n; ++i) addPiece(a[0], a[i], a[i + 1], texelSpan, 0);
 }
 
-void SdlCanvas::addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, double texelSpan,
-                         int depth) {
+void SdlCanvas::addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r,
+                         double texelSpan, int depth) {
     if (texelSpan > 0 && depth < kMaxSplitDepth) {
         float minX = std::min({p.position.x, q.position.x, r.position.x});
         float maxX = std::max({p.position.x, q.position.x, r.position.x});
@@ -423,28 +443,32 @@ void SdlCanvas::flush() {
         }
     }
     if (!bands) {
-        SDL_SetRenderDrawBlendMode(renderer_, toSdlBlend(batchBlend_));  // plain colour uses the draw mode
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   toSdlBlend(batchBlend_));  // plain colour uses the draw mode
         send(nullptr, vertices_.data(), usedVertices_, indices_.data(), usedIndices_);
     } else if (bands->size() == 1) {
-        send(bands->front().texture, vertices_.data(), usedVertices_, indices_.data(), usedIndices_);
+        send(bands->front().texture, vertices_.data(), usedVertices_, indices_.data(),
+             usedIndices_);
     } else {
         for (const TextureBand& band : *bands) {
             cutToBand(band);
             if (!bandIndices_.empty())
-                send(band.texture, bandVertices_.data(), bandVertices_.size(), bandIndices_.data(), bandIndices_.size());
+                send(band.texture, bandVertices_.data(), bandVertices_.size(), bandIndices_.data(),
+                     bandIndices_.size());
         }
     }
     usedVertices_ = usedIndices_ = 0;
 }
 
-void SdlCanvas::send(SDL_Texture* tex, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
-                     size_t indexCount) {
+void SdlCanvas::send(SDL_Texture* tex, const SDL_Vertex* vertices, size_t vertexCount,
+                     const int* indices, size_t indexCount) {
     if (tex) {
         SDL_SetTextureBlendMode(tex, toSdlBlend(batchBlend_));
         // Setting the mode makes SDL send everything queued so far; only a
         // change is worth that.
         SDL_ScaleMode want = batchNearest_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, now;
-        if (SDL_GetTextureScaleMode(tex, &now) != 0 || now != want) SDL_SetTextureScaleMode(tex, want);
+        if (SDL_GetTextureScaleMode(tex, &now) != 0 || now != want)
+            SDL_SetTextureScaleMode(tex, want);
     }
     if (SDL_RenderGeometry(renderer_, tex, vertices, static_cast<int>(vertexCount), indices,
                            static_cast<int>(indexCount)) != 0) {
@@ -480,7 +504,8 @@ void SdlCanvas::cutToBand(const TextureBand& band) {
         }
     };
     for (size_t t = 0; t + 2 < usedIndices_; t += 3) {
-        const SDL_Vertex tri[3] = {vertices_[indices_[t]], vertices_[indices_[t + 1]], vertices_[indices_[t + 2]]};
+        const SDL_Vertex tri[3] = {vertices_[indices_[t]], vertices_[indices_[t + 1]],
+                                   vertices_[indices_[t + 2]]};
         const float lo = std::min({tri[0].tex_coord.y, tri[1].tex_coord.y, tri[2].tex_coord.y});
         const float hi = std::max({tri[0].tex_coord.y, tri[1].tex_coord.y, tri[2].tex_coord.y});
         if (lo == hi) {  // level in v: exactly one band (or none) holds it
@@ -499,14 +524,18 @@ void SdlCanvas::cutToBand(const TextureBand& band) {
 }
 
 void SdlCanvas::applyClip() {
-    if (clips_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
-    else SDL_RenderSetClipRect(renderer_, &clips_.back());
+    if (clips_.empty())
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    else
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
 }
 
 void SdlCanvas::pushClip(Rect world) {
     flush();
-    Vec2 corners[4] = {{world.minX(), world.minY()}, {world.maxX(), world.minY()},
-                       {world.minX(), world.maxY()}, {world.maxX(), world.maxY()}};
+    Vec2 corners[4] = {{world.minX(), world.minY()},
+                       {world.maxX(), world.minY()},
+                       {world.minX(), world.maxY()},
+                       {world.maxX(), world.maxY()}};
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (Vec2 c : corners) {
         Vec2 p = toPixel_.apply(c);

@@ -23,7 +23,7 @@ namespace engine {
 class Screen;
 
 class SdlCanvas : public Canvas {
-public:
+  public:
     // `worldToPixel` maps world points (y up) to the target's pixels (y down).
     SdlCanvas(SDL_Renderer* renderer, const Affine& worldToPixel);
     ~SdlCanvas() override;
@@ -48,14 +48,15 @@ public:
     int geometryCalls() const { return geometryCalls_; }
     int triangles() const { return triangles_; }
 
-private:
+  private:
     void flush();
     // One SDL_RenderGeometry call with the batch's blend and sampling.
-    void send(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
-              size_t indexCount);
+    void send(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount,
+              const int* indices, size_t indexCount);
     // The batch's part in one band of a picture, into bandVertices_ / bandIndices_.
     void cutToBand(const TextureBand& band);
-    static bool snapToTexels(const Texture* texture, SDL_Vertex* quad, int vertexCount, int indexCount);
+    static bool snapToTexels(const Texture* texture, SDL_Vertex* quad, int vertexCount,
+                             int indexCount);
     void applyClip();
     // The slow path for a draw reaching far past the target: its vertices
     // (already converted, just past the batch) are clipped triangle by triangle.
@@ -67,7 +68,8 @@ private:
     void addClippedTriangle(const SDL_Vertex (&triangle)[3], double texelSpan);
     // One triangle into the batch, split first while SDL's software renderer
     // could not draw it.
-    void addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, double texelSpan, int depth);
+    void addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, double texelSpan,
+                  int depth);
     // False (and logged once) for coordinates that are not finite, or all
     // of them off the target.
     bool usable(const SDL_Vertex* vertices, int count);

@@ -7,9 +7,13 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchor({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchor({0.5f, 0.5f});
+}
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& file) {
     SpriteFrame* frame = SpriteFrame::create(file);
@@ -108,7 +112,8 @@ void Sprite::draw(DrawContext& ctx) {
     // A picture with no see-through texel, shown unfaded, covers what is
     // behind it anyway: blending it would only cost fill.
     BlendMode blend = blend_;
-    if (blend == BlendMode::Alpha && a == 255 && frame_->texture()->isOpaque()) blend = BlendMode::None;
+    if (blend == BlendMode::Alpha && a == 255 && frame_->texture()->isOpaque())
+        blend = BlendMode::None;
     ctx.canvas.drawTriangles(frame_->texture(), blend, v, 4, kQuad, 6);
 }
 

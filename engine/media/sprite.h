@@ -12,7 +12,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     // Null, with a log line naming the file, when the picture cannot be loaded.
     static Sprite* create(const std::string& file);
     static Sprite* createWithFrame(SpriteFrame* frame);
@@ -55,7 +55,7 @@ public:
     // The current picture's file name ("" when it has none).
     std::string imageFile() const override;
 
-private:
+  private:
     RefPtr<SpriteFrame> frame_;
     bool flipX_ = false;
     bool flipY_ = false;

@@ -31,7 +31,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, Rect rect) {
     f->texture_ = texture;
     f->rect_ = Rect{x0, y0, x1 - x0, y1 - y0};
     if (full.width > 0 && full.height > 0) {
-        f->uv_ = Rect{x0 / full.width, y0 / full.height, (x1 - x0) / full.width, (y1 - y0) / full.height};
+        f->uv_ = Rect{x0 / full.width, y0 / full.height, (x1 - x0) / full.width,
+                      (y1 - y0) / full.height};
     }
     f->autorelease();
     return f;

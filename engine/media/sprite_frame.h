@@ -11,7 +11,7 @@
 namespace engine {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // The whole picture, through the texture cache; null (logged) when the
     // picture cannot be loaded.
     static SpriteFrame* create(const std::string& file);
@@ -27,7 +27,7 @@ public:
     // ask for it every frame).
     Rect uvRect() const { return uv_; }
 
-private:
+  private:
     SpriteFrame() = default;
     RefPtr<Texture> texture_;
     Rect rect_;

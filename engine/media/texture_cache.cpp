@@ -35,7 +35,9 @@ ImageTexture* TextureCache::find(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
-void TextureCache::remove(const std::string& file) { textures_.erase(file); }
+void TextureCache::remove(const std::string& file) {
+    textures_.erase(file);
+}
 
 void TextureCache::remove(Texture* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
@@ -48,18 +50,24 @@ void TextureCache::remove(Texture* texture) {
 
 void TextureCache::removeUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.texture->referenceCount() == 1) it = textures_.erase(it);
-        else ++it;
+        if (it->second.texture->referenceCount() == 1)
+            it = textures_.erase(it);
+        else
+            ++it;
     }
 }
 
 void TextureCache::removeUnusedLoadedBefore(long frame) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.texture->referenceCount() == 1 && it->second.loadedInFrame < frame) it = textures_.erase(it);
-        else ++it;
+        if (it->second.texture->referenceCount() == 1 && it->second.loadedInFrame < frame)
+            it = textures_.erase(it);
+        else
+            ++it;
     }
 }
 
-void TextureCache::purge() { textures_.clear(); }
+void TextureCache::purge() {
+    textures_.clear();
+}
 
 }  // namespace engine

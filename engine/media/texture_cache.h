@@ -14,7 +14,7 @@
 namespace engine {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& shared();
 
     // The picture for `file`, loading it on first use. A file that is
@@ -35,7 +35,7 @@ public:
     void purge();
     size_t count() const { return textures_.size(); }
 
-private:
+  private:
     struct Entry {
         RefPtr<ImageTexture> texture;
         long loadedInFrame = 0;  // the director's frameCount() then

@@ -7,7 +7,10 @@
 namespace engine {
 
 FadeTransition::FadeTransition(Scene* outgoing, Scene* incoming, float duration, Color3 through)
-    : outgoing_(outgoing), incoming_(incoming), duration_(duration > 0 ? duration : 0), color_(through) {}
+    : outgoing_(outgoing),
+      incoming_(incoming),
+      duration_(duration > 0 ? duration : 0),
+      color_(through) {}
 
 FadeTransition::~FadeTransition() = default;
 
@@ -16,7 +19,9 @@ bool FadeTransition::advance(float dt) {
     return isDone();
 }
 
-float FadeTransition::progress() const { return duration_ > 0 ? elapsed_ / duration_ : 1.0f; }
+float FadeTransition::progress() const {
+    return duration_ > 0 ? elapsed_ / duration_ : 1.0f;
+}
 
 uint8_t FadeTransition::overlayAlpha() const {
     float p = progress();

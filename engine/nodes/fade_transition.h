@@ -12,7 +12,7 @@ namespace engine {
 class Scene;
 
 class FadeTransition {
-public:
+  public:
     // Retains both scenes. duration in seconds (> 0).
     FadeTransition(Scene* outgoing, Scene* incoming, float duration, Color3 through);
     ~FadeTransition();
@@ -33,7 +33,7 @@ public:
     // The visible scene and the overlay over the given world rectangle.
     void draw(Canvas& canvas, Rect world) const;
 
-private:
+  private:
     RefPtr<Scene> outgoing_;
     RefPtr<Scene> incoming_;
     float duration_;

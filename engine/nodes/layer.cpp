@@ -8,7 +8,9 @@ namespace engine {
 
 // ---- Layer -----------------------------------------------------------------
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
 
 Layer::Layer() = default;
 
@@ -57,8 +59,10 @@ void Layer::unregisterAccelerometer() {
 void Layer::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
     if (!isOnStage()) return;
-    if (enabled) registerTouch();
-    else unregisterTouch();
+    if (enabled)
+        registerTouch();
+    else
+        unregisterTouch();
 }
 
 void Layer::setTouchPriority(int priority) {
@@ -82,8 +86,10 @@ void Layer::setSwallowsTouches(bool swallows) {
 void Layer::setAccelerometerEnabled(bool enabled) {
     accelerometerEnabled_ = enabled;
     if (!isOnStage()) return;
-    if (enabled) registerAccelerometer();
-    else unregisterAccelerometer();
+    if (enabled)
+        registerAccelerometer();
+    else
+        unregisterAccelerometer();
 }
 
 void Layer::enter() {
@@ -102,13 +108,17 @@ void Layer::exit() {
 
 // ---- ColorLayer ------------------------------------------------------------
 
-ColorLayer* ColorLayer::create(Color4 color) { return createAutoreleased<ColorLayer>(color); }
+ColorLayer* ColorLayer::create(Color4 color) {
+    return createAutoreleased<ColorLayer>(color);
+}
 
 ColorLayer* ColorLayer::create(Color4 color, float width, float height) {
     return createAutoreleased<ColorLayer>(color, width, height);
 }
 
-bool ColorLayer::init() { return init(Color4{0, 0, 0, 0}); }
+bool ColorLayer::init() {
+    return init(Color4{0, 0, 0, 0});
+}
 
 bool ColorLayer::init(Color4 color) {
     Size size = Director::shared().winSize();
@@ -130,7 +140,9 @@ void ColorLayer::draw(DrawContext& ctx) {
 
 // ---- Scene -----------------------------------------------------------------
 
-Scene* Scene::create() { return createAutoreleased<Scene>(); }
+Scene* Scene::create() {
+    return createAutoreleased<Scene>();
+}
 
 bool Scene::init() {
     setAnchor({0.5f, 0.5f});

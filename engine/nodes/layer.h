@@ -10,7 +10,7 @@
 namespace engine {
 
 class Layer : public Node, public TouchHandler, public AccelerationHandler {
-public:
+  public:
     static Layer* create();
     Layer();
     ~Layer() override;
@@ -44,7 +44,7 @@ public:
     void exit() override;
     const char* className() const override { return "Layer"; }
 
-private:
+  private:
     void registerTouch();
     void unregisterTouch();
     void registerAccelerometer();
@@ -60,7 +60,7 @@ private:
 
 // A layer filled with one colour; the colour's alpha is the layer's opacity.
 class ColorLayer : public Layer {
-public:
+  public:
     static ColorLayer* create(Color4 color);
     static ColorLayer* create(Color4 color, float width, float height);
     bool init() override;
@@ -73,13 +73,13 @@ public:
     void draw(DrawContext& ctx) override;
     const char* className() const override { return "ColorLayer"; }
 
-private:
+  private:
     BlendMode blend_ = BlendMode::Alpha;
 };
 
 // The root of what is on screen. Content size = the win size, as layers.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
     const char* className() const override { return "Scene"; }

@@ -22,7 +22,7 @@ std::vector<Node*>& walkBuffer() {
 }
 
 class ChildWalk {
-public:
+  public:
     explicit ChildWalk(const RefVector<Node>& children) : base_(walkBuffer().size()) {
         auto& buffer = walkBuffer();
         for (Node* child : children) {
@@ -46,7 +46,7 @@ public:
     std::size_t size() const { return count_; }
     Node* operator[](std::size_t i) const { return walkBuffer()[base_ + i]; }
 
-private:
+  private:
     std::size_t base_;
     std::size_t count_;
 };
@@ -98,7 +98,9 @@ void Node::snapshotForDrawWalks() {
     }
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 Node::Node() {
     Director& director = Director::shared();
@@ -170,8 +172,8 @@ void Node::detachChild(Node* child, bool cleanup) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) {
-        reportMisuse("Node::removeChild: %s is not a child of %s", child ? child->className() : "null",
-                     className());
+        reportMisuse("Node::removeChild: %s is not a child of %s",
+                     child ? child->className() : "null", className());
         return;
     }
     detachChild(child, cleanup);
@@ -200,8 +202,8 @@ void Node::removeAllChildren(bool cleanup) {
 
 void Node::reorderChild(Node* child, int z) {
     if (!child || child->parent_ != this) {
-        reportMisuse("Node::reorderChild: %s is not a child of %s", child ? child->className() : "null",
-                     className());
+        reportMisuse("Node::reorderChild: %s is not a child of %s",
+                     child ? child->className() : "null", className());
         return;
     }
     child->retain();
@@ -283,13 +285,21 @@ Rect Node::boundingBox() const {
     return parentTransform().apply(Rect{Vec2{}, contentSize_});
 }
 
-Vec2 Node::toWorldSpace(Vec2 nodePoint) const { return worldTransform().apply(nodePoint); }
+Vec2 Node::toWorldSpace(Vec2 nodePoint) const {
+    return worldTransform().apply(nodePoint);
+}
 
-Vec2 Node::toNodeSpace(Vec2 worldPoint) const { return worldTransform().inverse().apply(worldPoint); }
+Vec2 Node::toNodeSpace(Vec2 worldPoint) const {
+    return worldTransform().inverse().apply(worldPoint);
+}
 
-Vec2 Node::toWorldSpaceAnchored(Vec2 nodePoint) const { return toWorldSpace(nodePoint + anchorInPoints()); }
+Vec2 Node::toWorldSpaceAnchored(Vec2 nodePoint) const {
+    return toWorldSpace(nodePoint + anchorInPoints());
+}
 
-Vec2 Node::toNodeSpaceAnchored(Vec2 worldPoint) const { return toNodeSpace(worldPoint) - anchorInPoints(); }
+Vec2 Node::toNodeSpaceAnchored(Vec2 worldPoint) const {
+    return toNodeSpace(worldPoint) - anchorInPoints();
+}
 
 // ---- Opacity and colour ----------------------------------------------------
 
@@ -432,10 +442,14 @@ Action* Node::actionByTag(int tag) const {
 }
 
 int Node::runningActionCount() const {
-    return actionManager_ ? static_cast<int>(actionManager_->runningActionCount(const_cast<Node*>(this))) : 0;
+    return actionManager_
+               ? static_cast<int>(actionManager_->runningActionCount(const_cast<Node*>(this)))
+               : 0;
 }
 
-void Node::setActionManager(ActionManager* manager) { actionManager_ = manager; }
+void Node::setActionManager(ActionManager* manager) {
+    actionManager_ = manager;
+}
 
 // ---- Timers ----------------------------------------------------------------
 
@@ -448,7 +462,8 @@ void Node::unscheduleUpdate() {
     if (scheduler_) scheduler_->unscheduleUpdate(this);
 }
 
-void Node::scheduleTimer(TimerKey key, TimerCallback fn, float interval, unsigned repeat, float delay) {
+void Node::scheduleTimer(TimerKey key, TimerCallback fn, float interval, unsigned repeat,
+                         float delay) {
     if (!scheduler_) return;
     scheduler_->schedule(this, key, std::move(fn), interval, repeat, delay, !onStage_);
 }
@@ -463,8 +478,10 @@ void Node::unscheduleAll() {
 
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == scheduler_.get()) return;
-    if (scheduler_ && scheduler) scheduler_->moveTarget(this, *scheduler);
-    else if (scheduler_) scheduler_->unscheduleAllForTarget(this);
+    if (scheduler_ && scheduler)
+        scheduler_->moveTarget(this, *scheduler);
+    else if (scheduler_)
+        scheduler_->unscheduleAllForTarget(this);
     scheduler_ = scheduler;
 }
 

@@ -19,7 +19,7 @@ struct AnimationFrame;
 constexpr int kNoTag = -1;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create();
     Node();
     ~Node() override;
@@ -54,7 +54,9 @@ public:
     // 0..1 of the content size; default (0, 0) for a Node.
     Vec2 anchor() const { return anchor_; }
     void setAnchor(Vec2 a);
-    Vec2 anchorInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 anchorInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
     Size contentSize() const { return contentSize_; }
     virtual void setContentSize(Size s);
     float scaleX() const { return scaleX_; }
@@ -155,8 +157,9 @@ public:
     void schedule(void (T::*method)(float), float interval = 0, unsigned repeat = kRepeatForever,
                   float delay = 0) {
         T* self = static_cast<T*>(this);
-        scheduleTimer(TimerKey::of(method), [self, method](float dt) { (self->*method)(dt); },
-                      interval, repeat, delay);
+        scheduleTimer(
+            TimerKey::of(method), [self, method](float dt) { (self->*method)(dt); }, interval,
+            repeat, delay);
     }
     template <class T>
     void scheduleOnce(void (T::*method)(float), float delay) {
@@ -171,7 +174,8 @@ public:
         return scheduler_ && scheduler_->isScheduled(this, TimerKey::of(method));
     }
     // Any callable under a key of the caller's choosing.
-    void scheduleTimer(TimerKey key, TimerCallback fn, float interval, unsigned repeat, float delay);
+    void scheduleTimer(TimerKey key, TimerCallback fn, float interval, unsigned repeat,
+                       float delay);
     void unscheduleTimer(TimerKey key);
     // Updates and timers of this node (not its children).
     void unscheduleAll();
@@ -207,12 +211,12 @@ public:
     virtual std::string imageFile() const { return {}; }
     virtual std::string text() const { return {}; }
 
-protected:
+  protected:
     void markTransformDirty() { transformDirty_ = true; }
     void updateDisplayedOpacity(uint8_t parentOpacity);
     void updateDisplayedColor(Color3 parentColor);
 
-private:
+  private:
     // Runs `step` on each child, over a copy of the list, skipping any that
     // an earlier step took away.
     void forEachOwnChild(void (Node::*step)());

@@ -27,12 +27,12 @@ struct WindowOptions {
     Size frameSize{1024, 768};  // pixels; ignored when fullscreen
     bool fullscreen = false;
     std::string title = "Fire Crew";
-    bool vsync = true;  // false: the platform paces itself to 60 frames a second
+    bool vsync = true;       // false: the platform paces itself to 60 frames a second
     bool resizable = false;  // the window follows its host's size (a browser page)
 };
 
 class Platform {
-public:
+  public:
     // No display, no SDL video: input comes only from the harness or a
     // script, and nothing is drawn until screenshot() asks for a picture.
     // Sizes below 1 pixel fall back to 1024 x 768 with a log line.

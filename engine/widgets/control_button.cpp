@@ -51,7 +51,9 @@ void ControlButton::setPreferredSize(Size size) {
     layout();
 }
 
-Size ControlButton::preferredSize() const { return background_->preferredSize(); }
+Size ControlButton::preferredSize() const {
+    return background_->preferredSize();
+}
 
 void ControlButton::setOpacity(uint8_t opacity) {
     Node::setOpacity(opacity);
@@ -168,7 +170,11 @@ void ControlButton::touchCancelled(Touch* touch) {
     highlighted_ = false;
 }
 
-std::string ControlButton::imageFile() const { return background_->imageFile(); }
-std::string ControlButton::text() const { return title_ ? title_->text() : std::string(); }
+std::string ControlButton::imageFile() const {
+    return background_->imageFile();
+}
+std::string ControlButton::text() const {
+    return title_ ? title_->text() : std::string();
+}
 
 }  // namespace engine

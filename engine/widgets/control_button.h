@@ -23,7 +23,7 @@ constexpr int kControlButtonTouchPriority = 0;
 // the button's box and, for a button inside a scroll view, in the view's
 // visible rectangle.
 class ControlButton : public Node, public TouchHandler {
-public:
+  public:
     using Callback = std::function<void(Ref* sender, ControlEvent event)>;
 
     // Null when `background` is null. The content size is the background's;
@@ -35,15 +35,17 @@ public:
     // Called on touch up inside.
     template <class T>
     void setTouchUpInside(T* target, void (T::*method)(Ref*, ControlEvent)) {
-        onUpInside_ = target && method ? Callback([target, method](Ref* s, ControlEvent e) {
-            (target->*method)(s, e);
-        }) : Callback();
+        onUpInside_ =
+            target && method
+                ? Callback([target, method](Ref* s, ControlEvent e) { (target->*method)(s, e); })
+                : Callback();
     }
     template <class T>
     void setTouchUpInside(T* target, void (T::*method)(Ref*)) {
-        onUpInside_ = target && method
-                          ? Callback([target, method](Ref* s, ControlEvent) { (target->*method)(s); })
-                          : Callback();
+        onUpInside_ =
+            target && method
+                ? Callback([target, method](Ref* s, ControlEvent) { (target->*method)(s); })
+                : Callback();
     }
     void setTouchUpInside(Callback callback) { onUpInside_ = std::move(callback); }
 
@@ -78,7 +80,7 @@ public:
     std::string imageFile() const override;
     std::string text() const override;
 
-private:
+  private:
     bool isInside(Vec2 world) const;
     bool shownOnScreen() const;
     void layout();

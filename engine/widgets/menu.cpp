@@ -2,13 +2,17 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createAutoreleased<Menu>(); }
+Menu* Menu::create() {
+    return createAutoreleased<Menu>();
+}
 
 Menu* Menu::create(const std::vector<MenuItem*>& items) {
     return createAutoreleased<Menu>(items);
 }
 
-bool Menu::init() { return init(std::vector<MenuItem*>{}); }
+bool Menu::init() {
+    return init(std::vector<MenuItem*>{});
+}
 
 bool Menu::init(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;

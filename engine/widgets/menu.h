@@ -17,7 +17,7 @@ constexpr int kMenuTouchPriority = -128;
 // visible menu. Position (0, 0) by default, so items are placed in the
 // parent's coordinates. One finger at a time.
 class Menu : public Layer {
-public:
+  public:
     static Menu* create();
     // Null items are skipped.
     static Menu* create(const std::vector<MenuItem*>& items);
@@ -50,7 +50,7 @@ public:
     void exit() override;
     const char* className() const override { return "Menu"; }
 
-private:
+  private:
     // The topmost enabled, visible item under the world point, or null.
     MenuItem* itemAt(Vec2 world) const;
     bool shownOnScreen() const;

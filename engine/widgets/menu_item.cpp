@@ -25,7 +25,9 @@ T* build(Fn&& init) {
 
 // ---- MenuItem -------------------------------------------------------------
 
-MenuItem* MenuItem::create() { return createAutoreleased<MenuItem>(); }
+MenuItem* MenuItem::create() {
+    return createAutoreleased<MenuItem>();
+}
 
 bool MenuItem::init() {
     setAnchor({0.5f, 0.5f});
@@ -99,8 +101,12 @@ void MenuItemImage::setNormalImage(Node* image) {
     setContentSize(image->contentSize());
 }
 
-void MenuItemImage::setSelectedImage(Node* image) { replace(selectedImage_, image, kSelectedTag); }
-void MenuItemImage::setDisabledImage(Node* image) { replace(disabled_, image, kDisabledTag); }
+void MenuItemImage::setSelectedImage(Node* image) {
+    replace(selectedImage_, image, kSelectedTag);
+}
+void MenuItemImage::setDisabledImage(Node* image) {
+    replace(disabled_, image, kDisabledTag);
+}
 
 Node* MenuItemImage::currentImage() const {
     if (!isEnabled() && disabled_) return disabled_;

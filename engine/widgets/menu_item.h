@@ -12,7 +12,7 @@
 namespace engine {
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
 
     static MenuItem* create();
@@ -42,7 +42,7 @@ public:
 
     const char* className() const override { return "MenuItem"; }
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
@@ -52,12 +52,11 @@ private:
 // while pressed, disabled. Missing selected or disabled images fall back to
 // the normal one.
 class MenuItemImage : public MenuItem {
-public:
+  public:
     // Null when `normal` is null.
     static MenuItemImage* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr);
     template <class T>
-    static MenuItemImage* create(Node* normal, Node* selected, T* target,
-                                 void (T::*method)(Ref*)) {
+    static MenuItemImage* create(Node* normal, Node* selected, T* target, void (T::*method)(Ref*)) {
         MenuItemImage* item = create(normal, selected, nullptr);
         if (item) item->setCallback(target, method);
         return item;
@@ -96,7 +95,7 @@ public:
     // The picture of the image on show, so a button is found by its file.
     std::string imageFile() const override;
 
-private:
+  private:
     void replace(Node*& slot, Node* image, int tag);
     void updateShown();
 
@@ -108,7 +107,7 @@ private:
 // Shows one of its sub-items at a time; each activation moves to the next
 // (wrapping) before the callback runs.
 class MenuItemToggle : public MenuItem {
-public:
+  public:
     // Null items are skipped; null when none is left.
     static MenuItemToggle* create(const std::vector<MenuItem*>& items);
     template <class T>
@@ -135,7 +134,7 @@ public:
     const char* className() const override { return "MenuItemToggle"; }
     std::string imageFile() const override;
 
-private:
+  private:
     RefVector<MenuItem> items_;
     int index_ = -1;
 };

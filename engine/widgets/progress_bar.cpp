@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
+float clamp01(float v) {
+    return v >= 0 ? std::min(v, 1.0f) : 0.0f;
+}
 }  // namespace
 
 ProgressBar* ProgressBar::create(Sprite* sprite) {
@@ -26,8 +28,12 @@ bool ProgressBar::init(Sprite* sprite) {
     return true;
 }
 
-void ProgressBar::setMidpoint(Vec2 m) { midpoint_ = {clamp01(m.x), clamp01(m.y)}; }
-void ProgressBar::setBarChangeRate(Vec2 r) { rate_ = {clamp01(r.x), clamp01(r.y)}; }
+void ProgressBar::setMidpoint(Vec2 m) {
+    midpoint_ = {clamp01(m.x), clamp01(m.y)};
+}
+void ProgressBar::setBarChangeRate(Vec2 r) {
+    rate_ = {clamp01(r.x), clamp01(r.y)};
+}
 
 void ProgressBar::setPercentage(float percent) {
     percentage_ = percent >= 0 ? std::min(percent, 100.0f) : 0.0f;
@@ -40,10 +46,22 @@ Rect ProgressBar::shownFraction() const {
     Vec2 lo = midpoint_ - half;
     Vec2 hi = midpoint_ + half;
     // Near an edge the part slides inwards instead of being cut off.
-    if (lo.x < 0) { hi.x -= lo.x; lo.x = 0; }
-    if (hi.x > 1) { lo.x -= hi.x - 1; hi.x = 1; }
-    if (lo.y < 0) { hi.y -= lo.y; lo.y = 0; }
-    if (hi.y > 1) { lo.y -= hi.y - 1; hi.y = 1; }
+    if (lo.x < 0) {
+        hi.x -= lo.x;
+        lo.x = 0;
+    }
+    if (hi.x > 1) {
+        lo.x -= hi.x - 1;
+        hi.x = 1;
+    }
+    if (lo.y < 0) {
+        hi.y -= lo.y;
+        lo.y = 0;
+    }
+    if (hi.y > 1) {
+        lo.y -= hi.y - 1;
+        hi.y = 1;
+    }
     lo = {clamp01(lo.x), clamp01(lo.y)};
     hi = {clamp01(hi.x), clamp01(hi.y)};
     return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};

@@ -11,7 +11,7 @@ namespace engine {
 enum class ProgressBarType { Bar };
 
 class ProgressBar : public Node, public ProgressTarget {
-public:
+  public:
     // Null when `sprite` is null. The bar takes the sprite's size; the
     // sprite's own position and anchor are not used.
     static ProgressBar* create(Sprite* sprite);
@@ -37,9 +37,11 @@ public:
 
     void draw(DrawContext& ctx) override;
     const char* className() const override { return "ProgressBar"; }
-    std::string imageFile() const override { return sprite_ ? sprite_->imageFile() : std::string(); }
+    std::string imageFile() const override {
+        return sprite_ ? sprite_->imageFile() : std::string();
+    }
 
-private:
+  private:
     // The shown part as 0..1 fractions of the sprite.
     Rect shownFraction() const;
 

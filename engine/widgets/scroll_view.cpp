@@ -17,7 +17,9 @@ ScrollView* ScrollView::create(Size viewSize, Node* container) {
     return v;
 }
 
-bool ScrollView::init() { return initWithViewSize(Size{200, 200}, nullptr); }
+bool ScrollView::init() {
+    return initWithViewSize(Size{200, 200}, nullptr);
+}
 
 bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
     if (!Layer::init()) return false;
@@ -63,9 +65,13 @@ void ScrollView::setContentSize(Size size) {
     updateInset();
 }
 
-Size ScrollView::containerSize() const { return container_ ? container_->contentSize() : Size{}; }
+Size ScrollView::containerSize() const {
+    return container_ ? container_->contentSize() : Size{};
+}
 
-Vec2 ScrollView::contentOffset() const { return container_ ? container_->position() : Vec2{}; }
+Vec2 ScrollView::contentOffset() const {
+    return container_ ? container_->position() : Vec2{};
+}
 
 Vec2 ScrollView::maxContainerOffset() const {
     Vec2 hi{0, 0};
@@ -137,7 +143,9 @@ Rect ScrollView::viewRectInWorld() const {
     return worldTransform().apply(Rect{{0, 0}, viewSize_});
 }
 
-bool ScrollView::viewRectContains(Vec2 world) const { return viewRectInWorld().contains(world); }
+bool ScrollView::viewRectContains(Vec2 world) const {
+    return viewRectInWorld().contains(world);
+}
 
 void ScrollView::startUpdates() {
     if (updating_) return;
@@ -183,10 +191,17 @@ void ScrollView::touchMoved(Touch* touch) {
     touchPoint_ = point;
     if (!viewRectContains(touch->location())) return;
     switch (direction_) {
-        case ScrollDirection::Horizontal: step.y = 0; break;
-        case ScrollDirection::Vertical: step.x = 0; break;
-        case ScrollDirection::None: step = {}; break;
-        case ScrollDirection::Both: break;
+        case ScrollDirection::Horizontal:
+            step.y = 0;
+            break;
+        case ScrollDirection::Vertical:
+            step.x = 0;
+            break;
+        case ScrollDirection::None:
+            step = {};
+            break;
+        case ScrollDirection::Both:
+            break;
     }
     Vec2 wanted = contentOffset() + step;
     Vec2 lo = bounceable_ ? minInset_ : minContainerOffset();

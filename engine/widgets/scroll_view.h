@@ -15,7 +15,7 @@ class ScrollView;
 enum class ScrollDirection { None, Horizontal, Vertical, Both };
 
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     // The container moved (dragging, sliding or animating).
     virtual void scrollViewDidScroll(ScrollView* /*view*/) {}
@@ -29,7 +29,7 @@ public:
 constexpr int kScrollViewTouchPriority = -128;
 
 class ScrollView : public Layer {
-public:
+  public:
     // A null container gets an empty node made for it.
     static ScrollView* create(Size viewSize, Node* container = nullptr);
     using Layer::init;
@@ -95,7 +95,7 @@ public:
     static constexpr float kDecelerationRate = 0.95f;
     static constexpr float kStopSpeed = 1.0f;
 
-protected:
+  protected:
     // Reachable from subclasses that refine the touch handling. The touches
     // being tracked (at most two; only a single finger drags).
     std::vector<Touch*>& trackedTouches() { return touches_; }
@@ -108,7 +108,7 @@ protected:
     Vec2 minInset_;
     Vec2 maxInset_;
 
-private:
+  private:
     Rect viewRectInWorld() const;
     Vec2 clampTo(Vec2 offset, Vec2 lo, Vec2 hi) const;
     void placeContainer(Vec2 offset);
@@ -123,8 +123,8 @@ private:
     ScrollViewDelegate* delegate_ = nullptr;
 
     bool dragging_ = false;
-    Vec2 touchPoint_;       // last finger point, in the view's space
-    Vec2 scrollDistance_;   // last drag step, points per 1/60 s
+    Vec2 touchPoint_;      // last finger point, in the view's space
+    Vec2 scrollDistance_;  // last drag step, points per 1/60 s
     bool decelerating_ = false;
     bool animating_ = false;
     Vec2 animFrom_;

@@ -35,22 +35,30 @@ std::string DesktopHost::resolveStorageDir(const std::string& option) {
     return ".";
 }
 
-void DesktopHost::requestAds() { hostEvent("requestAds"); }
+void DesktopHost::requestAds() {
+    hostEvent("requestAds");
+}
 void DesktopHost::setAdsVisibility(bool visible) {
     hostEvent("setAdsVisibility", "visible", visible);
 }
 void DesktopHost::requestInterstitialAds(int type) {
     hostEvent("requestInterstitialAds", "type", static_cast<double>(type));
 }
-void DesktopHost::showMoreGame() { hostEvent("showMoreGame"); }
-void DesktopHost::newsBlast() { hostEvent("newsBlast"); }
+void DesktopHost::showMoreGame() {
+    hostEvent("showMoreGame");
+}
+void DesktopHost::newsBlast() {
+    hostEvent("newsBlast");
+}
 
 void DesktopHost::endSession() {
     hostEvent("endSession");
     engine::Director::shared().end();
 }
 
-std::string DesktopHost::getSdCardPath() { return storageDir_; }
+std::string DesktopHost::getSdCardPath() {
+    return storageDir_;
+}
 
 void DesktopHost::refreshDCIM(const std::string& path) {
     hostEvent("refreshDCIM", "path", path);

@@ -15,7 +15,7 @@ struct DesktopHostOptions {
 };
 
 class DesktopHost : public HostServices {
-public:
+  public:
     explicit DesktopHost(DesktopHostOptions options);
 
     void requestAds() override;
@@ -35,7 +35,7 @@ public:
     // The storage folder the options and the environment lead to.
     static std::string resolveStorageDir(const std::string& option);
 
-private:
+  private:
     std::string storageDir_;
 };
 

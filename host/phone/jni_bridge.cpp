@@ -15,7 +15,9 @@ jobject gAds = nullptr;
 jobject gSystem = nullptr;
 std::map<std::string, jclass> gClasses;
 
-jobject& slot(HostObject which) { return which == HostObject::Ads ? gAds : gSystem; }
+jobject& slot(HostObject which) {
+    return which == HostObject::Ads ? gAds : gSystem;
+}
 
 // Detaches a thread we attached when it ends; the VM refuses to let an
 // attached thread die.
@@ -166,8 +168,9 @@ bool clearException(JNIEnv* env, const char* what) {
     std::string text = "an unreadable exception";
     if (thrown) {
         jclass objectClass = env->FindClass("java/lang/Object");
-        jmethodID toString =
-            objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
+        jmethodID toString = objectClass
+                                 ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;")
+                                 : nullptr;
         if (toString) {
             auto description = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
             if (env->ExceptionCheck()) {

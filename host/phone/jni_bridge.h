@@ -57,14 +57,14 @@ std::string toUtf8(JNIEnv* env, jstring text);  // "" for null
 // Frees every local reference made while it lives: the game's main thread
 // never returns to Java, so local references would otherwise pile up.
 class LocalFrame {
-public:
+  public:
     LocalFrame(JNIEnv* env, jint capacity);
     ~LocalFrame();
     LocalFrame(const LocalFrame&) = delete;
     LocalFrame& operator=(const LocalFrame&) = delete;
     bool ok() const { return pushed_; }
 
-private:
+  private:
     JNIEnv* env_;
     bool pushed_ = false;
 };

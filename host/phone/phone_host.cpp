@@ -75,7 +75,9 @@ void receive(JNIEnv* env, jobject object, HostObject which) {
 
 PhoneHost::PhoneHost(std::string loopSoundClass) : loopSoundClass_(std::move(loopSoundClass)) {}
 
-void PhoneHost::requestAds() { callVoid(kAds, "requestAds", "()V", nullptr); }
+void PhoneHost::requestAds() {
+    callVoid(kAds, "requestAds", "()V", nullptr);
+}
 
 void PhoneHost::setAdsVisibility(bool visible) {
     jvalue args[1];
@@ -89,15 +91,22 @@ void PhoneHost::requestInterstitialAds(int type) {
     callVoid(kAds, "requestInterstitialAds", "(I)V", args);
 }
 
-void PhoneHost::showMoreGame() { callVoid(kSystem, "showMoreGame", "()V", nullptr); }
-void PhoneHost::newsBlast() { callVoid(kSystem, "newsBlast", "()V", nullptr); }
-void PhoneHost::endSession() { callVoid(kSystem, "endSession", "()V", nullptr); }
+void PhoneHost::showMoreGame() {
+    callVoid(kSystem, "showMoreGame", "()V", nullptr);
+}
+void PhoneHost::newsBlast() {
+    callVoid(kSystem, "newsBlast", "()V", nullptr);
+}
+void PhoneHost::endSession() {
+    callVoid(kSystem, "endSession", "()V", nullptr);
+}
 
 std::string PhoneHost::getSdCardPath() {
     std::string path;
     callOnObject(kSystem, "getSdCardPath", "()Ljava/lang/String;",
                  [&](JNIEnv* env, jobject object, jmethodID id) {
-                     auto answer = static_cast<jstring>(env->CallObjectMethodA(object, id, nullptr));
+                     auto answer =
+                         static_cast<jstring>(env->CallObjectMethodA(object, id, nullptr));
                      if (!env->ExceptionCheck()) path = phone::toUtf8(env, answer);
                      return true;
                  });
@@ -185,7 +194,7 @@ JNIEXPORT void JNICALL Java_com_common_android_jni_STAds_nativeInit(JNIEnv* env,
 }
 
 JNIEXPORT void JNICALL Java_com_common_android_jni_STSystemFunction_nativeInit(JNIEnv* env,
-                                                                              jobject thiz) {
+                                                                               jobject thiz) {
     host::receive(env, thiz, host::phone::HostObject::System);
 }
 

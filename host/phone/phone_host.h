@@ -19,7 +19,7 @@ namespace host {
 inline constexpr const char* kLoopSoundClass = "com/tolvenarc/android_zembrilo/VornixLoopSound";
 
 class PhoneHost final : public HostServices {
-public:
+  public:
     // The looping-sound class can be named for tests; the app uses the default.
     explicit PhoneHost(std::string loopSoundClass = kLoopSoundClass);
 
@@ -39,7 +39,7 @@ public:
     void pauseLoopSound(const std::string& path) override;
     void stopLoopSound(const std::string& path) override;
 
-private:
+  private:
     void callLoopSound(const char* method, const std::string& path, const bool* loop);
 
     std::string loopSoundClass_;
@@ -53,5 +53,5 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 JNIEXPORT void JNICALL Java_com_common_android_jni_STAds_nativeInit(JNIEnv* env, jobject thiz);
 JNIEXPORT void JNICALL Java_com_common_android_jni_STSystemFunction_nativeInit(JNIEnv* env,
-                                                                              jobject thiz);
+                                                                               jobject thiz);
 }

@@ -13,11 +13,14 @@ WebHost* installed = nullptr;
 
 }  // namespace
 
-WebHost::WebHost(DesktopHostOptions options) : DesktopHost(std::move(options)) { installed = this; }
+WebHost::WebHost(DesktopHostOptions options) : DesktopHost(std::move(options)) {
+    installed = this;
+}
 
 WebHost::~WebHost() {
     if (installed == this) installed = nullptr;
-    if (engine::Scheduler* s = engine::Director::shared().scheduler()) s->unscheduleAllForTarget(this);
+    if (engine::Scheduler* s = engine::Director::shared().scheduler())
+        s->unscheduleAllForTarget(this);
 }
 
 void WebHost::offerPhoto(const std::string& path, std::function<void(bool)> done) {
@@ -26,11 +29,13 @@ void WebHost::offerPhoto(const std::string& path, std::function<void(bool)> done
     waiting_[id] = std::move(done);
     // The page's firecrewOfferPhoto reads the file and answers through
     // firecrew_web_photo_answer.
-    int started = EM_ASM_INT({
-        if (typeof Module.firecrewOfferPhoto !== 'function') return 0;
-        Module.firecrewOfferPhoto($0, UTF8ToString($1));
-        return 1;
-    }, id, path.c_str());
+    int started = EM_ASM_INT(
+        {
+            if (typeof Module.firecrewOfferPhoto != = 'function') return 0;
+            Module.firecrewOfferPhoto($0, UTF8ToString($1));
+            return 1;
+        },
+        id, path.c_str());
     if (!started) {
         engine::log("web host: this page cannot offer photos");
         deliver(id, 0);
@@ -42,10 +47,12 @@ void WebHost::answer(int id, int result) {
     engine::Scheduler* scheduler = engine::Director::shared().scheduler();
     if (!scheduler) return;
     // Answers enter the game at the start of a frame, like input does.
-    scheduler->scheduleOnce(installed, engine::TimerKey::of(static_cast<std::uintptr_t>(id)),
-                            [id, result](float) {
-                                if (installed) installed->deliver(id, result);
-                            }, 0, false);
+    scheduler->scheduleOnce(
+        installed, engine::TimerKey::of(static_cast<std::uintptr_t>(id)),
+        [id, result](float) {
+            if (installed) installed->deliver(id, result);
+        },
+        0, false);
 }
 
 void WebHost::deliver(int id, int result) {
@@ -57,7 +64,8 @@ void WebHost::deliver(int id, int result) {
         engine::log("web host: photo %d declined", id);
         return;
     }
-    engine::log("web host: photo %d %s", id, result > 0 ? "handed over" : "could not be handed over");
+    engine::log("web host: photo %d %s", id,
+                result > 0 ? "handed over" : "could not be handed over");
     if (done) done(result > 0);
 }
 

@@ -13,7 +13,7 @@
 namespace host {
 
 class WebHost final : public DesktopHost {
-public:
+  public:
     explicit WebHost(DesktopHostOptions options);
     ~WebHost() override;
 
@@ -23,7 +23,7 @@ public:
     // Arrives between frames; the game hears of it in the next frame.
     static void answer(int id, int result);
 
-private:
+  private:
     void deliver(int id, int result);
 
     int nextId_ = 1;

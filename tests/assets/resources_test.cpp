@@ -53,7 +53,8 @@ struct FitRow {
 std::vector<std::string> expandFiles(const std::string& cell) {
     std::vector<std::string> names;
     // "A/t_1.png … t_4.png" (or "...") is a range written out at both ends.
-    static const std::regex spelled(R"(^\s*`?(.*?)(\d+)(\.\w+)`?\s*(?:…|\.\.\.)\s*`?(?:.*/)?[^/]*?(\d+)\.\w+`?\s*$)");
+    static const std::regex spelled(
+        R"(^\s*`?(.*?)(\d+)(\.\w+)`?\s*(?:…|\.\.\.)\s*`?(?:.*/)?[^/]*?(\d+)\.\w+`?\s*$)");
     std::smatch e;
     if (std::regex_match(cell, e, spelled)) {
         for (int i = std::stoi(e[2]); i <= std::stoi(e[4]); ++i)
@@ -120,7 +121,7 @@ std::string list(const std::vector<std::string>& items) {
 }
 
 class Resources : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Init(SDL_INIT_AUDIO);
@@ -155,17 +156,20 @@ TEST(FitTable, ParsesSingleListAndRangeRows) {
 
     auto range = parseFitRow("| Content/F/q/qiqiu_0..2.png | 100 x 170 | x |");
     ASSERT_TRUE(range);
-    EXPECT_EQ(range->files, (std::vector<std::string>{"Content/F/q/qiqiu_0.png", "Content/F/q/qiqiu_1.png",
-                                                      "Content/F/q/qiqiu_2.png"}));
+    EXPECT_EQ(range->files,
+              (std::vector<std::string>{"Content/F/q/qiqiu_0.png", "Content/F/q/qiqiu_1.png",
+                                        "Content/F/q/qiqiu_2.png"}));
 }
 
 TEST(FitTable, ParsesARangeWrittenOutAtBothEnds) {
-    for (const char* line : {"| Content/D/trailer_1.png … trailer_4.png | 200 x 100 | x |",
-                             "| Content/D/trailer_1.png ... Content/D/trailer_4.png | 200 x 100 | x |"}) {
+    for (const char* line :
+         {"| Content/D/trailer_1.png … trailer_4.png | 200 x 100 | x |",
+          "| Content/D/trailer_1.png ... Content/D/trailer_4.png | 200 x 100 | x |"}) {
         auto r = parseFitRow(line);
         ASSERT_TRUE(r) << line;
-        EXPECT_EQ(r->files, (std::vector<std::string>{"Content/D/trailer_1.png", "Content/D/trailer_2.png",
-                                                      "Content/D/trailer_3.png", "Content/D/trailer_4.png"}))
+        EXPECT_EQ(r->files,
+                  (std::vector<std::string>{"Content/D/trailer_1.png", "Content/D/trailer_2.png",
+                                            "Content/D/trailer_3.png", "Content/D/trailer_4.png"}))
             << line;
     }
 }
@@ -229,7 +233,8 @@ TEST_F(Resources, EveryManifestFileIsBuiltAndDecodes) {
         }
         if (!ok) broken.push_back(rel);
     }
-    EXPECT_TRUE(missing.empty()) << missing.size() << " missing from " << kResources << ":" << list(missing);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing from " << kResources << ":"
+                                 << list(missing);
     EXPECT_TRUE(broken.empty()) << broken.size() << " do not decode:" << list(broken);
 }
 
@@ -244,7 +249,8 @@ TEST_F(Resources, ParticleTexturesAreBuilt) {
         for (auto key : doc.child("plist").child("dict").children("key")) {
             if (std::string(key.text().get()) != "texture") continue;
             const std::string tex = key.next_sibling().text().get();
-            if (!fs::is_regular_file(kResources / tex)) bad.push_back(entry.path().filename().string() + " -> " + tex);
+            if (!fs::is_regular_file(kResources / tex))
+                bad.push_back(entry.path().filename().string() + " -> " + tex);
         }
     }
     EXPECT_TRUE(bad.empty()) << "textures not built:" << list(bad);
@@ -263,8 +269,8 @@ TEST_F(Resources, PicturesAreTwiceTheirFitSizeAndButtonsAreBigEnough) {
             const std::string f = (kResources / rel).string();
             SDL_Surface* s = IMG_Load(f.c_str());
             if (!s) {
-                bad.push_back(rel + ": listed in " + row.table.lexically_relative(kSource).string() +
-                              " but not built");
+                bad.push_back(rel + ": listed in " +
+                              row.table.lexically_relative(kSource).string() + " but not built");
                 continue;
             }
             if (s->w != 2 * row.width || s->h != 2 * row.height)

@@ -26,20 +26,21 @@ using W = AudioRecord::What;
 // device with a clock the test moves by hand, and the log and event stream
 // captured.
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("firecrew_audio_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root_ / "Sounds");
-        for (const char* name : {"Sounds/bgm.mp3", "Sounds/button.mp3", "Sounds/alarm.mp3",
-                                 "Sounds/water.mp3"})
+        for (const char* name :
+             {"Sounds/bgm.mp3", "Sounds/button.mp3", "Sounds/alarm.mp3", "Sounds/water.mp3"})
             std::ofstream(root_ / name) << "x";
         oldRoot_ = resourceRoot();
         setResourceRoot(root_.string());
         setLogToStderr(false);
         logId_ = addLogListener([this](const std::string& line) { logLines_.push_back(line); });
-        eventId_ = EventStream::shared().addListener([this](const Event& e) { events_.push_back(e); });
+        eventId_ =
+            EventStream::shared().addListener([this](const Event& e) { events_.push_back(e); });
         auto device = std::make_unique<RecordingAudioDevice>([this] { return now_; });
         rec_ = device.get();
         audio().setDevice(std::move(device));
@@ -260,7 +261,13 @@ TEST_F(AudioTest, SdlDeviceOnDummyDriver) {
         f << "RIFF";
         u32(36 + n);
         f << "WAVEfmt ";
-        u32(16); u16(1); u16(1); u32(22050); u32(22050); u16(1); u16(8);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(22050);
+        u32(22050);
+        u16(1);
+        u16(8);
         f << "data";
         u32(n);
         f << std::string(n, '\x80');

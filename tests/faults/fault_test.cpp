@@ -18,10 +18,10 @@
 #include "Classes/Component/FireTruck.h"
 #include "Classes/Component/Ladder.h"
 #include "Classes/app/GameController.h"
-#include "Classes/drive/DriveCarLayer.h"
-#include "Classes/drive/DrivePlaneLayer.h"
 #include "Classes/dressup/CategoryLayer.h"
 #include "Classes/dressup/DressUpLayer.h"
+#include "Classes/drive/DriveCarLayer.h"
+#include "Classes/drive/DrivePlaneLayer.h"
 #include "Classes/menus/GameSelectLayer.h"
 #include "Classes/menus/VehicleSelectLayer.h"
 #include "Classes/planerescue/PlaneRescueLayer.h"
@@ -54,7 +54,9 @@ std::vector<std::string> manifest() {
     return files;
 }
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 bool isPicture(const std::string& file) {
     const std::string ext = fs::path(file).extension().string();
@@ -63,7 +65,7 @@ bool isPicture(const std::string& file) {
 
 // A copy of the built resources for this process, removed at the end.
 class ResourceCopy {
-public:
+  public:
     ResourceCopy() {
         std::string tmpl = (fs::temp_directory_path() / "firecrew-faults-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) return;
@@ -76,7 +78,7 @@ public:
     }
     const fs::path& root() const { return root_; }
 
-private:
+  private:
     fs::path root_;
 };
 
@@ -84,25 +86,35 @@ enum class Damage { Deleted, Emptied, Truncated, Garbage };
 
 const char* damageName(Damage d) {
     switch (d) {
-        case Damage::Deleted: return "Deleted";
-        case Damage::Emptied: return "Emptied";
-        case Damage::Truncated: return "Truncated";
-        case Damage::Garbage: return "Garbage";
+        case Damage::Deleted:
+            return "Deleted";
+        case Damage::Emptied:
+            return "Emptied";
+        case Damage::Truncated:
+            return "Truncated";
+        case Damage::Garbage:
+            return "Garbage";
     }
     return "?";
 }
 
 // Damages one file of the copy and puts it back when it goes.
 class DamagedFile {
-public:
+  public:
     DamagedFile(const fs::path& root, const std::string& file, Damage damage) : path_(root / file) {
         std::ifstream in(path_, std::ios::binary);
         original_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         in.close();
         switch (damage) {
-            case Damage::Deleted: fs::remove(path_); break;
-            case Damage::Emptied: write({}); break;
-            case Damage::Truncated: write(original_.substr(0, original_.size() / 2)); break;
+            case Damage::Deleted:
+                fs::remove(path_);
+                break;
+            case Damage::Emptied:
+                write({});
+                break;
+            case Damage::Truncated:
+                write(original_.substr(0, original_.size() / 2));
+                break;
             case Damage::Garbage: {
                 std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(file)));
                 std::string junk(std::max<size_t>(original_.size(), 64), '\0');
@@ -114,7 +126,7 @@ public:
     }
     ~DamagedFile() { write(original_); }
 
-private:
+  private:
     void write(const std::string& bytes) {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out << bytes;
@@ -230,7 +242,8 @@ void carRescueToTheDressUp(gametest::GameStage& stage, const std::string&) {
         h.down(finger.x, finger.y);
         for (int step = 0; step < 300 && layer->getWindowPeople().size() == before; ++step) {
             const engine::Rect foot = car->ladderFootprint();
-            const float dx = TestHarness::centreOf(layer->getWindowPeople()[0]).x - (foot.minX() + foot.maxX()) / 2;
+            const float dx = TestHarness::centreOf(layer->getWindowPeople()[0]).x -
+                             (foot.minX() + foot.maxX()) / 2;
             finger.x += dx > 0 ? 4 : -4;
             h.move(finger.x, finger.y);
         }
@@ -261,7 +274,8 @@ void planeRescueToTheDressUp(gametest::GameStage& stage, const std::string&) {
     const Vec2 rudder = TestHarness::centreOf(layer->getRudder());
     h.drag(rudder + Vec2{60, 0}, rudder + Vec2{0, -60}, 0.3);
     h.advance(1);
-    const std::vector<engine::ParticleSystem*> out(layer->getFires().begin(), layer->getFires().end());
+    const std::vector<engine::ParticleSystem*> out(layer->getFires().begin(),
+                                                   layer->getFires().end());
     for (engine::ParticleSystem* fire : out) layer->onFirePutDownDone(fire);
     h.advance(4.2);
 }
@@ -316,22 +330,37 @@ struct Leg {
 
 const std::vector<Leg>& legs() {
     static const std::vector<Leg> all = {
-        {"Launch", {"Content/HomePage/", "Sounds/", "UI/loadingbg.png", "UI/MG.png"}, launchToTheAlarm,
+        {"Launch",
+         {"Content/HomePage/", "Sounds/", "UI/loadingbg.png", "UI/MG.png"},
+         launchToTheAlarm,
          "GameSelectLayer"},
-        {"Alarm", {"Content/GameSelect/", "Particle/bigfire.plist", "Particle/flame.png"}, alarmToTheGarage,
+        {"Alarm",
+         {"Content/GameSelect/", "Particle/bigfire.plist", "Particle/flame.png"},
+         alarmToTheGarage,
          "VehicleSelectLayer"},
         {"Garage", {"Content/VehicleSelect/"}, garageToTheDrive, "DriveCarLayer"},
         {"Drive",
-         {"Content/DriveCar/", "Particle/scoreStar.plist", "Particle/star.png", "UI/hint.png", "UI/hand_"},
-         driveToTheRescue, "CarRescueLayer"},
-        {"Flight", {"Content/DrivePlane/", "Particle/smoke"}, flightToTheRescue, "PlaneRescueLayer"},
+         {"Content/DriveCar/", "Particle/scoreStar.plist", "Particle/star.png", "UI/hint.png",
+          "UI/hand_"},
+         driveToTheRescue,
+         "CarRescueLayer"},
+        {"Flight",
+         {"Content/DrivePlane/", "Particle/smoke"},
+         flightToTheRescue,
+         "PlaneRescueLayer"},
         {"CarRescue",
          {"Content/CarRescue/", "Content/PutDownFire/", "Particle/", "UI/ready.png", "UI/go.png",
           "UI/gameover_bg.png", "UI/yes.png", "UI/no.png"},
-         carRescueToTheDressUp, "DressUpLayer"},
-        {"PlaneRescue", {"Content/PlaneRescue/", "Content/FinishPage/Rescue/"}, planeRescueToTheDressUp,
+         carRescueToTheDressUp,
          "DressUpLayer"},
-        {"DressUp", {"Content/Dress/", "Content/FinishPage/", "UI/", "fonts/"}, dressUpToHome, "HomeScene"},
+        {"PlaneRescue",
+         {"Content/PlaneRescue/", "Content/FinishPage/Rescue/"},
+         planeRescueToTheDressUp,
+         "DressUpLayer"},
+        {"DressUp",
+         {"Content/Dress/", "Content/FinishPage/", "UI/", "fonts/"},
+         dressUpToHome,
+         "HomeScene"},
     };
     return all;
 }
@@ -365,10 +394,13 @@ struct Outcome {
 // Pictures decoded once stay cached between runs (decoding is most of a
 // run's cost); only the damaged one is dropped before and after, so it is
 // read from its damaged file.
-Outcome playLeg(const Leg& leg, const std::vector<std::string>& files, const std::string& damaged = {}) {
+Outcome playLeg(const Leg& leg, const std::vector<std::string>& files,
+                const std::string& damaged = {}) {
     Outcome outcome;
-    if (damaged.empty()) engine::TextureCache::shared().purge();
-    else engine::TextureCache::shared().remove(damaged);
+    if (damaged.empty())
+        engine::TextureCache::shared().purge();
+    else
+        engine::TextureCache::shared().remove(damaged);
     {
         gametest::GameStage stage({1024, 768}, {}, resources().root().string());
         TestHarness& h = stage.harness();
@@ -376,7 +408,8 @@ Outcome playLeg(const Leg& leg, const std::vector<std::string>& files, const std
         outcome.reached = h.countEvents("scene", "name", leg.next) > 0;
         outcome.log = h.logLines();
         for (const std::string& f : files)
-            if (isPicture(f) && engine::TextureCache::shared().find(f)) outcome.pictures.push_back(f);
+            if (isPicture(f) && engine::TextureCache::shared().find(f))
+                outcome.pictures.push_back(f);
     }
     if (!damaged.empty()) engine::TextureCache::shared().remove(damaged);
     return outcome;
@@ -398,7 +431,8 @@ TEST_P(DamagedInstall, EveryFileOfTheLegStillLetsTheChildOn) {
     ASSERT_FALSE(files.empty());
 
     const Outcome pristine = playLeg(leg, files);
-    ASSERT_TRUE(pristine.reached) << leg.name << " does not reach " << leg.next << " even undamaged";
+    ASSERT_TRUE(pristine.reached) << leg.name << " does not reach " << leg.next
+                                  << " even undamaged";
     for (const std::string& file : files) {
         SCOPED_TRACE(file + " " + damageName(damage));
         DamagedFile damaged(resources().root(), file, damage);
@@ -412,13 +446,14 @@ TEST_P(DamagedInstall, EveryFileOfTheLegStillLetsTheChildOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Manifest, DamagedInstall,
-    ::testing::Combine(::testing::Range(0, static_cast<int>(legs().size())),
-                       ::testing::Values(Damage::Deleted, Damage::Emptied, Damage::Truncated, Damage::Garbage)),
-    [](const auto& info) {
-        return std::string(legs()[std::get<0>(info.param)].name) + "_" + damageName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Manifest, DamagedInstall,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(legs().size())),
+                                            ::testing::Values(Damage::Deleted, Damage::Emptied,
+                                                              Damage::Truncated, Damage::Garbage)),
+                         [](const auto& info) {
+                             return std::string(legs()[std::get<0>(info.param)].name) + "_" +
+                                    damageName(std::get<1>(info.param));
+                         });
 
 // The table above only answers for the files it finds: every manifest file
 // must belong to some leg.

@@ -24,7 +24,8 @@ void resetGame() {
 GameStage::GameStage(engine::Size frame, std::string configDir, std::string resourceDir) {
     engine::HarnessOptions options;
     options.frameSize = frame;
-    options.resourceDir = resourceDir.empty() ? std::string(FIRECREW_RESOURCE_DIR) : std::move(resourceDir);
+    options.resourceDir =
+        resourceDir.empty() ? std::string(FIRECREW_RESOURCE_DIR) : std::move(resourceDir);
     options.configDir = std::move(configDir);
     harness_ = std::make_unique<engine::TestHarness>(options);
     auto device = std::make_unique<engine::RecordingAudioDevice>();

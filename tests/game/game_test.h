@@ -31,7 +31,7 @@ struct GameStage {
     // without launching (for tests of single layers).
     void setUpLayout();
 
-private:
+  private:
     std::unique_ptr<engine::TestHarness> harness_;
     engine::RecordingAudioDevice* audio_ = nullptr;  // owned by the audio engine
     std::unique_ptr<::GameApplication> app_;

@@ -42,7 +42,7 @@ void bindNativeInit(const char* className, void* entryPoint) {
 }
 
 class JavaVmEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         std::string classPath = std::string("-Djava.class.path=") + FIRECREW_HOST_DOUBLES_DIR;
         JavaVMOption options[] = {
@@ -84,7 +84,9 @@ void failOnException(const char* what) {
 
 }  // namespace
 
-JNIEnv* env() { return gEnv; }
+JNIEnv* env() {
+    return gEnv;
+}
 
 jobject callStatic(const char* className, const char* method, const char* signature,
                    const jvalue* args) {

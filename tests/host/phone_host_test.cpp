@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Classes/app/AdvertiseAdapter.h"
+#include "Classes/app/FileUtility.h"
 #include "Classes/app/LoopSound.h"
 #include "Classes/app/PrivacyPolicyAdapter.h"
-#include "Classes/app/FileUtility.h"
 #include "Classes/app/STSystemFunction.h"
 #include "Classes/app/SoundUtil.h"
 #include "engine/core/log.h"
@@ -66,10 +66,11 @@ void answerSdCardPath(jstring path) {
 }
 
 class PhoneHostTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::setLogToStderr(false);
-        listener_ = engine::addLogListener([this](const std::string& line) { log_.push_back(line); });
+        listener_ =
+            engine::addLogListener([this](const std::string& line) { log_.push_back(line); });
         engine::UserDefaults::shared().setDirectory(testing::TempDir() + "firecrew-host-tests");
         engine::AudioEngine::shared().reset();
         SoundUtil::destroyInstance();
@@ -113,7 +114,7 @@ protected:
 
     std::vector<std::string> log_;
 
-private:
+  private:
     int listener_ = 0;
     size_t vmOutputMark_ = 0;
 };
@@ -128,35 +129,48 @@ TEST_F(PhoneHostTest, EveryHostCallReachesItsJavaMethodWithItsArguments) {
     const std::string photo = "/storage/emulated/0/Marovine/1700000000123.jpg";
     const std::string alarm = "Sounds/37_alarm.mp3";
     const std::vector<GameCall> table = {
-        {"showBannerAd", [] { AdvertiseAdapter::showBannerAd(); },
+        {"showBannerAd",
+         [] { AdvertiseAdapter::showBannerAd(); },
          {"ads.requestAds()", "ads.setAdsVisibility(boolean true)"}},
-        {"hideBannerAd", [] { AdvertiseAdapter::hideBannerAd(); },
+        {"hideBannerAd",
+         [] { AdvertiseAdapter::hideBannerAd(); },
          {"ads.setAdsVisibility(boolean false)"}},
-        {"showInterstitial(0)", [] { AdvertiseAdapter::showInterstitial(0); },
+        {"showInterstitial(0)",
+         [] { AdvertiseAdapter::showInterstitial(0); },
          {"ads.requestInterstitialAds(int 0)"}},
-        {"showInterstitial(1)", [] { AdvertiseAdapter::showInterstitial(1); },
+        {"showInterstitial(1)",
+         [] { AdvertiseAdapter::showInterstitial(1); },
          {"ads.requestInterstitialAds(int 1)"}},
         {"showMore", [] { AdvertiseAdapter::showMore(); }, {"system.showMoreGame()"}},
         {"showNewsBlast", [] { AdvertiseAdapter::showNewsBlast(); }, {"system.newsBlast()"}},
         {"endSession", [] { STSystemFunction().endSession(); }, {"system.endSession()"}},
-        {"getSdCardPath", [] { EXPECT_EQ(STSystemFunction().getSdCardPath(), "/storage/emulated/0"); },
+        {"getSdCardPath",
+         [] { EXPECT_EQ(STSystemFunction().getSdCardPath(), "/storage/emulated/0"); },
          {"system.getSdCardPath()"}},
-        {"getStoragePath", [] { EXPECT_EQ(FileUtility::getStoragePath(), "/storage/emulated/0"); },
+        {"getStoragePath",
+         [] { EXPECT_EQ(FileUtility::getStoragePath(), "/storage/emulated/0"); },
          {"system.getSdCardPath()"}},
-        {"refreshDCIM", [&] { STSystemFunction().refreshDCIM(photo); },
+        {"refreshDCIM",
+         [&] { STSystemFunction().refreshDCIM(photo); },
          {"system.refreshDCIM(String " + photo + ")"}},
         {"showPrivacyPolicy", [] { PrivacyPolicyAdapter::showPrivacyPolicy(); }, {}},
-        {"preloadLoopSound", [&] { LoopSound::getInstance().preloadLoopSound(alarm); },
+        {"preloadLoopSound",
+         [&] { LoopSound::getInstance().preloadLoopSound(alarm); },
          {"loop.preloadLoopSounds(String " + alarm + ")"}},
-        {"unloadLoopSound", [&] { LoopSound::getInstance().unloadLoopSound(alarm); },
+        {"unloadLoopSound",
+         [&] { LoopSound::getInstance().unloadLoopSound(alarm); },
          {"loop.unloadLoopSounds(String " + alarm + ")"}},
-        {"playLoopSound looping", [&] { LoopSound::getInstance().playLoopSound(alarm, true); },
+        {"playLoopSound looping",
+         [&] { LoopSound::getInstance().playLoopSound(alarm, true); },
          {"loop.playLoopSound(String " + alarm + ", boolean true)"}},
-        {"playLoopSound once", [&] { LoopSound::getInstance().playLoopSound(alarm, false); },
+        {"playLoopSound once",
+         [&] { LoopSound::getInstance().playLoopSound(alarm, false); },
          {"loop.playLoopSound(String " + alarm + ", boolean false)"}},
-        {"pauseLoopSound", [&] { LoopSound::getInstance().pauseLoopSound(alarm); },
+        {"pauseLoopSound",
+         [&] { LoopSound::getInstance().pauseLoopSound(alarm); },
          {"loop.pauseLoopSound(String " + alarm + ")"}},
-        {"stopLoopSound", [&] { LoopSound::getInstance().stopLoopSound(alarm); },
+        {"stopLoopSound",
+         [&] { LoopSound::getInstance().stopLoopSound(alarm); },
          {"loop.stopLoopSound(String " + alarm + ")"}},
     };
     for (const auto& row : table) {
@@ -208,22 +222,31 @@ struct BeforeArrival {
 
 const std::vector<BeforeArrival> kObjectCalls = {
     {"requestAds", [](host::HostServices& h) { h.requestAds(); }, "requestAds"},
-    {"setAdsVisibility", [](host::HostServices& h) { h.setAdsVisibility(true); }, "setAdsVisibility"},
+    {"setAdsVisibility", [](host::HostServices& h) { h.setAdsVisibility(true); },
+     "setAdsVisibility"},
     {"requestInterstitialAds", [](host::HostServices& h) { h.requestInterstitialAds(1); },
      "requestInterstitialAds"},
     {"showMoreGame", [](host::HostServices& h) { h.showMoreGame(); }, "showMoreGame"},
     {"newsBlast", [](host::HostServices& h) { h.newsBlast(); }, "newsBlast"},
     {"endSession", [](host::HostServices& h) { h.endSession(); }, "endSession"},
-    {"getSdCardPath", [](host::HostServices& h) { EXPECT_EQ(h.getSdCardPath(), ""); }, "getSdCardPath"},
-    {"refreshDCIM", [](host::HostServices& h) { h.refreshDCIM("/sd/Marovine/1.jpg"); }, "refreshDCIM"},
+    {"getSdCardPath", [](host::HostServices& h) { EXPECT_EQ(h.getSdCardPath(), ""); },
+     "getSdCardPath"},
+    {"refreshDCIM", [](host::HostServices& h) { h.refreshDCIM("/sd/Marovine/1.jpg"); },
+     "refreshDCIM"},
 };
 
 TEST_F(PhoneHostTest, BeforeTheObjectsArriveEachCallOnlyLogsItsLine) {
     // The shell may also hand over null, which takes the old objects away.
     Java_com_common_android_jni_STAds_nativeInit(env(), nullptr);
     Java_com_common_android_jni_STSystemFunction_nativeInit(env(), nullptr);
-    const char* owners[] = {"STAds", "STAds", "STAds", "STSystemFunction", "STSystemFunction",
-                            "STSystemFunction", "STSystemFunction", "STSystemFunction"};
+    const char* owners[] = {"STAds",
+                            "STAds",
+                            "STAds",
+                            "STSystemFunction",
+                            "STSystemFunction",
+                            "STSystemFunction",
+                            "STSystemFunction",
+                            "STSystemFunction"};
     for (size_t i = 0; i < kObjectCalls.size(); ++i) {
         SCOPED_TRACE(kObjectCalls[i].name);
         log_.clear();
@@ -252,7 +275,8 @@ TEST_F(PhoneHostTest, ObjectsWithoutTheMethodsAreLoggedAndSkipped) {
         SCOPED_TRACE(row.name);
         log_.clear();
         row.call(host::hostServices());
-        EXPECT_EQ(log_, Calls{std::string("libLoopSouund: Failed to find method id of ") + row.line});
+        EXPECT_EQ(log_,
+                  Calls{std::string("libLoopSouund: Failed to find method id of ") + row.line});
         EXPECT_FALSE(env()->ExceptionCheck());
     }
     EXPECT_EQ(takeCalls(), Calls{});
@@ -265,7 +289,8 @@ TEST_F(PhoneHostTest, ALoopPlayerWithoutAMethodOrAWrongSignatureIsSkipped) {
     partial.playLoopSound("Sounds/44_water.mp3", true);
     EXPECT_TRUE(logged("libLoopSouund: Failed to find static method id of preloadLoopSounds"));
     EXPECT_TRUE(logged("libLoopSouund: Failed to find static method id of stopLoopSound"));
-    EXPECT_EQ(takeCalls(), Calls{"partial.playLoopSound(String Sounds/44_water.mp3, boolean true)"});
+    EXPECT_EQ(takeCalls(),
+              Calls{"partial.playLoopSound(String Sounds/44_water.mp3, boolean true)"});
 }
 
 TEST_F(PhoneHostTest, AMissingLoopPlayerClassIsLoggedForEveryCall) {
@@ -277,7 +302,8 @@ TEST_F(PhoneHostTest, AMissingLoopPlayerClassIsLoggedForEveryCall) {
     missing.unloadLoopSound("a.mp3");
     int lines = 0;
     for (const auto& line : log_) {
-        lines += line == "libLoopSouund: Failed to find class of com/firecrew/doubles/NoSuchLoopSound";
+        lines +=
+            line == "libLoopSouund: Failed to find class of com/firecrew/doubles/NoSuchLoopSound";
     }
     EXPECT_EQ(lines, 5) << logText();
     EXPECT_EQ(takeCalls(), Calls{});
@@ -297,18 +323,22 @@ struct Throwing {
 TEST_F(PhoneHostTest, AThrowingHostMethodIsLoggedClearedAndTheNextCallWorks) {
     std::string path = "unset";
     const std::vector<Throwing> table = {
-        {"requestAds", [] { AdvertiseAdapter::showBannerAd(); },
+        {"requestAds",
+         [] { AdvertiseAdapter::showBannerAd(); },
          "STAds::requestAds() threw java.lang.IllegalStateException: host refused requestAds",
          {"ads.requestAds()", "ads.setAdsVisibility(boolean true)"}},
-        {"getSdCardPath", [&] { path = FileUtility::getStoragePath(); },
+        {"getSdCardPath",
+         [&] { path = FileUtility::getStoragePath(); },
          "STSystemFunction::getSdCardPath() threw java.lang.IllegalStateException: host refused "
          "getSdCardPath",
          {"system.getSdCardPath()"}},
-        {"refreshDCIM", [] { STSystemFunction().refreshDCIM("/sd/1.jpg"); },
+        {"refreshDCIM",
+         [] { STSystemFunction().refreshDCIM("/sd/1.jpg"); },
          "STSystemFunction::refreshDCIM() threw java.lang.IllegalStateException: host refused "
          "refreshDCIM",
          {"system.refreshDCIM(String /sd/1.jpg)"}},
-        {"playLoopSound", [] { LoopSound::getInstance().playLoopSound("Sounds/37_alarm.mp3", true); },
+        {"playLoopSound",
+         [] { LoopSound::getInstance().playLoopSound("Sounds/37_alarm.mp3", true); },
          "VornixLoopSound::playLoopSound() threw java.lang.IllegalStateException: host refused "
          "playLoopSound",
          {"loop.playLoopSound(String Sounds/37_alarm.mp3, boolean true)"}},
@@ -371,7 +401,8 @@ TEST_F(PhoneHostTest, TheStoragePathComesBackAsUtf8AndNoAnswerIsEmpty) {
         {"ascii", false, u"/storage/emulated/0", "/storage/emulated/0"},
         {"two-byte", false, u"/storage/M\u00fcller", "/storage/M\xC3\xBCller"},
         {"pair", false, u"/storage/\U0001F692", "/storage/\xF0\x9F\x9A\x92"},
-        {"lone half of a pair", false, std::u16string(u"/s/") + char16_t(0xD800), "/s/\xEF\xBF\xBD"},
+        {"lone half of a pair", false, std::u16string(u"/s/") + char16_t(0xD800),
+         "/s/\xEF\xBF\xBD"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -419,8 +450,8 @@ TEST_F(PhoneHostTest, HandOversFromTheShellThreadDoNotUpsetCallsInFlight) {
         if (vm->AttachCurrentThread(reinterpret_cast<void**>(&shellEnv), nullptr) != JNI_OK) return;
         attached = true;
         jclass ads = shellEnv->FindClass(kAdsClass);
-        jmethodID start =
-            shellEnv->GetStaticMethodID(ads, "start", "(Ljava/lang/String;)Lcom/common/android/jni/STAds;");
+        jmethodID start = shellEnv->GetStaticMethodID(
+            ads, "start", "(Ljava/lang/String;)Lcom/common/android/jni/STAds;");
         jstring label = shellEnv->NewStringUTF("ads");
         for (int i = 0; i < kRounds; ++i) {
             jobject made = shellEnv->CallStaticObjectMethod(ads, start, label);

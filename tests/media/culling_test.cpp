@@ -16,19 +16,19 @@ using namespace mediatest;
 namespace {
 
 class PlainTexture : public Texture {
-public:
+  public:
     PlainTexture(int w, int h, bool opaque) : w_(w), h_(h), opaque_(opaque) {}
     int pixelWidth() const override { return w_; }
     int pixelHeight() const override { return h_; }
     bool isOpaque() const override { return opaque_; }
 
-private:
+  private:
     int w_, h_;
     bool opaque_;
 };
 
 class CullingTest : public MediaTest {
-protected:
+  protected:
     // A 10 x 10-point sprite centred at (x, y).
     RefPtr<Sprite> square(float x, float y, bool opaque = false) {
         RefPtr<PlainTexture> t = new PlainTexture(10, 10, opaque);
@@ -117,8 +117,11 @@ TEST_F(CullingTest, SdlCanvasBoundsAreItsTargetInWorldPoints) {
     writePicture(dir / "dot.png", 4, 4, [](int, int) { return kWhite; });
     RenderImage* img = RenderImage::create({50, 40}, 2.0f);  // 100 x 80 pixels
     ASSERT_NE(img, nullptr);
-    for (auto [x, y, drawn] : {std::tuple{25.f, 20.f, true}, {-3.f, 20.f, false}, {53.f, 20.f, false},
-                               {25.f, 43.f, false}, {49.f, 39.f, true}}) {
+    for (auto [x, y, drawn] : {std::tuple{25.f, 20.f, true},
+                               {-3.f, 20.f, false},
+                               {53.f, 20.f, false},
+                               {25.f, 43.f, false},
+                               {49.f, 39.f, true}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         Sprite* s = Sprite::create("dot.png");
         s->setPosition(x, y);
@@ -130,7 +133,8 @@ TEST_F(CullingTest, SdlCanvasBoundsAreItsTargetInWorldPoints) {
 TEST_F(CullingTest, UprightQuadsAtOneTexelAPixelAreSampledNearestOnWholePixels) {
     setContentScaleFactor(1.0f);
     // A one-pixel checker shows any sampling between texels as grey.
-    writePicture(dir / "checker.png", 8, 8, [](int x, int y) { return (x + y) % 2 ? kWhite : kBlack; });
+    writePicture(dir / "checker.png", 8, 8,
+                 [](int x, int y) { return (x + y) % 2 ? kWhite : kBlack; });
     struct Case {
         const char* what;
         float x, scale, rotation;

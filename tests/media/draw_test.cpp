@@ -14,11 +14,12 @@ using namespace mediatest;
 namespace {
 
 class DrawTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         // 64 x 64 pixels = 32 x 32 points at content scale 2.
-        writePicture(dir / "quad.png", 64, 64, [](int x, int y) { return quadrants(x, y, 64, 64); });
+        writePicture(dir / "quad.png", 64, 64,
+                     [](int x, int y) { return quadrants(x, y, 64, 64); });
         writePicture(dir / "white.png", 8, 8, [](int, int) { return kWhite; });
         writePicture(dir / "green.png", 8, 8, [](int, int) { return kGreen; });
     }
@@ -33,7 +34,9 @@ protected:
 };
 
 // Pixel (x, y) with y up from the bottom, as a world point at scale 1.
-Color4 at(RenderImage* img, int x, int yUp) { return img->pixelAt(x, img->pixelHeight() - 1 - yUp); }
+Color4 at(RenderImage* img, int x, int yUp) {
+    return img->pixelAt(x, img->pixelHeight() - 1 - yUp);
+}
 
 TEST_F(DrawTest, SpriteIsUprightAtItsAnchor) {
     Sprite* s = Sprite::create("quad.png");
@@ -101,7 +104,8 @@ TEST_F(DrawTest, TintAndOpacityMultiplyThePicture) {
     RenderImage* img = image();
     img->draw(s);
     Color4 c = at(img, 50, 50);
-    EXPECT_TRUE(near(c, Color4{128, 64, 0, 255}, 3)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    EXPECT_TRUE(near(c, Color4{128, 64, 0, 255}, 3))
+        << int(c.r) << "," << int(c.g) << "," << int(c.b);
 }
 
 TEST_F(DrawTest, OpacityCascadesFromParents) {

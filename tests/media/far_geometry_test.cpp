@@ -20,7 +20,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
 
 class FarGeometryTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         writePicture(dir / "white.png", 8, 8, [](int, int) { return kWhite; });
@@ -83,7 +83,8 @@ TEST_F(FarGeometryTest, ABigTexturedTriangleIsDrawnWhole) {
     {
         SdlCanvas canvas(r, SdlCanvas::imageMapping(1.0f, 1080));
         // Pixels (1765, 1080), (0, 0), (0, 1080).
-        Vertex v[3] = {{1765.333f, 0, 0.91944f, 0.91944f}, {0, 1080, 0, 0.08056f}, {0, 0, 0, 0.91944f}};
+        Vertex v[3] = {
+            {1765.333f, 0, 0.91944f, 0.91944f}, {0, 1080, 0, 0.08056f}, {0, 0, 0, 0.91944f}};
         const uint16_t idx[3] = {0, 1, 2};
         canvas.drawTriangles(big, BlendMode::Alpha, v, 3, idx, 3);
         canvas.finish();
@@ -91,7 +92,7 @@ TEST_F(FarGeometryTest, ABigTexturedTriangleIsDrawnWhole) {
     SDL_RenderFlush(r);
     ImageTexture::forgetRenderer(r);
     SDL_DestroyRenderer(r);
-    EXPECT_EQ(img->pixelAt(100, 900), kRed);     // left half of the texture
+    EXPECT_EQ(img->pixelAt(100, 900), kRed);      // left half of the texture
     EXPECT_EQ(img->pixelAt(1500, 1000), kGreen);  // right half
     EXPECT_EQ(img->pixelAt(1500, 100), kBlack);   // outside the triangle
 }

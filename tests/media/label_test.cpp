@@ -12,7 +12,7 @@ namespace {
 const char* kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
 class LabelTest : public MediaTest {
-protected:
+  protected:
     // Columns (pixels, 1 per point) holding any lit pixel.
     static std::pair<int, int> inkColumns(RenderImage* img) {
         int lo = img->pixelWidth(), hi = -1;
@@ -85,7 +85,8 @@ TEST_F(LabelTest, AlignsInsideItsBox) {
         HAlign align;
         int minLo, maxHi;  // where the ink must lie in a 300-point box
     };
-    const Case cases[] = {{HAlign::Left, 0, 150}, {HAlign::Center, 75, 225}, {HAlign::Right, 150, 300}};
+    const Case cases[] = {
+        {HAlign::Left, 0, 150}, {HAlign::Center, 75, 225}, {HAlign::Right, 150, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.align));
         Label* l = Label::create("Go", kFont, 30, {300, 50}, c.align, VAlign::Center);

@@ -38,9 +38,13 @@ inline void writePicture(const fs::path& path, int w, int h,
         for (int x = 0; x < w; ++x) {
             engine::Color4 c = colorAt(x, y);
             auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
-    ASSERT_TRUE(engine::saveImageSurface(s, path.string(), engine::imageFormatForPath(path.string())));
+    ASSERT_TRUE(
+        engine::saveImageSurface(s, path.string(), engine::imageFormatForPath(path.string())));
     SDL_FreeSurface(s);
 }
 
@@ -55,7 +59,7 @@ inline engine::Color4 quadrants(int x, int y, int w, int h) {
 
 // Every line the engine logs while alive.
 class LogRecorder {
-public:
+  public:
     LogRecorder() {
         engine::setLogToStderr(false);
         id_ = engine::addLogListener([this](const std::string& l) { lines.push_back(l); });
@@ -71,13 +75,13 @@ public:
     }
     std::vector<std::string> lines;
 
-private:
+  private:
     int id_;
 };
 
 // A fresh director, resource root in a scratch folder, content scale 2.
 class MediaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Director::shared().reset();
         dir = makeScratchDir();

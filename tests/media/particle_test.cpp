@@ -19,7 +19,7 @@ namespace {
 const std::string kFixtures = std::string(FIRECREW_SOURCE_DIR) + "/tests/media/fixtures/";
 
 class ParticleTest : public MediaTest {
-protected:
+  protected:
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
     }
@@ -115,7 +115,8 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
         p->setSeed(seed);
         for (int i = 0; i < 10; ++i) p->update(1.0f / 30);
         std::vector<float> xs;
-        for (const auto& q : p->particles()) xs.push_back(q.position.x + q.position.y * 1000 + q.size);
+        for (const auto& q : p->particles())
+            xs.push_back(q.position.x + q.position.y * 1000 + q.size);
         return xs;
     };
     EXPECT_EQ(run(7), run(7));
@@ -147,10 +148,13 @@ TEST_F(ParticleTest, ParticlesStayBehindWhenTheEmitterMoves) {
 }
 
 TEST_F(ParticleTest, DrawsAllParticlesInOneCallWhereTheyAre) {
-    write("still.plist", plist("<key>speed</key><real>0</real><key>life</key><real>10</real>"
-                               "<key>emissionRate</key><real>10</real><key>startSize</key><real>10</real>"
-                               "<key>startColor</key><array><real>1</real><real>0</real><real>0</real><real>1</real></array>"
-                               "<key>endColor</key><array><real>1</real><real>0</real><real>0</real><real>1</real></array>"));
+    write("still.plist",
+          plist("<key>speed</key><real>0</real><key>life</key><real>10</real>"
+                "<key>emissionRate</key><real>10</real><key>startSize</key><real>10</real>"
+                "<key>startColor</key><array><real>1</real><real>0</real><real>0</real><real>1</"
+                "real></array>"
+                "<key>endColor</key><array><real>1</real><real>0</real><real>0</real><real>1</"
+                "real></array>"));
     ParticleSystem* p = ParticleSystem::create("still.plist");
     Node* parent = Node::create();
     parent->addChild(p);
@@ -186,9 +190,10 @@ TEST_F(ParticleTest, RunsOnItsNodesClockAndPausesWithIt) {
 }
 
 TEST_F(ParticleTest, AutoRemoveTakesAFinishedSystemOffItsParent) {
-    write("burst.plist", plist("<key>totalParticles</key><integer>3</integer>"
-                               "<key>emissionRate</key><real>0</real><key>duration</key><real>0</real>"
-                               "<key>life</key><real>0.2</real>"));
+    write("burst.plist",
+          plist("<key>totalParticles</key><integer>3</integer>"
+                "<key>emissionRate</key><real>0</real><key>duration</key><real>0</real>"
+                "<key>life</key><real>0.2</real>"));
     Director& d = Director::shared();
     Scene* scene = Scene::create();
     ParticleSystem* p = ParticleSystem::create("burst.plist");
@@ -226,15 +231,17 @@ TEST_F(ParticleTest, OutOfRangeValuesAreClampedAndLoggedOncePerFileAndKey) {
         {"emissionRate", "1e30", &ParticleConfig::emissionRate, 10000},
         {"speed", "-1e7", &ParticleConfig::speed, -10000},
         {"gravityY", "1e300", &ParticleConfig::gravityY, 10000},
-        {"positionVarianceX", "720", &ParticleConfig::positionVarianceX, 720},  // in range: as given
-        {"startSize", "nan", &ParticleConfig::startSize, 32},                  // not a number: default
+        {"positionVarianceX", "720", &ParticleConfig::positionVarianceX,
+         720},                                                 // in range: as given
+        {"startSize", "nan", &ParticleConfig::startSize, 32},  // not a number: default
         {"life", "inf", &ParticleConfig::life, 1},
         {"speed", "-infinity", &ParticleConfig::speed, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         const std::string name = std::string(c.key) + c.value + ".plist";
-        const std::string text = plist("<key>" + std::string(c.key) + "</key><real>" + c.value + "</real>");
+        const std::string text =
+            plist("<key>" + std::string(c.key) + "</key><real>" + c.value + "</real>");
         LogRecorder log;
         auto first = parseParticleConfig(text, name);
         ASSERT_TRUE(first.has_value());
@@ -245,17 +252,19 @@ TEST_F(ParticleTest, OutOfRangeValuesAreClampedAndLoggedOncePerFileAndKey) {
         auto again = parseParticleConfig(text, name);
         EXPECT_FLOAT_EQ((*again).*c.field, c.expected);
         const bool clamped = changed && std::isfinite(std::strtod(c.value, nullptr));
-        EXPECT_EQ(log.contains(name), changed && !clamped) << "a clamp is reported once per file and key";
+        EXPECT_EQ(log.contains(name), changed && !clamped)
+            << "a clamp is reported once per file and key";
     }
 }
 
 TEST_F(ParticleTest, CountsAndColoursAreHeldToTheirBounds) {
     LogRecorder log;
-    auto c = parseParticleConfig(
-        plist("<key>totalParticles</key><integer>1000000000</integer>"
-              "<key>startColor</key><array><real>2</real><real>-1</real><real>nan</real><real>0.5</real></array>"
-              "<key>endColorVariance</key><array><real>-3</real><real>0</real><real>0</real><real>9</real></array>"),
-        "colours.plist");
+    auto c = parseParticleConfig(plist("<key>totalParticles</key><integer>1000000000</integer>"
+                                       "<key>startColor</key><array><real>2</real><real>-1</"
+                                       "real><real>nan</real><real>0.5</real></array>"
+                                       "<key>endColorVariance</key><array><real>-3</real><real>0</"
+                                       "real><real>0</real><real>9</real></array>"),
+                                 "colours.plist");
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->totalParticles, 2000);
     // A NaN channel makes the whole colour unusable: the default stays.
@@ -272,9 +281,10 @@ TEST_F(ParticleTest, CountsAndColoursAreHeldToTheirBounds) {
 }
 
 TEST_F(ParticleTest, AGiantFireDrawsOntoAWideScreenPicture) {
-    write("giant.plist", plist("<key>startSize</key><real>100000</real><key>endSize</key><real>100000</real>"
-                               "<key>spinVariance</key><real>40</real><key>emissionRate</key><real>200</real>"
-                               "<key>blend</key><string>additive</string>"));
+    write("giant.plist",
+          plist("<key>startSize</key><real>100000</real><key>endSize</key><real>100000</real>"
+                "<key>spinVariance</key><real>40</real><key>emissionRate</key><real>200</real>"
+                "<key>blend</key><string>additive</string>"));
     ParticleSystem* p = ParticleSystem::create("giant.plist");
     ASSERT_NE(p, nullptr);
     Node* parent = Node::create();

@@ -27,7 +27,7 @@ constexpr bool kSanitized = false;
 #endif
 
 class PictureBandTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         // An OpenGL renderer without a display, as the window has; SDL's
@@ -40,8 +40,9 @@ protected:
             video_ = true;
             window_ = SDL_CreateWindow("bands", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
             if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-            if (renderer_) target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                                       kSize, kSize);
+            if (renderer_)
+                target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_TARGET, kSize, kSize);
             if (target_) SDL_SetRenderTarget(renderer_, target_);
         }
         gl_ = target_ != nullptr;
@@ -75,7 +76,10 @@ protected:
             for (int x = 0; x < w; ++x) {
                 Color4 c = colorAt(x, y);
                 auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-                p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = c.a;
             }
         ImageTexture* t = ImageTexture::createFromSurface(s, 1.0f);
         held_.emplace_back(t);
@@ -96,13 +100,15 @@ protected:
         SDL_RenderClear(renderer_);
         {
             SdlCanvas canvas(renderer_, Affine{1, 0, 0, 1, 0, 0});
-            canvas.drawTriangles(t, BlendMode::Alpha, v.data(), static_cast<int>(v.size()), idx.data(),
-                                 static_cast<int>(idx.size()));
+            canvas.drawTriangles(t, BlendMode::Alpha, v.data(), static_cast<int>(v.size()),
+                                 idx.data(), static_cast<int>(idx.size()));
             canvas.finish();
             if (calls) *calls = canvas.geometryCalls();
         }
         std::vector<Color4> px(kSize * kSize);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kSize * 4), 0);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kSize * 4),
+            0);
         return px;
     }
 
@@ -143,39 +149,49 @@ struct Shape {
 
 // A quad from corners p0 (its top left) turned by `degrees` about its
 // centre, showing texels [u0, u1] x [v0, v1] (v down the picture).
-void addQuad(Shape& s, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-             float degrees = 0, uint8_t alpha = 255) {
+void addQuad(Shape& s, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+             float v1, float degrees = 0, uint8_t alpha = 255) {
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const float c = std::cos(degrees * 3.14159265f / 180), sn = std::sin(degrees * 3.14159265f / 180);
+    const float c = std::cos(degrees * 3.14159265f / 180),
+                sn = std::sin(degrees * 3.14159265f / 180);
     const auto base = static_cast<uint16_t>(s.vertices.size());
     const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
     const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; ++i) {
         const float dx = xs[i] - cx, dy = ys[i] - cy;
-        s.vertices.push_back(Vertex{cx + dx * c - dy * sn, cy + dx * sn + dy * c, us[i], vs[i], 255, 255, 255, alpha});
+        s.vertices.push_back(Vertex{cx + dx * c - dy * sn, cy + dx * sn + dy * c, us[i], vs[i], 255,
+                                    255, 255, alpha});
     }
     for (uint16_t i : {0, 1, 2, 2, 1, 3}) s.indices.push_back(static_cast<uint16_t>(base + i));
 }
 
-Shape quadShape(const char* name, int bands, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                float degrees = 0, uint8_t alpha = 255) {
+Shape quadShape(const char* name, int bands, float x0, float y0, float x1, float y1, float u0,
+                float v0, float u1, float v1, float degrees = 0, uint8_t alpha = 255) {
     Shape s{name, bands, {}, {}};
     addQuad(s, x0, y0, x1, y1, u0, v0, u1, v1, degrees, alpha);
     return s;
 }
 
-float row(int r) { return static_cast<float>(r) / kH; }
-float col(int c) { return static_cast<float>(c) / kW; }
+float row(int r) {
+    return static_cast<float>(r) / kH;
+}
+float col(int c) {
+    return static_cast<float>(c) / kW;
+}
 
 std::vector<Shape> shapes() {
     std::vector<Shape> all = {
         quadShape("whole picture shrunk, uv 0 and 1", 5, 96, 0, 160, 256, 0, 0, 1, 1),
-        quadShape("rows 400-420 blown up over a boundary", 2, 0, 0, 256, 256, col(100), row(400), col(116), row(420)),
+        quadShape("rows 400-420 blown up over a boundary", 2, 0, 0, 256, 256, col(100), row(400),
+                  col(116), row(420)),
         quadShape("sub-rectangle scaled", 4, 10, 10, 250, 250, 0.1f, 0.15f, 0.6f, 0.65f),
         quadShape("whole picture turned", 5, 28, 28, 228, 228, 0, 0, 1, 1, 30),
-        quadShape("boundary blown up and turned", 2, 20, 20, 236, 236, col(200), row(810), col(230), row(830), 37),
-        quadShape("one texel a pixel (nearest) over a boundary", 2, 0, 0, 256, 256, 0, row(300), 0.5f, row(556)),
-        quadShape("a single row on a boundary, translucent", 1, 0, 100, 256, 140, 0, row(409), 1, row(409), 0, 128),
+        quadShape("boundary blown up and turned", 2, 20, 20, 236, 236, col(200), row(810), col(230),
+                  row(830), 37),
+        quadShape("one texel a pixel (nearest) over a boundary", 2, 0, 0, 256, 256, 0, row(300),
+                  0.5f, row(556)),
+        quadShape("a single row on a boundary, translucent", 1, 0, 100, 256, 140, 0, row(409), 1,
+                  row(409), 0, 128),
         quadShape("the last row alone", 1, 0, 100, 256, 140, 0, 1, 1, 1),
     };
     Shape tri{"one triangle over every band", 5, {}, {}};
@@ -185,8 +201,8 @@ std::vector<Shape> shapes() {
     // Degenerate triangles ahead of a real one in the same batch: nothing of
     // them may show, nor upset the quad.
     Shape degenerate{"degenerate triangles then a quad", 5, {}, {}};
-    degenerate.vertices = {Vertex{50, 50, 0.2f, 0.1f}, Vertex{100, 100, 0.4f, 0.5f}, Vertex{150, 150, 0.6f, 0.9f},
-                           Vertex{70, 70, 0.3f, row(819)}};
+    degenerate.vertices = {Vertex{50, 50, 0.2f, 0.1f}, Vertex{100, 100, 0.4f, 0.5f},
+                           Vertex{150, 150, 0.6f, 0.9f}, Vertex{70, 70, 0.3f, row(819)}};
     degenerate.indices = {0, 1, 2, 3, 3, 3};
     addQuad(degenerate, 0, 160, 256, 256, 0, row(1200), 1, row(1250));
     all.push_back(degenerate);
@@ -219,20 +235,23 @@ TEST_F(PictureBandTest, BandsDrawAsOneTextureWould) {
                 return px >= 0 && py >= 0 && px < kSize && py < kSize &&
                        !(expected[static_cast<size_t>(py * kSize + px)] == kBlack);
             };
-            return shows(x, y) && shows(x - 1, y) && shows(x + 1, y) && shows(x, y - 1) && shows(x, y + 1);
+            return shows(x, y) && shows(x - 1, y) && shows(x + 1, y) && shows(x, y - 1) &&
+                   shows(x, y + 1);
         };
         int worst = 0, at = 0;
         for (size_t p = 0; p < expected.size(); ++p) {
             if (!inside(static_cast<int>(p) % kSize, static_cast<int>(p) / kSize)) continue;
-            const int d = std::max({std::abs(expected[p].r - got[p].r), std::abs(expected[p].g - got[p].g),
-                                    std::abs(expected[p].b - got[p].b)});
+            const int d =
+                std::max({std::abs(expected[p].r - got[p].r), std::abs(expected[p].g - got[p].g),
+                          std::abs(expected[p].b - got[p].b)});
             if (d > worst) {
                 worst = d;
                 at = static_cast<int>(p);
             }
         }
         EXPECT_LE(worst, 2) << s.name << ": at (" << at % kSize << ", " << at / kSize << ") "
-                            << ::testing::PrintToString(got[static_cast<size_t>(at)]) << " instead of "
+                            << ::testing::PrintToString(got[static_cast<size_t>(at)])
+                            << " instead of "
                             << ::testing::PrintToString(expected[static_cast<size_t>(at)]);
     }
 }
@@ -289,14 +308,18 @@ TEST_F(PictureBandTest, APictureDrawnMidwayGetsTheRestOfItsBandsAtOnce) {
     EXPECT_EQ(big->texturesMade(renderer_), 5);
     EXPECT_EQ(ImageTexture::uploadReady(0), 0);
     // Every quarter from the pixels decoded ahead, in its place.
-    const std::pair<int, Color4> probes[] = {
-        {30 * kSize + 30, kRed}, {30 * kSize + 220, kGreen}, {220 * kSize + 30, kBlue}, {220 * kSize + 220, kYellow}};
-    for (const auto& [p, colour] : probes) EXPECT_TRUE(near(px[static_cast<size_t>(p)], colour, 2)) << p;
+    const std::pair<int, Color4> probes[] = {{30 * kSize + 30, kRed},
+                                             {30 * kSize + 220, kGreen},
+                                             {220 * kSize + 30, kBlue},
+                                             {220 * kSize + 220, kYellow}};
+    for (const auto& [p, colour] : probes)
+        EXPECT_TRUE(near(px[static_cast<size_t>(p)], colour, 2)) << p;
 }
 
 enum class Midway { DropThePicture, ForgetTheRenderer };
 
-class PictureBandMidwayTest : public PictureBandTest, public ::testing::WithParamInterface<Midway> {};
+class PictureBandMidwayTest : public PictureBandTest,
+                              public ::testing::WithParamInterface<Midway> {};
 
 TEST_P(PictureBandMidwayTest, LeavesNothingBehind) {
     const int before = ImageTexture::liveCount();
@@ -319,23 +342,27 @@ TEST_P(PictureBandMidwayTest, LeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Both, PictureBandMidwayTest,
                          ::testing::Values(Midway::DropThePicture, Midway::ForgetTheRenderer),
                          [](const ::testing::TestParamInfo<Midway>& info) {
-                             return info.param == Midway::DropThePicture ? "DropThePicture" : "ForgetTheRenderer";
+                             return info.param == Midway::DropThePicture ? "DropThePicture"
+                                                                         : "ForgetTheRenderer";
                          });
 
 TEST_F(PictureBandTest, ARefusedBandIsLoggedOnceAndThePictureDrawsNothing) {
     SDL_RendererInfo info;
     ASSERT_EQ(SDL_GetRendererInfo(renderer_, &info), 0);
-    if (info.max_texture_width <= 0) GTEST_SKIP() << "this renderer has no texture size limit to pass";
+    if (info.max_texture_width <= 0)
+        GTEST_SKIP() << "this renderer has no texture size limit to pass";
     LogRecorder log;
     // Wider than the renderer takes: every band is refused.
-    const ImageTexture* wide = picture(info.max_texture_width + 8, 64, [](int, int) { return kWhite; });
+    const ImageTexture* wide =
+        picture(info.max_texture_width + 8, 64, [](int, int) { return kWhite; });
     const Shape s = quadShape("whole", 0, 0, 0, 256, 256, 0, 0, 1, 1);
     for (int i = 0; i < 2; ++i) {
         const std::vector<Color4> px = drawn(wide, s.vertices, s.indices);
         EXPECT_EQ(px[128 * kSize + 128], kBlack);
     }
     int lines = 0;
-    for (const std::string& l : log.lines) lines += l.find("could not be made into a texture") != std::string::npos;
+    for (const std::string& l : log.lines)
+        lines += l.find("could not be made into a texture") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(wide->texturesMade(renderer_), 0);
 }

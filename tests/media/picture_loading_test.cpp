@@ -32,7 +32,7 @@ void writeBytes(const fs::path& p, const std::string& bytes) {
 }
 
 class PictureLoadingTest : public MediaTest {
-protected:
+  protected:
     // The colour a 4 x 4-point image shows at its centre with `file` drawn
     // over all of it (clear when nothing was drawn).
     Color4 drawn(const std::string& file) {
@@ -62,7 +62,8 @@ protected:
     }
 
     void stepUntilTheFadeIsOver() {
-        for (int i = 0; i < 120 && Director::shared().isFading(); ++i) Director::shared().step(1.0f / 60);
+        for (int i = 0; i < 120 && Director::shared().isFading(); ++i)
+            Director::shared().step(1.0f / 60);
         Director::shared().step(1.0f / 60);
     }
 };
@@ -101,10 +102,14 @@ TEST_F(PictureLoadingTest, HeadersAreReadOrRefused) {
         int w, h;
         ImageFormat format;
     } cases[] = {
-        {"a.png", true, 300, 7, ImageFormat::Png},    {"a.jpg", true, 5, 260, ImageFormat::Jpeg},
-        {"meta.jpg", true, 5, 260, ImageFormat::Jpeg}, {"short.png", false, 0, 0, ImageFormat::Png},
-        {"zero.png", false, 0, 0, ImageFormat::Png},  {"text.png", false, 0, 0, ImageFormat::Png},
-        {"sos.jpg", false, 0, 0, ImageFormat::Png},   {"missing.png", false, 0, 0, ImageFormat::Png},
+        {"a.png", true, 300, 7, ImageFormat::Png},
+        {"a.jpg", true, 5, 260, ImageFormat::Jpeg},
+        {"meta.jpg", true, 5, 260, ImageFormat::Jpeg},
+        {"short.png", false, 0, 0, ImageFormat::Png},
+        {"zero.png", false, 0, 0, ImageFormat::Png},
+        {"text.png", false, 0, 0, ImageFormat::Png},
+        {"sos.jpg", false, 0, 0, ImageFormat::Png},
+        {"missing.png", false, 0, 0, ImageFormat::Png},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -118,7 +123,9 @@ TEST_F(PictureLoadingTest, HeadersAreReadOrRefused) {
 }
 
 TEST_F(PictureLoadingTest, BrokenPixelsBehindAGoodHeaderDrawNothingAndAreLoggedOnce) {
-    writePicture(dir / "cut.png", 16, 16, [](int x, int y) { return Color4{uint8_t(x * 16), uint8_t(y * 16), 7, 255}; });
+    writePicture(dir / "cut.png", 16, 16, [](int x, int y) {
+        return Color4{uint8_t(x * 16), uint8_t(y * 16), 7, 255};
+    });
     std::string png = readBytes(dir / "cut.png");
     writeBytes(dir / "cut.png", png.substr(0, 60));
     LogRecorder log;
@@ -159,7 +166,8 @@ TEST_F(PictureLoadingTest, AReplacedSceneTakesThePicturesOnlyItUsedWithIt) {
     }
 }
 
-TEST_F(PictureLoadingTest, PicturesLoadedAheadWhileTheNextSceneIsBuiltSurviveTheChangeThatBringsItIn) {
+TEST_F(PictureLoadingTest,
+       PicturesLoadedAheadWhileTheNextSceneIsBuiltSurviveTheChangeThatBringsItIn) {
     for (const char* f : {"old.png", "later.png", "other.png"})
         writePicture(dir / f, 4, 4, [](int, int) { return kGreen; });
     Director& d = Director::shared();
@@ -194,7 +202,8 @@ TEST_F(PictureLoadingTest, AnAnimationHoldsAllItsFramesFromItsStartThroughAScene
     Sprite* truck = Sprite::create("body.png");
     next->addChild(truck);
     Animation* rumble = Animation::create();
-    for (const char* f : {"rumble_1.png", "rumble_2.png", "rumble_3.png"}) rumble->addFrameWithFile(f);
+    for (const char* f : {"rumble_1.png", "rumble_2.png", "rumble_3.png"})
+        rumble->addFrameWithFile(f);
     rumble->setDelayPerFrame(10.0f);  // the first frame shows all along
     truck->runAction(RepeatForever::create(Animate::create(rumble)));
     d.replaceScene(next, 0.5f, {0, 0, 0});
@@ -250,14 +259,19 @@ TEST_F(PictureLoadingTest, APictureLetGoComesBackFromItsFileOrFailsAsTheFirstTim
         d.step(1.0f / 60);
         ASSERT_EQ(TextureCache::shared().find("p.png"), nullptr);
 
-        if (then == Then::Changed) writePicture(dir / "p.png", 8, 8, [](int, int) { return kBlue; });
+        if (then == Then::Changed)
+            writePicture(dir / "p.png", 8, 8, [](int, int) { return kBlue; });
         if (then == Then::Missing) fs::remove(dir / "p.png");
         if (then == Then::Corrupt) writeBytes(dir / "p.png", "no longer a picture");
         LogRecorder log;
         Color4 shown = drawn("p.png");
         switch (then) {
-            case Then::Same: EXPECT_TRUE(near(shown, kRed)); break;
-            case Then::Changed: EXPECT_TRUE(near(shown, kBlue)); break;
+            case Then::Same:
+                EXPECT_TRUE(near(shown, kRed));
+                break;
+            case Then::Changed:
+                EXPECT_TRUE(near(shown, kBlue));
+                break;
             case Then::Missing:
             case Then::Corrupt: {
                 // Exactly what a picture that was never there shows: the
@@ -277,7 +291,8 @@ TEST_F(PictureLoadingTest, SavedPngsReadBackExactlyAtAnySize) {
     // Noise keeps the compressed rows large, so the writer's buffers fill and
     // drain many times over; 1 x 1 and odd widths catch edge rows.
     auto noise = [](int x, int y) {
-        uint32_t v = static_cast<uint32_t>(x * 2654435761u) ^ static_cast<uint32_t>(y * 40503u + 17);
+        uint32_t v =
+            static_cast<uint32_t>(x * 2654435761u) ^ static_cast<uint32_t>(y * 40503u + 17);
         v ^= v >> 13;
         return Color4{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     };
@@ -303,7 +318,9 @@ TEST_F(PictureLoadingTest, SavedPngsReadBackExactlyAtAnySize) {
 TEST_F(PictureLoadingTest, OpaqueIsKnownFromTheFormatOrThePixels) {
     writePicture(dir / "photo.jpg", 8, 8, [](int, int) { return kRed; });
     writePicture(dir / "solid.png", 8, 8, [](int, int) { return kGreen; });
-    writePicture(dir / "hole.png", 8, 8, [](int x, int) { return x == 7 ? Color4{0, 255, 0, 254} : kGreen; });
+    writePicture(dir / "hole.png", 8, 8, [](int x, int) {
+        return x == 7 ? Color4{0, 255, 0, 254} : kGreen;
+    });
     ImageTexture* jpg = TextureCache::shared().add("photo.jpg");
     ImageTexture* solid = TextureCache::shared().add("solid.png");
     ImageTexture* hole = TextureCache::shared().add("hole.png");
@@ -342,7 +359,8 @@ TEST_F(PictureLoadingTest, BackgroundDecodingGivesThePixelsShrunkOnRequestAndRep
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->w, c.wantW);
         EXPECT_EQ(s->h, c.wantH);
-        const auto* p = static_cast<const uint8_t*>(s->pixels) + (s->h / 4) * s->pitch + (s->w / 4) * 4;
+        const auto* p =
+            static_cast<const uint8_t*>(s->pixels) + (s->h / 4) * s->pitch + (s->w / 4) * 4;
         EXPECT_TRUE(near(Color4{p[0], p[1], p[2], p[3]}, kRed, 10));
         SDL_FreeSurface(s);
         EXPECT_EQ(collectDecoded(ticket, error), nullptr);  // once only
@@ -350,7 +368,8 @@ TEST_F(PictureLoadingTest, BackgroundDecodingGivesThePixelsShrunkOnRequestAndRep
     // A ticket dropped before it was collected: the workers finish with it
     // and let it go, pixels and all (the sanitizers see any leak).
     std::vector<std::weak_ptr<DecodeJob>> dropped;
-    for (int i = 0; i < 4; ++i) dropped.push_back(decodeInBackground((dir / "big.png").string(), 0, 0));
+    for (int i = 0; i < 4; ++i)
+        dropped.push_back(decodeInBackground((dir / "big.png").string(), 0, 0));
     for (auto& job : dropped)
         for (int spins = 0; !job.expired() && spins < 5000; ++spins) SDL_Delay(1);
     for (auto& job : dropped) EXPECT_TRUE(job.expired());

@@ -47,10 +47,10 @@ TEST_F(PictureTest, ReadsJpegToo) {
 // whatever is laid out around it keeps its place. The file is named once.
 TEST_F(PictureTest, UnusablePicturesGiveAPlaceholderOfTheirSizeNamedOnce) {
     std::ofstream(dir / kPictureSizeIndex) << "# comment\n"
-                                            << "broken.png 30 20\n"
-                                            << "empty.png 12 8\n"
-                                            << "huge.png 1e30 5\n"
-                                            << "half-a-line\n";
+                                           << "broken.png 30 20\n"
+                                           << "empty.png 12 8\n"
+                                           << "huge.png 1e30 5\n"
+                                           << "half-a-line\n";
     std::ofstream(dir / "broken.png") << "not a picture at all";
     std::ofstream(dir / "empty.png");
     struct Case {
@@ -71,11 +71,14 @@ TEST_F(PictureTest, UnusablePicturesGiveAPlaceholderOfTheirSizeNamedOnce) {
         ASSERT_NE(Sprite::create(c.name), nullptr);
         int naming = 0;
         for (const std::string& line : log.lines)
-            if (line.find(c.name) != std::string::npos && line.find("placeholder") != std::string::npos) ++naming;
+            if (line.find(c.name) != std::string::npos &&
+                line.find("placeholder") != std::string::npos)
+                ++naming;
         EXPECT_EQ(naming, 1);
         // Visible but quiet: neither empty nor opaque.
         const SDL_Surface* px = static_cast<ImageTexture*>(s->texture())->surface();
-        const auto* mid = static_cast<const uint8_t*>(px->pixels) + (px->h / 2) * px->pitch + (px->w / 2) * 4;
+        const auto* mid =
+            static_cast<const uint8_t*>(px->pixels) + (px->h / 2) * px->pitch + (px->w / 2) * 4;
         EXPECT_GT(mid[3], 0);
         EXPECT_LT(mid[3], 255);
         EXPECT_EQ(mid[0], mid[1]);
@@ -134,7 +137,7 @@ TEST_F(PictureTest, ResourceRootResolvesRelativeNamesOnly) {
 }
 
 class RenderImageTest : public MediaTest {
-protected:
+  protected:
     // A 20 x 10-point scene: left half red, right half green.
     Node* halves() {
         Node* root = Node::create();
@@ -164,7 +167,7 @@ TEST_F(RenderImageTest, SavedPicturesReadBackUpright) {
             const auto* p = static_cast<const uint8_t*>(back->pixels) + y * back->pitch + x * 4;
             return Color4{p[0], p[1], p[2], p[3]};
         };
-        EXPECT_TRUE(near(px(5, 1), kBlue, 12));    // top row is the top of the scene
+        EXPECT_TRUE(near(px(5, 1), kBlue, 12));  // top row is the top of the scene
         EXPECT_TRUE(near(px(5, 15), kRed, 12));
         EXPECT_TRUE(near(px(35, 15), kGreen, 12));
         SDL_FreeSurface(back);
@@ -176,7 +179,8 @@ TEST_F(RenderImageTest, SavedPicturesReadBackUpright) {
 TEST_F(RenderImageTest, FailedSavesReportFalseAndLeaveNoFile) {
     RenderImage* img = RenderImage::create({20, 10}, 1.0f);
     std::ofstream(dir / "plainfile") << "x";
-    for (std::string path : {(dir / "no/such/folder/x.png").string(), (dir / "plainfile/x.jpg").string()}) {
+    for (std::string path :
+         {(dir / "no/such/folder/x.png").string(), (dir / "plainfile/x.jpg").string()}) {
         SCOPED_TRACE(path);
         LogRecorder log;
         EXPECT_FALSE(img->save(path));

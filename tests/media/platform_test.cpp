@@ -14,7 +14,7 @@ using namespace mediatest;
 namespace {
 
 class PlatformTest : public MediaTest {
-protected:
+  protected:
     void showRed(Director& d, Size frame) {
         d.screen().setFrameSize(frame);
         d.screen().setDesignResolution({100, 100}, ResolutionPolicy::ExactFit);

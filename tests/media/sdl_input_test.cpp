@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 class SdlInputTest : public ::testing::Test {
-protected:
+  protected:
     SdlInputTest() {
         screen.setFrameSize({200, 100});
         screen.setDesignResolution({100, 50}, ResolutionPolicy::ExactFit);  // 2 pixels a point
@@ -20,9 +20,14 @@ protected:
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x; e.motion.y = y; e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
         } else {
-            e.button.x = x; e.button.y = y; e.button.which = which; e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
         }
         return e;
     }
@@ -128,8 +133,9 @@ TEST_F(SdlInputTest, LosingFocusGoesToTheBackgroundOnceAndCancelsTouches) {
     EXPECT_EQ(feed(window(SDL_WINDOWEVENT_FOCUS_GAINED)), AppEvent::Foreground);
     std::vector<InputKind> kinds;
     for (const auto& e : queue.events()) kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, (std::vector<InputKind>{InputKind::TouchDown, InputKind::TouchCancel,
-                                             InputKind::EnterBackground, InputKind::EnterForeground}));
+    EXPECT_EQ(kinds,
+              (std::vector<InputKind>{InputKind::TouchDown, InputKind::TouchCancel,
+                                      InputKind::EnterBackground, InputKind::EnterForeground}));
     EXPECT_DOUBLE_EQ(input.emulatedTilt().x, 0.0);  // the held key was let go
 }
 

@@ -10,9 +10,10 @@ namespace firecrew {
 namespace {
 
 TEST(RunnerOptionsTest, ReadsEveryOption) {
-    ParsedOptions p = parseOptions({"--headless", "--frame-size", "800x600", "--fullscreen", "--seed", "-7",
-                                    "--resources", "res", "--config-dir", "cfg", "--storage", "pics", "--script",
-                                    "-", "--events=ev.jsonl", "--max-seconds", "2.5", "--frame-stats", "fs.jsonl"});
+    ParsedOptions p = parseOptions({"--headless", "--frame-size", "800x600", "--fullscreen",
+                                    "--seed", "-7", "--resources", "res", "--config-dir", "cfg",
+                                    "--storage", "pics", "--script", "-", "--events=ev.jsonl",
+                                    "--max-seconds", "2.5", "--frame-stats", "fs.jsonl"});
     ASSERT_EQ(p.error, "");
     const RunnerOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -79,7 +80,8 @@ TEST(RunnerOptionsTest, RefusesBadCommandLinesWithAReason) {
 }
 
 TEST(RunnerOptionsTest, AcceptsNumbersAtTheirBounds) {
-    ParsedOptions p = parseOptions({"--frame-size", "16384X1", "--seed", "-2147483648", "--max-seconds", "86400"});
+    ParsedOptions p = parseOptions(
+        {"--frame-size", "16384X1", "--seed", "-2147483648", "--max-seconds", "86400"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.effectiveFrameSize(), (engine::Size{16384, 1}));
     EXPECT_EQ(p.options.seed, -2147483648L);
@@ -94,10 +96,13 @@ TEST(NumbersTest, OnlyPlainDecimalsAreNumbers) {
         std::string text;
         std::optional<double> value;
     } cases[] = {
-        {"1", 1}, {"-2.5", -2.5}, {".5", 0.5}, {"5.", 5}, {"+4", 4}, {"1e3", 1000}, {"1E-2", 0.01}, {"007", 7},
-        {"", {}}, {" 1", {}}, {"1 ", {}}, {"1\0junk"s, {}}, {"0x10", {}}, {"0x1p3", {}}, {"inf", {}},
-        {"-infinity", {}}, {"nan", {}}, {"1e", {}}, {"e3", {}}, {".", {}}, {"-", {}}, {"+-1", {}},
-        {"1..2", {}}, {"1e400", {}}, {"1,5", {}}, {"\xEF\xBC\x91", {}},
+        {"1", 1},     {"-2.5", -2.5},       {".5", 0.5},    {"5.", 5},
+        {"+4", 4},    {"1e3", 1000},        {"1E-2", 0.01}, {"007", 7},
+        {"", {}},     {" 1", {}},           {"1 ", {}},     {"1\0junk"s, {}},
+        {"0x10", {}}, {"0x1p3", {}},        {"inf", {}},    {"-infinity", {}},
+        {"nan", {}},  {"1e", {}},           {"e3", {}},     {".", {}},
+        {"-", {}},    {"+-1", {}},          {"1..2", {}},   {"1e400", {}},
+        {"1,5", {}},  {"\xEF\xBC\x91", {}},
     };
     for (auto& c : cases) EXPECT_EQ(parseDecimal(c.text), c.value) << "\"" << c.text << "\"";
     EXPECT_EQ(parseWhole("-12", -100, 100), -12);
@@ -116,10 +121,10 @@ TEST(ScriptTest, ParsesEveryCommand) {
     ASSERT_FALSE(s.error) << s.error->line << ": " << s.error->message;
     std::vector<Op> ops;
     for (auto& c : s.commands) ops.push_back(c.op);
-    EXPECT_EQ(ops, (std::vector<Op>{Op::Wait, Op::Frames, Op::Tap, Op::Down, Op::Move, Op::Up, Op::Drag,
-                                    Op::TapNode, Op::Tilt, Op::Back, Op::Background, Op::Foreground,
-                                    Op::Screenshot, Op::Dump, Op::Expect, Op::ExpectNot, Op::ExpectScene,
-                                    Op::Quit}));
+    EXPECT_EQ(ops, (std::vector<Op>{Op::Wait, Op::Frames, Op::Tap, Op::Down, Op::Move, Op::Up,
+                                    Op::Drag, Op::TapNode, Op::Tilt, Op::Back, Op::Background,
+                                    Op::Foreground, Op::Screenshot, Op::Dump, Op::Expect,
+                                    Op::ExpectNot, Op::ExpectScene, Op::Quit}));
     EXPECT_EQ(s.commands[6].numbers, (std::vector<double>{0, 0, 10, 20, 0.25}));
     EXPECT_EQ(s.commands[7].selector.file, "UI/play.png");
     EXPECT_EQ(s.commands[12].argument, "out/shot.png");
@@ -213,7 +218,8 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
         {"wait 1\nscreenshot a\0.png\n"s, 2, "a NUL byte at column 13"},
         {"wait\x01 1\n", 1, "a control character \"\\x01\" at column 5"},
         {"wait 1\rtap 1 1\n", 1, "a control character \"\\r\""},
-        {"wait 1\n\xEF\xBB\xBFwait 1\n", 2, "unknown command \"\\xEF\\xBB\\xBFwait\" (it starts with a UTF-8 byte-order mark"},
+        {"wait 1\n\xEF\xBB\xBFwait 1\n", 2,
+         "unknown command \"\\xEF\\xBB\\xBFwait\" (it starts with a UTF-8 byte-order mark"},
         {"\xEF\xBB\xBF\xEF\xBB\xBFwait 1\n", 1, "byte-order mark"},
         // Huge input is refused without being echoed.
         {"wait " + longNumber + "\n", 1, "the line is 1000005 bytes long; at most 1024"},
@@ -225,14 +231,16 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
         std::string shown = c.script.substr(0, 60);
         ASSERT_TRUE(s.error) << shown;
         EXPECT_EQ(s.error->line, c.line) << shown;
-        EXPECT_NE(s.error->message.find(c.mentions), std::string::npos) << shown << " -> " << s.error->message;
+        EXPECT_NE(s.error->message.find(c.mentions), std::string::npos)
+            << shown << " -> " << s.error->message;
         EXPECT_LT(s.error->message.size(), 300u) << shown;
         EXPECT_TRUE(s.commands.empty());
     }
 }
 
 TEST(ScriptTest, NumbersAtTheirBoundsAreFine) {
-    Script s = parseScript("wait 3600\nframes 216000\ntap -100000 100000\ndrag 0 0 1 1 0\ntilt -100 100\nwait 0\n");
+    Script s = parseScript(
+        "wait 3600\nframes 216000\ntap -100000 100000\ndrag 0 0 1 1 0\ntilt -100 100\nwait 0\n");
     ASSERT_FALSE(s.error) << s.error->line << ": " << s.error->message;
     EXPECT_EQ(s.commands.size(), 6u);
 }
@@ -250,7 +258,8 @@ TEST(ScriptTest, LeadingByteOrderMarkAndWindowsLineEndsAreAccepted) {
 }
 
 TEST(ScriptTest, OffscreenTouchesHoldFromTheirLineOn) {
-    Script s = parseScript("tap 1 1\noffscreen-touches on\ntap 2 2\ndrag 0 0 1 1 1\noffscreen-touches off\ntap 3 3\n");
+    Script s = parseScript(
+        "tap 1 1\noffscreen-touches on\ntap 2 2\ndrag 0 0 1 1 1\noffscreen-touches off\ntap 3 3\n");
     ASSERT_FALSE(s.error) << s.error->message;
     std::vector<bool> allowed;
     for (auto& c : s.commands)

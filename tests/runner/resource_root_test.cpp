@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 const std::string kMarker = "fonts/game.ttf";
 
 class ResourceRootTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/firecrew-resources-XXXXXX";
         dir = mkdtemp(pattern);
@@ -88,16 +88,18 @@ TEST_F(ResourceRootTest, TheRequestedFolderIsUsedOrRefusedNeverSkipped) {
     for (const std::string& marker : {kMarker, std::string()}) {
         ResourceChoice refused = chooseResourceRoot(at("file"), {good}, marker);
         EXPECT_EQ(refused.root, "");
-        EXPECT_EQ(refused.error, "firecrew: cannot use " + at("file") +
-                                     " as the game's resources: it is not a folder; point to them with "
-                                     "--resources DIR");
+        EXPECT_EQ(refused.error,
+                  "firecrew: cannot use " + at("file") +
+                      " as the game's resources: it is not a folder; point to them with "
+                      "--resources DIR");
     }
 }
 
 TEST_F(ResourceRootTest, TheDefaultIsTheFirstCandidateThatWillDo) {
     std::string second = (dir / "second").string();
     fs::copy(good, second, fs::copy_options::recursive);
-    ResourceChoice chosen = chooseResourceRoot("", {at("nowhere"), at("empty"), good, second}, kMarker);
+    ResourceChoice chosen =
+        chooseResourceRoot("", {at("nowhere"), at("empty"), good, second}, kMarker);
     EXPECT_EQ(chosen.root, good);
     EXPECT_EQ(chosen.error, "");
 }
@@ -106,7 +108,8 @@ TEST_F(ResourceRootTest, NoCandidateGivesOneLineNamingEveryPlaceLooked) {
     ResourceChoice none = chooseResourceRoot("", {at("nowhere"), at("file"), at("empty")}, kMarker);
     EXPECT_EQ(none.root, "");
     EXPECT_EQ(none.error, "firecrew: cannot find the game's resources; looked in " + at("nowhere") +
-                              " (it is missing), " + at("file") + " (it is not a folder), " + at("empty") +
+                              " (it is missing), " + at("file") + " (it is not a folder), " +
+                              at("empty") +
                               " (it has no fonts/game.ttf); point to them with --resources DIR");
     EXPECT_EQ(none.error.find('\n'), std::string::npos);
 
@@ -119,7 +122,8 @@ TEST_F(ResourceRootTest, NoCandidateGivesOneLineNamingEveryPlaceLooked) {
 TEST(ResourceCandidatesTest, InstalledDataFolderFirstThenBesideTheProgram) {
     EXPECT_EQ(defaultResourceCandidates("/opt/fc/bin"),
               (std::vector<std::string>{"/opt/fc/share/firecrew", "/opt/fc/bin/resources"}));
-    EXPECT_EQ(defaultResourceCandidates("/"), (std::vector<std::string>{"/share/firecrew", "/resources"}));
+    EXPECT_EQ(defaultResourceCandidates("/"),
+              (std::vector<std::string>{"/share/firecrew", "/resources"}));
     EXPECT_EQ(defaultResourceCandidates(""), (std::vector<std::string>{"resources"}));
     EXPECT_FALSE(programDir().empty());
     EXPECT_EQ(programDir().front(), '/');
@@ -127,7 +131,7 @@ TEST(ResourceCandidatesTest, InstalledDataFolderFirstThenBesideTheProgram) {
 
 // The runner refuses before any window opens or the game is built.
 class CountingApp : public engine::Application {
-public:
+  public:
     explicit CountingApp(int* launches) : launches_(launches) {}
     bool didFinishLaunching() override {
         ++*launches_;
@@ -135,7 +139,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int* launches_;
 };
 
@@ -147,26 +151,29 @@ TEST_F(ResourceRootTest, RunnerExitsThreeWithOneLineWhenTheResourcesWillNotDo) {
         std::string error;
     } cases[] = {
         {good, kExitOk, ""},
-        {at("nowhere"), kExitCannotStart, "firecrew: cannot use " + at("nowhere") +
-                                              " as the game's resources: it is missing; point to them with "
-                                              "--resources DIR\n"},
-        {at("empty"), kExitCannotStart, "firecrew: cannot use " + at("empty") +
-                                            " as the game's resources: it has no fonts/game.ttf; point to them "
-                                            "with --resources DIR\n"},
+        {at("nowhere"), kExitCannotStart,
+         "firecrew: cannot use " + at("nowhere") +
+             " as the game's resources: it is missing; point to them with "
+             "--resources DIR\n"},
+        {at("empty"), kExitCannotStart,
+         "firecrew: cannot use " + at("empty") +
+             " as the game's resources: it has no fonts/game.ttf; point to them "
+             "with --resources DIR\n"},
     };
     for (const Case& c : cases) {
-        ParsedOptions parsed = parseOptions({"--headless", "--max-seconds", "0.1", "--resources", c.resources,
-                                             "--config-dir", at("config")});
+        ParsedOptions parsed = parseOptions({"--headless", "--max-seconds", "0.1", "--resources",
+                                             c.resources, "--config-dir", at("config")});
         ASSERT_EQ(parsed.error, "");
         parsed.options.resourceMarker = kMarker;
         int launches = 0, built = 0;
         std::ostringstream out, err;
-        Runner runner(parsed.options,
-                      [&] {
-                          ++built;
-                          return std::make_unique<CountingApp>(&launches);
-                      },
-                      RunnerStreams{nullptr, &out, &err});
+        Runner runner(
+            parsed.options,
+            [&] {
+                ++built;
+                return std::make_unique<CountingApp>(&launches);
+            },
+            RunnerStreams{nullptr, &out, &err});
         EXPECT_EQ(runner.run(), c.status) << c.resources;
         EXPECT_EQ(err.str(), c.error);
         EXPECT_EQ(built, c.status == kExitOk ? 1 : 0) << c.resources;

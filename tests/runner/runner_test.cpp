@@ -33,7 +33,7 @@ struct Seen {
 Seen* g_seen = nullptr;
 
 class Button : public engine::Node {
-public:
+  public:
     static Button* make() {
         auto* b = new Button;
         b->init();
@@ -47,7 +47,7 @@ public:
 
 // Home: a button at (200, 300)-(300, 340); tapping it fades to the next layer.
 class HomeLayer : public engine::Layer, public engine::KeypadHandler {
-public:
+  public:
     static HomeLayer* make() {
         auto* l = new HomeLayer;
         l->init();
@@ -64,7 +64,8 @@ public:
         b->setPosition(200 + static_cast<float>(lrand48() % 1), 300);
         addChild(b, 0, 5);
         star_ = Button::make();
-        star_->setPosition(static_cast<float>(lrand48() % 1000), static_cast<float>(lrand48() % 700));
+        star_->setPosition(static_cast<float>(lrand48() % 1000),
+                           static_cast<float>(lrand48() % 700));
         addChild(star_, 1, 9);
         // Inside the design, above what a 16:9 frame shows (y 96 to 672).
         Button* high = Button::make();
@@ -86,7 +87,9 @@ public:
         g_seen->touches.push_back("began " + point(t->location()));
         return true;
     }
-    void touchMoved(engine::Touch* t) override { g_seen->touches.push_back("moved " + point(t->location())); }
+    void touchMoved(engine::Touch* t) override {
+        g_seen->touches.push_back("moved " + point(t->location()));
+    }
     void touchEnded(engine::Touch* t) override;
     void accelerated(const engine::Acceleration& a) override { g_seen->tilts.push_back(a.x); }
     const char* className() const override { return "HomeLayer"; }
@@ -97,12 +100,12 @@ public:
         return s.str();
     }
 
-private:
+  private:
     Button* star_ = nullptr;
 };
 
 class NextLayer : public engine::Layer {
-public:
+  public:
     const char* className() const override { return "NextLayer"; }
 };
 
@@ -121,7 +124,7 @@ void HomeLayer::touchEnded(engine::Touch* t) {
 }
 
 class TestApp : public engine::Application {
-public:
+  public:
     explicit TestApp(bool launches = true) : launches_(launches) {}
     bool didFinishLaunching() override {
         g_seen->seedAtLaunch = engine::Application::seedOverride();
@@ -138,12 +141,12 @@ public:
     void didEnterBackground() override { g_seen->app.push_back("background"); }
     void willEnterForeground() override { g_seen->app.push_back("foreground"); }
 
-private:
+  private:
     bool launches_;
 };
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_seen = &seen;
         char pattern[] = "/tmp/firecrew-runner-XXXXXX";
@@ -162,8 +165,13 @@ protected:
     // `events` replaces the standard output the events go to.
     int run(const std::string& script, std::vector<std::string> extra = {}, bool launches = true,
             std::ostream* events = nullptr) {
-        std::vector<std::string> args = {"--headless", "--script", "-", "--events", "-",
-                                         "--config-dir", (dir / "config").string()};
+        std::vector<std::string> args = {"--headless",
+                                         "--script",
+                                         "-",
+                                         "--events",
+                                         "-",
+                                         "--config-dir",
+                                         (dir / "config").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         ParsedOptions parsed = parseOptions(args);
         EXPECT_EQ(parsed.error, "");
@@ -172,12 +180,13 @@ protected:
         err.str("");
         factoryCalls = 0;
         seen.touches.clear();
-        Runner runner(parsed.options,
-                      [&, launches] {
-                          ++factoryCalls;
-                          return std::make_unique<TestApp>(launches);
-                      },
-                      RunnerStreams{&in, events ? events : &out, &err});
+        Runner runner(
+            parsed.options,
+            [&, launches] {
+                ++factoryCalls;
+                return std::make_unique<TestApp>(launches);
+            },
+            RunnerStreams{&in, events ? events : &out, &err});
         int status = runner.run();
         endTime = runner.time();
         return status;
@@ -203,7 +212,8 @@ protected:
 };
 
 TEST_F(RunnerTest, ScriptThatPassesExitsZeroAndWritesTimedEvents) {
-    EXPECT_EQ(run("expect-scene HomeLayer\nexpect Button#5\ntap 250 320\nwait 0.1\nexpect-scene NextLayer\n"),
+    EXPECT_EQ(run("expect-scene HomeLayer\nexpect Button#5\ntap 250 320\nwait 0.1\nexpect-scene "
+                  "NextLayer\n"),
               kExitOk)
         << err.str();
     auto lines = eventLines();
@@ -221,12 +231,16 @@ TEST_F(RunnerTest, FailedExpectationsExitOneWithTheLineAndWhatWasFound) {
         std::string script;
         std::string message;
     } cases[] = {
-        {"wait 0.1\nexpect Sprite\n", "line 2: expect Sprite: no visible node matches; visible: Scene, HomeLayer, Button#5"},
+        {"wait 0.1\nexpect Sprite\n",
+         "line 2: expect Sprite: no visible node matches; visible: Scene, HomeLayer, Button#5"},
         {"expect-not Button#5\n", "line 1: expect-not Button#5: found Button#5[file=UI/play.png]"},
-        {"# comment\nexpect-scene GarageLayer\n", "line 2: expect-scene GarageLayer: the scene is HomeLayer"},
-        {"tap-node [file=UI/none.png]\n", "line 1: tap-node [file=UI/none.png]: no visible node matches"},
+        {"# comment\nexpect-scene GarageLayer\n",
+         "line 2: expect-scene GarageLayer: the scene is HomeLayer"},
+        {"tap-node [file=UI/none.png]\n",
+         "line 1: tap-node [file=UI/none.png]: no visible node matches"},
         // What the line says is echoed short and with its invisible bytes shown.
-        {"expect [text=\xEF\xBB\xBFPlay]\n", "line 1: expect [text=\\xEF\\xBB\\xBFPlay]: no visible node matches"},
+        {"expect [text=\xEF\xBB\xBFPlay]\n",
+         "line 1: expect [text=\\xEF\\xBB\\xBFPlay]: no visible node matches"},
         {"expect [text=\"" + std::string(200, 'a') + "\"]\n",
          "line 1: expect [text=\"" + std::string(66, 'a') + "...: no visible node matches"},
     };
@@ -246,17 +260,17 @@ TEST_F(RunnerTest, ScriptErrorExitsTwoBeforeAnythingRuns) {
 
 // A stream on a disk that fills up after `room` bytes.
 class FullAfter : public std::streambuf {
-public:
+  public:
     explicit FullAfter(size_t room) : room_(room) {}
 
-protected:
+  protected:
     int_type overflow(int_type c) override {
         if (room_ == 0) return traits_type::eof();
         --room_;
         return c;
     }
 
-private:
+  private:
     size_t room_;
 };
 
@@ -268,9 +282,11 @@ TEST_F(RunnerTest, BadFilesExitTwoWithAReason) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--script", (dir / "folder").string()}, "the script " + (dir / "folder").string() + " is a folder"},
+        {{"--script", (dir / "folder").string()},
+         "the script " + (dir / "folder").string() + " is a folder"},
         {{"--script", (dir / "missing.txt").string()}, "cannot read the script"},
-        {{"--script", large.string()}, "large.txt: the script is 4194314 bytes; at most 4194304 are read"},
+        {{"--script", large.string()},
+         "large.txt: the script is 4194314 bytes; at most 4194304 are read"},
         {{"--events", (dir / "folder").string()}, "cannot write the events file"},
         {{"--events", (dir / "no" / "such").string()}, "cannot write the events file"},
         {{"--events", "/dev/full"}, "writing events to the events file /dev/full failed at t=0"},
@@ -288,7 +304,8 @@ TEST_F(RunnerTest, EventsThatCannotBeWrittenStopTheRun) {
     FullAfter full(200);
     std::ostream events(&full);
     EXPECT_EQ(run("tap 250 320\nwait 3\nexpect Sprite\n", {}, true, &events), kExitScriptError);
-    EXPECT_NE(err.str().find("writing events to standard output failed at t=0.0333333"), std::string::npos)
+    EXPECT_NE(err.str().find("writing events to standard output failed at t=0.0333333"),
+              std::string::npos)
         << err.str();
     EXPECT_LT(endTime, 0.1);
 }
@@ -297,20 +314,24 @@ TEST_F(RunnerTest, EventsThatCannotBeWrittenStopTheRun) {
 // y 96 to 672.
 TEST_F(RunnerTest, TouchesOutsideTheFrameAreScriptErrors) {
     const std::vector<std::string> wide = {"--frame-size", "1920x1080"};
-    const char* area = "is outside the visible area x 0 to 1024, y 96 to 672 (\"offscreen-touches on\" allows it)";
+    const char* area =
+        "is outside the visible area x 0 to 1024, y 96 to 672 (\"offscreen-touches on\" allows it)";
     struct Case {
         const char* script;
         std::string message;
     } cases[] = {
         {"tap 500 20\n", "-:1: tap 500 20: the touch at (500, 20) "},
-        {"wait 1\ndrag 100 300 100 700 0.5\n", "-:2: drag 100 300 100 700 0.5: the touch at (100, 700) "},
+        {"wait 1\ndrag 100 300 100 700 0.5\n",
+         "-:2: drag 100 300 100 700 0.5: the touch at (100, 700) "},
         {"down 1030 300\nup 1030 300\n", "-:1: down 1030 300: the touch at (1030, 300) "},
         {"down 10 300\nmove -0.5 300\n", "-:2: move -0.5 300: the touch at (-0.5, 300) "},
-        {"offscreen-touches on\ntap 1 1\noffscreen-touches off\nup 500 95\n", "-:4: up 500 95: the touch at (500, 95) "},
+        {"offscreen-touches on\ntap 1 1\noffscreen-touches off\nup 500 95\n",
+         "-:4: up 500 95: the touch at (500, 95) "},
     };
     for (auto& c : cases) {
         EXPECT_EQ(run(c.script, wide), kExitScriptError) << c.script;
-        EXPECT_NE(err.str().find(c.message + area), std::string::npos) << c.script << "\n" << err.str();
+        EXPECT_NE(err.str().find(c.message + area), std::string::npos) << c.script << "\n"
+                                                                       << err.str();
         // Found before the first frame: the game saw no touch at all.
         EXPECT_EQ(endTime, 0) << c.script;
         EXPECT_TRUE(seen.touches.empty()) << c.script;
@@ -319,8 +340,9 @@ TEST_F(RunnerTest, TouchesOutsideTheFrameAreScriptErrors) {
 
 TEST_F(RunnerTest, TapNodeWhoseCentreIsOffScreenFailsAtItsLine) {
     EXPECT_EQ(run("wait 0.5\ntap-node #8\n", {"--frame-size", "1920x1080"}), kExitScriptError);
-    EXPECT_NE(err.str().find("line 2: tap-node #8: the centre of Button#8[file=UI/play.png] at (450, 760) is "
-                             "outside the visible area x 0 to 1024, y 96 to 672"),
+    EXPECT_NE(err.str().find(
+                  "line 2: tap-node #8: the centre of Button#8[file=UI/play.png] at (450, 760) is "
+                  "outside the visible area x 0 to 1024, y 96 to 672"),
               std::string::npos)
         << err.str();
     EXPECT_NEAR(endTime, 0.5, 1e-9);
@@ -334,13 +356,14 @@ TEST_F(RunnerTest, TouchesOnTheEdgeOrOptedInReachTheGame) {
                   {"--frame-size", "1920x1080"}),
               kExitOk)
         << err.str();
-    EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 0,96", "ended 0,96", "began 1024,672", "ended 1024,672",
-                                                      "began 500,20", "ended 500,20", "began 450,760",
-                                                      "ended 450,760"}));
+    EXPECT_EQ(seen.touches, (std::vector<std::string>{
+                                "began 0,96", "ended 0,96", "began 1024,672", "ended 1024,672",
+                                "began 500,20", "ended 500,20", "began 450,760", "ended 450,760"}));
 }
 
 TEST_F(RunnerTest, MaxSecondsStopsEveryCommand) {
-    for (const char* script : {"wait 3600\n", "frames 216000\n", "drag 0 0 1 1 3600\n", "wait 1\ntap 1 1\n"}) {
+    for (const char* script :
+         {"wait 3600\n", "frames 216000\n", "drag 0 0 1 1 3600\n", "wait 1\ntap 1 1\n"}) {
         EXPECT_EQ(run(script, {"--max-seconds", "0.5"}), kExitOk) << script << err.str();
         EXPECT_NEAR(endTime, 0.5, 1e-9) << script;
     }
@@ -363,15 +386,20 @@ TEST_F(RunnerTest, MaxSecondsCutsTheScriptShort) {
 }
 
 TEST_F(RunnerTest, WithoutAScriptTheGameRunsForMaxSeconds) {
-    ParsedOptions parsed = parseOptions({"--headless", "--max-seconds", "2", "--config-dir", dir.string()});
-    Runner runner(parsed.options, [] { return std::make_unique<TestApp>(); }, RunnerStreams{nullptr, &out, &err});
+    ParsedOptions parsed =
+        parseOptions({"--headless", "--max-seconds", "2", "--config-dir", dir.string()});
+    Runner runner(
+        parsed.options, [] { return std::make_unique<TestApp>(); },
+        RunnerStreams{nullptr, &out, &err});
     EXPECT_EQ(runner.run(), kExitOk);
     EXPECT_NEAR(runner.time(), 2.0, 1e-9);
 }
 
 TEST_F(RunnerTest, HeadlessWithNeitherScriptNorTimeLimitIsRefused) {
     ParsedOptions parsed = parseOptions({"--headless"});
-    Runner runner(parsed.options, [] { return std::make_unique<TestApp>(); }, RunnerStreams{nullptr, &out, &err});
+    Runner runner(
+        parsed.options, [] { return std::make_unique<TestApp>(); },
+        RunnerStreams{nullptr, &out, &err});
     EXPECT_EQ(runner.run(), kExitScriptError);
     EXPECT_NE(err.str().find("--max-seconds"), std::string::npos);
 }
@@ -386,18 +414,20 @@ TEST_F(RunnerTest, GameThatCannotLaunchExitsThree) {
 }
 
 TEST_F(RunnerTest, TouchCommandsArriveAsWorldPoints) {
-    ASSERT_EQ(run("down 10 20\nmove 15 25\nup 15 25\ndrag 0 0 30 60 0.05\ntap-node #5\n"), kExitOk) << err.str();
+    ASSERT_EQ(run("down 10 20\nmove 15 25\nup 15 25\ndrag 0 0 30 60 0.05\ntap-node #5\n"), kExitOk)
+        << err.str();
     EXPECT_EQ(seen.touches,
-              (std::vector<std::string>{"began 10,20", "moved 15,25", "ended 15,25", "began 0,0", "moved 10,20",
-                                        "moved 20,40", "moved 30,60", "ended 30,60", "began 250,320",
-                                        "ended 250,320"}));
+              (std::vector<std::string>{"began 10,20", "moved 15,25", "ended 15,25", "began 0,0",
+                                        "moved 10,20", "moved 20,40", "moved 30,60", "ended 30,60",
+                                        "began 250,320", "ended 250,320"}));
 }
 
 TEST_F(RunnerTest, NodeGesturesStartOnTheNodesCentre) {
     // The button's box is (200, 300)-(300, 340): its centre is (250, 320).
     ASSERT_EQ(run("drag-node #5 30 -60 0.05\n"), kExitOk) << err.str();
-    EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 250,320", "moved 260,300", "moved 270,280",
-                                                      "moved 280,260", "ended 280,260"}));
+    EXPECT_EQ(seen.touches,
+              (std::vector<std::string>{"began 250,320", "moved 260,300", "moved 270,280",
+                                        "moved 280,260", "ended 280,260"}));
 
     // A quarter turn clockwise, a third of the box's height from the centre:
     // from straight above to straight right.
@@ -409,7 +439,8 @@ TEST_F(RunnerTest, NodeGesturesStartOnTheNodesCentre) {
 }
 
 TEST_F(RunnerTest, OnlyTheQuestionMarkFormsPassOverAMissingNode) {
-    EXPECT_EQ(run("tap-node? #77\ndrag-node? #77 1 1 0\nturn-node? #77 90 0\n"), kExitOk) << err.str();
+    EXPECT_EQ(run("tap-node? #77\ndrag-node? #77 1 1 0\nturn-node? #77 90 0\n"), kExitOk)
+        << err.str();
     EXPECT_TRUE(seen.touches.empty());
     EXPECT_EQ(run("drag-node #77 1 1 0\n"), kExitExpectationFailed);
     EXPECT_NE(err.str().find("line 1"), std::string::npos);
@@ -424,7 +455,8 @@ TEST_F(RunnerTest, NodeGesturesOffTheScreenAreScriptErrorsAndDragsStopAtItsEdge)
         const char* script;
         const char* message;
     } cases[] = {
-        {"drag-node #8 0 -10 0.1\n", "the centre of Button#8[file=UI/play.png] at (450, 760) is outside"},
+        {"drag-node #8 0 -10 0.1\n",
+         "the centre of Button#8[file=UI/play.png] at (450, 760) is outside"},
         {"turn-node #8 90 0.1\n", "the turn round Button#8[file=UI/play.png] reaching"},
     };
     for (auto& c : cases) {
@@ -457,9 +489,12 @@ TEST_F(RunnerTest, SeedAndConfigDirReachTheGame) {
 
 TEST_F(RunnerTest, SameSeedAndScriptGiveTheSameDump) {
     fs::path a = dir / "a.json", b = dir / "b.json", c = dir / "c.json";
-    ASSERT_EQ(run("tap 250 320\nwait 0.2\ndump " + a.string() + "\n", {"--seed", "7"}), kExitOk) << err.str();
-    ASSERT_EQ(run("tap 250 320\nwait 0.2\ndump " + b.string() + "\n", {"--seed", "7"}), kExitOk) << err.str();
-    ASSERT_EQ(run("tap 250 320\nwait 0.2\ndump " + c.string() + "\n", {"--seed", "8"}), kExitOk) << err.str();
+    ASSERT_EQ(run("tap 250 320\nwait 0.2\ndump " + a.string() + "\n", {"--seed", "7"}), kExitOk)
+        << err.str();
+    ASSERT_EQ(run("tap 250 320\nwait 0.2\ndump " + b.string() + "\n", {"--seed", "7"}), kExitOk)
+        << err.str();
+    ASSERT_EQ(run("tap 250 320\nwait 0.2\ndump " + c.string() + "\n", {"--seed", "8"}), kExitOk)
+        << err.str();
     auto read = [](const fs::path& p) {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -479,18 +514,22 @@ TEST_F(RunnerTest, ScreenshotWritesAPictureOrFails) {
     char magic[4] = {};
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    EXPECT_EQ(run("screenshot " + (dir / "missing" / "deeper" / "x.png").string() + "\n"), kExitExpectationFailed);
+    EXPECT_EQ(run("screenshot " + (dir / "missing" / "deeper" / "x.png").string() + "\n"),
+              kExitExpectationFailed);
     EXPECT_NE(err.str().find("line 1: screenshot"), std::string::npos) << err.str();
 }
 
 TEST_F(RunnerTest, DumpThatCannotBeWrittenFails) {
-    EXPECT_EQ(run("dump " + (dir / "no" / "such" / "dir.json").string() + "\n"), kExitExpectationFailed);
+    EXPECT_EQ(run("dump " + (dir / "no" / "such" / "dir.json").string() + "\n"),
+              kExitExpectationFailed);
 }
 
 TEST_F(RunnerTest, UnwritableEventsFileIsRefused) {
     ParsedOptions parsed = parseOptions({"--headless", "--max-seconds", "1", "--events",
                                          (dir / "no" / "such" / "events.jsonl").string()});
-    Runner runner(parsed.options, [] { return std::make_unique<TestApp>(); }, RunnerStreams{nullptr, &out, &err});
+    Runner runner(
+        parsed.options, [] { return std::make_unique<TestApp>(); },
+        RunnerStreams{nullptr, &out, &err});
     EXPECT_EQ(runner.run(), kExitScriptError);
     EXPECT_NE(err.str().find("events"), std::string::npos);
 }
@@ -499,8 +538,9 @@ TEST_F(RunnerTest, HelpPrintsTheOptions) {
     ParsedOptions parsed = parseOptions({"--help"});
     Runner runner(parsed.options, nullptr, RunnerStreams{nullptr, &out, &err});
     EXPECT_EQ(runner.run(), kExitOk);
-    for (const char* option : {"--headless", "--frame-size", "--fullscreen", "--seed", "--resources", "--config-dir",
-                               "--storage", "--script", "--events", "--max-seconds", "--help"}) {
+    for (const char* option :
+         {"--headless", "--frame-size", "--fullscreen", "--seed", "--resources", "--config-dir",
+          "--storage", "--script", "--events", "--max-seconds", "--help"}) {
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
 }
@@ -511,8 +551,8 @@ int runBinary(const std::string& args, const std::string& script, std::string* o
     char pattern[] = "/tmp/firecrew-bin-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::ofstream(dir + "/script.txt") << script;
-    std::string command = std::string(FIRECREW_BINARY) + " " + args + " --config-dir " + dir + " < " + dir +
-                          "/script.txt > " + dir + "/out.txt 2>&1";
+    std::string command = std::string(FIRECREW_BINARY) + " " + args + " --config-dir " + dir +
+                          " < " + dir + "/script.txt > " + dir + "/out.txt 2>&1";
     int raw = std::system(command.c_str());
     if (output) {
         std::ifstream in(dir + "/out.txt");
@@ -524,7 +564,8 @@ int runBinary(const std::string& args, const std::string& script, std::string* o
 
 TEST(RunnerBinaryTest, ExitStatusesOfTheProgram) {
     std::string output;
-    EXPECT_EQ(runBinary("--headless --script - --events -", "wait 0.5\nexpect Scene\n", &output), 0) << output;
+    EXPECT_EQ(runBinary("--headless --script - --events -", "wait 0.5\nexpect Scene\n", &output), 0)
+        << output;
     EXPECT_NE(output.find("\"event\":\"scene\""), std::string::npos) << output;
     EXPECT_EQ(runBinary("--headless --script -", "expect NoSuchNode\n"), 1);
     EXPECT_EQ(runBinary("--headless --script -", "wait soon\n", &output), 2);
@@ -540,13 +581,16 @@ TEST(RunnerBinaryTest, BadBytesAndNumbersFromAFile) {
         int status;
         const char* mentions;
     } cases[] = {
-        {"--headless --script -", "wait 0.1\n\xEF\xBB\xBFwait 1\n", 2, ":2: unknown command \"\\xEF\\xBB\\xBFwait\""},
+        {"--headless --script -", "wait 0.1\n\xEF\xBB\xBFwait 1\n", 2,
+         ":2: unknown command \"\\xEF\\xBB\\xBFwait\""},
         {"--headless --script -", "wait 1\0junk\n"s, 2, ":1: a NUL byte at column 7"},
         {"--headless --script - --max-seconds 3", "wait 1e9\n", 2, ":1: SECONDS is 0 to 3600"},
-        {"--headless --script - --max-seconds 3", "drag 0 0 1 1 1e12\n", 2, ":1: SECONDS is 0 to 3600"},
+        {"--headless --script - --max-seconds 3", "drag 0 0 1 1 1e12\n", 2,
+         ":1: SECONDS is 0 to 3600"},
         {"--headless --script - --frame-size ' 1024x768'", "wait 0.1\n", 2, "--frame-size wants"},
         {"--headless --script - --events /dev/full", "wait 0.1\n", 2, "/dev/full failed"},
-        {"--headless --script - --events -", "\xEF\xBB\xBFwait 0.1\nexpect Scene\n", 0, "\"event\":\"scene\""},
+        {"--headless --script - --events -", "\xEF\xBB\xBFwait 0.1\nexpect Scene\n", 0,
+         "\"event\":\"scene\""},
     };
     for (auto& c : cases) {
         std::string output;
@@ -564,7 +608,8 @@ namespace {
 
 TEST_F(RunnerTest, FrameStatsNameEverySceneAndTheChangeBetweenThem) {
     fs::path stats = dir / "stats.jsonl";
-    ASSERT_EQ(run("tap 250 320\nwait 1\n", {"--frame-stats", stats.string()}), kExitOk) << err.str();
+    ASSERT_EQ(run("tap 250 320\nwait 1\n", {"--frame-stats", stats.string()}), kExitOk)
+        << err.str();
     std::ifstream in(stats);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -573,9 +618,11 @@ TEST_F(RunnerTest, FrameStatsNameEverySceneAndTheChangeBetweenThem) {
     EXPECT_EQ(lines[1].rfind("{\"scene\":\"NextLayer\",", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("{\"change\":\"HomeLayer -> NextLayer\",", 0), 0u) << lines[2];
     for (const std::string& l : lines)
-        for (const char* key : {"\"medianMs\":", "\"p95Ms\":", "\"maxMs\":"}) EXPECT_NE(l.find(key), std::string::npos) << l;
+        for (const char* key : {"\"medianMs\":", "\"p95Ms\":", "\"maxMs\":"})
+            EXPECT_NE(l.find(key), std::string::npos) << l;
 
-    EXPECT_EQ(run("wait 0.1\n", {"--frame-stats", (dir / "no" / "such" / "stats").string()}), kExitExpectationFailed);
+    EXPECT_EQ(run("wait 0.1\n", {"--frame-stats", (dir / "no" / "such" / "stats").string()}),
+              kExitExpectationFailed);
     EXPECT_NE(err.str().find("frame stats"), std::string::npos) << err.str();
 }
 
@@ -590,16 +637,24 @@ TEST(FrameStatsTest, ChangesLastThroughTheFadeAndThreeFramesMore) {
     stats.add("B", false, 7 * ms);
     stats.add("B", false, 90 * ms);  // well after the change
     const std::string r = stats.report();
-    EXPECT_NE(r.find("{\"scene\":\"A\",\"frames\":4,\"medianMs\":2.00,\"p95Ms\":2.00,\"maxMs\":2.00}"),
-              std::string::npos) << r;
-    EXPECT_NE(r.find("{\"scene\":\"B\",\"frames\":10,\"medianMs\":3.00,\"p95Ms\":90.00,\"maxMs\":90.00}"),
-              std::string::npos) << r;
-    EXPECT_NE(r.find("{\"change\":\"A -> B\",\"frames\":9,\"medianMs\":3.00,\"p95Ms\":40.00,\"maxMs\":40.00}"),
-              std::string::npos) << r;
+    EXPECT_NE(
+        r.find("{\"scene\":\"A\",\"frames\":4,\"medianMs\":2.00,\"p95Ms\":2.00,\"maxMs\":2.00}"),
+        std::string::npos)
+        << r;
+    EXPECT_NE(
+        r.find("{\"scene\":\"B\",\"frames\":10,\"medianMs\":3.00,\"p95Ms\":90.00,\"maxMs\":90.00}"),
+        std::string::npos)
+        << r;
+    EXPECT_NE(r.find("{\"change\":\"A -> "
+                     "B\",\"frames\":9,\"medianMs\":3.00,\"p95Ms\":40.00,\"maxMs\":40.00}"),
+              std::string::npos)
+        << r;
     // A scene name with quotes stays valid JSON.
     FrameStats odd;
     odd.add("say \"hi\"", false, -1);
-    EXPECT_NE(odd.report().find("\"say \\\"hi\\\"\",\"frames\":1,\"medianMs\":0.00"), std::string::npos) << odd.report();
+    EXPECT_NE(odd.report().find("\"say \\\"hi\\\"\",\"frames\":1,\"medianMs\":0.00"),
+              std::string::npos)
+        << odd.report();
 }
 
 }  // namespace

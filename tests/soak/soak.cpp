@@ -13,12 +13,12 @@
 //   soak --shape 1920x1080 --seeds 1-200 --seconds 600
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -58,7 +58,7 @@ struct Options {
     bool verbose = false;
     bool requireCoverage = false;
     std::string resources;  // empty: the built resources
-    std::string trace;  // log lines holding this are printed as they come
+    std::string trace;      // log lines holding this are printed as they come
 };
 
 // What the suite runs: every seed at every shape. Together these seeds reach
@@ -74,10 +74,10 @@ Options defaults() {
 // Every scene, the car rescue's three sub-games, the plane's steering wheel,
 // the dress-up picker (opened, and an item picked) and the photo.
 const char* const kMustReach[] = {
-    "LoadingScene",   "HomeScene",        "GameSelectLayer",  "VehicleSelectLayer", "DriveCarLayer",
-    "DrivePlaneLayer", "CarRescueLayer",  "PlaneRescueLayer", "DressUpLayer",       "AddGasLayer",
-    "HydrantLayer",   "PutDownFireLayer", "steering wheel",   "CategoryLayer",      "picked",
-    "photo",
+    "LoadingScene",   "HomeScene",       "GameSelectLayer", "VehicleSelectLayer",
+    "DriveCarLayer",  "DrivePlaneLayer", "CarRescueLayer",  "PlaneRescueLayer",
+    "DressUpLayer",   "AddGasLayer",     "HydrantLayer",    "PutDownFireLayer",
+    "steering wheel", "CategoryLayer",   "picked",          "photo",
 };
 
 bool parseSize(const std::string& s, Size* out) {
@@ -98,7 +98,8 @@ bool parseSeeds(const std::string& s, std::vector<long>* out) {
         char* end = nullptr;
         const long a = std::strtol(part.c_str(), &end, 10);
         if (end == part.c_str()) return false;
-        const long b = dash == std::string::npos ? a : std::strtol(part.c_str() + dash + 1, nullptr, 10);
+        const long b =
+            dash == std::string::npos ? a : std::strtol(part.c_str() + dash + 1, nullptr, 10);
         if (b < a || b - a > 100000) return false;
         for (long k = a; k <= b; ++k) out->push_back(k);
     }
@@ -107,9 +108,13 @@ bool parseSeeds(const std::string& s, std::vector<long>* out) {
 
 // ---- Looking at the stage -------------------------------------------------
 
-std::string fileOf(const Node* node) { return node->imageFile(); }
+std::string fileOf(const Node* node) {
+    return node->imageFile();
+}
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 struct Coverage {
     std::set<std::string> reached;
@@ -118,7 +123,8 @@ struct Coverage {
 
 // Sub-games and pieces worth reporting, seen on stage.
 void noteWhatIsShown(const TestHarness& h, Coverage& coverage) {
-    static const char* const kSubGames[] = {"AddGasLayer", "HydrantLayer", "PutDownFireLayer", "CategoryLayer"};
+    static const char* const kSubGames[] = {"AddGasLayer", "HydrantLayer", "PutDownFireLayer",
+                                            "CategoryLayer"};
     for (const char* name : kSubGames)
         if (!h.findAllIncludingHidden(name).empty()) coverage.note(name);
 }
@@ -126,8 +132,9 @@ void noteWhatIsShown(const TestHarness& h, Coverage& coverage) {
 // ---- The monkey ------------------------------------------------------------
 
 class Monkey {
-public:
-    Monkey(TestHarness& h, long seed, Coverage& coverage) : h_(h), random_(static_cast<unsigned>(seed)), coverage_(coverage) {}
+  public:
+    Monkey(TestHarness& h, long seed, Coverage& coverage)
+        : h_(h), random_(static_cast<unsigned>(seed)), coverage_(coverage) {}
 
     void move() {
         if (answerDialog()) return;
@@ -136,7 +143,8 @@ public:
             h_.back();
         } else if (r < 0.006) {
             // The bar's home button: rarely, or no mission would be finished.
-            if (Node* home = h_.find("MenuItemImage[file=UI/home.png]")) h_.tap(TestHarness::centreOf(home));
+            if (Node* home = h_.find("MenuItemImage[file=UI/home.png]"))
+                h_.tap(TestHarness::centreOf(home));
         } else if (r < 0.01) {
             h_.background();
             h_.advance(0.5);
@@ -145,7 +153,8 @@ public:
             h_.tilt(uniform() * 1.2 - 0.6, uniform() * 1.2 - 0.6);
         } else if (r < 0.12) {
             const engine::Rect area{h_.director().visibleOrigin(), h_.director().visibleSize()};
-            h_.tap(area.origin.x + uniform() * area.size.width, area.origin.y + uniform() * area.size.height);
+            h_.tap(area.origin.x + uniform() * area.size.width,
+                   area.origin.y + uniform() * area.size.height);
         } else {
             touchSomething();
         }
@@ -154,14 +163,16 @@ public:
     void startOver() {
         h_.back();
         h_.frames(20);
-        if (Node* yes = h_.find("MenuItemImage[file=UI/dialog_btn_pos.png]")) h_.tap(TestHarness::centreOf(yes));
+        if (Node* yes = h_.find("MenuItemImage[file=UI/dialog_btn_pos.png]"))
+            h_.tap(TestHarness::centreOf(yes));
     }
 
-private:
+  private:
     double uniform() { return std::uniform_real_distribution<double>(0, 1)(random_); }
     template <class T>
     T* pick(const std::vector<T*>& v) {
-        return v.empty() ? nullptr : v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(random_)];
+        return v.empty() ? nullptr
+                         : v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(random_)];
     }
 
     bool answerDialog() {
@@ -201,10 +212,11 @@ private:
             int weight;
         };
         static const Kind kKinds[] = {
-            {"ControlButton", 4}, {"MenuItemImage", 2}, {"MenuItemSprite", 2}, {"MenuItemToggle", 8},
-            {"Cushion", 12},      {"FireTruck", 8},     {"Ladder", 3},        {"GasBar", 12},
-            {"WaterPipe", 12},    {"WaterBar", 12},     {"WaterGun", 16},     {"WheelSprite", 8},
-            {"MovableItem", 3},   {"DRScrollView", 1},  {"Sprite", 1},
+            {"ControlButton", 4},  {"MenuItemImage", 2}, {"MenuItemSprite", 2},
+            {"MenuItemToggle", 8}, {"Cushion", 12},      {"FireTruck", 8},
+            {"Ladder", 3},         {"GasBar", 12},       {"WaterPipe", 12},
+            {"WaterBar", 12},      {"WaterGun", 16},     {"WheelSprite", 8},
+            {"MovableItem", 3},    {"DRScrollView", 1},  {"Sprite", 1},
         };
         std::vector<std::pair<Node*, const char*>> choices;
         std::vector<int> weights;
@@ -243,13 +255,15 @@ private:
             // The truck is held by its body, under the ladder that sits at
             // one end of it; the ladder is what must come under the person.
             Node* ladder = h_.find("Ladder");
-            const float dx = TestHarness::centreOf(person).x - (ladder ? TestHarness::centreOf(ladder).x : at.x);
+            const float dx =
+                TestHarness::centreOf(person).x - (ladder ? TestHarness::centreOf(ladder).x : at.x);
             const Vec2 from{at.x, node->toWorldSpace(Vec2{}).y + 20};
             h_.drag(from, from + Vec2{dx, 0}, 0.6);
         } else if (k == "GasBar") {
             // Down the pump's whole stroke, however large it is shown; past
             // the end the handle just stays at the bottom.
-            const float stroke = 150 * node->toWorldSpace(Vec2{0, 1}).distance(node->toWorldSpace(Vec2{})) * 1.2f;
+            const float stroke =
+                150 * node->toWorldSpace(Vec2{0, 1}).distance(node->toWorldSpace(Vec2{})) * 1.2f;
             h_.drag(at, at + Vec2{0, -stroke}, 0.5);
         } else if (k == "WaterPipe") {
             // Pulled towards the hydrant; the hose follows at half the pace.
@@ -266,12 +280,14 @@ private:
             // Hold the spray on the fire for a while.
             const Vec2 to = TestHarness::centreOf(fire);
             h_.down(at.x, at.y);
-            for (int i = 1; i <= 10; ++i) h_.move(at.x + (to.x - at.x) * i / 10, at.y + (to.y - at.y) * i / 10);
+            for (int i = 1; i <= 10; ++i)
+                h_.move(at.x + (to.x - at.x) * i / 10, at.y + (to.y - at.y) * i / 10);
             for (int i = 0; i < 90; ++i) h_.move(to.x + (i % 2), to.y);
             h_.up(to.x, to.y);
         } else if (k == "MovableItem") {
-            const Vec2 mid = h_.director().visibleOrigin() + Vec2{h_.director().visibleSize().width / 2,
-                                                                 h_.director().visibleSize().height * 0.6f};
+            const Vec2 mid =
+                h_.director().visibleOrigin() + Vec2{h_.director().visibleSize().width / 2,
+                                                     h_.director().visibleSize().height * 0.6f};
             h_.drag(at, mid, 0.5);
         } else if (k == "DRScrollView") {
             const float w = node->boundingBox().size.width;
@@ -296,22 +312,25 @@ struct RunResult {
     int launches = 0;
 };
 
-std::string currentScene(const TestHarness& h) { return h.sceneName(); }
+std::string currentScene(const TestHarness& h) {
+    return h.sceneName();
+}
 
 RunResult runOne(Size shape, long seed, const Options& options, Coverage& coverage) {
     const double seconds = options.seconds;
     const bool verbose = options.verbose;
     const std::string& trace = options.trace;
     RunResult result;
-    const fs::path scratch = fs::temp_directory_path() / ("firecrew-soak-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(seed));
+    const fs::path scratch =
+        fs::temp_directory_path() /
+        ("firecrew-soak-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
     fs::create_directories(scratch / "storage");
     engine::Application::setSeedOverride(seed);
     double played = 0;
     while (played < seconds && result.ok) {
         gametest::GameStage stage(shape, (scratch / "config").string(), options.resources);
-        host::setHostServices(
-            std::make_unique<host::DesktopHost>(host::DesktopHostOptions{(scratch / "storage").string()}));
+        host::setHostServices(std::make_unique<host::DesktopHost>(
+            host::DesktopHostOptions{(scratch / "storage").string()}));
         TestHarness& h = stage.harness();
         ++result.launches;
         if (!stage.launch()) {
@@ -343,7 +362,8 @@ RunResult runOne(Size shape, long seed, const Options& options, Coverage& covera
             if (!trace.empty()) {
                 for (; seenLines < h.logLines().size(); ++seenLines)
                     if (h.logLines()[seenLines].find(trace) != std::string::npos)
-                        std::printf("  %7.1f s | %s\n", played + h.time(), h.logLines()[seenLines].c_str());
+                        std::printf("  %7.1f s | %s\n", played + h.time(),
+                                    h.logLines()[seenLines].c_str());
             }
             if (h.logContains("AlumnAdapter::saveToAlumn")) coverage.note("photo");
             if (h.logContains("onCategoryItemDidSelect")) coverage.note("picked");
@@ -372,7 +392,8 @@ RunResult runOne(Size shape, long seed, const Options& options, Coverage& covera
                 askedToStartOver = true;
             } else if (stay > kLongestStay + kStartOverGrace) {
                 char why[160];
-                std::snprintf(why, sizeof why, "stuck in %s for %.0f s; starting over did not leave it",
+                std::snprintf(why, sizeof why,
+                              "stuck in %s for %.0f s; starting over did not leave it",
                               scene.c_str(), stay);
                 result.ok = false;
                 result.why = why;
@@ -401,12 +422,14 @@ int main(int argc, char** argv) {
             options.shapes = {s};
             ++i;
         } else if (a == "--seeds") {
-            if (!parseSeeds(v, &options.seeds)) return std::fprintf(stderr, "soak: bad --seeds %s\n", v), 2;
+            if (!parseSeeds(v, &options.seeds))
+                return std::fprintf(stderr, "soak: bad --seeds %s\n", v), 2;
             ++i;
         } else if (a == "--seconds") {
             char* end = nullptr;
             options.seconds = std::strtod(v, &end);
-            if (end == v || !std::isfinite(options.seconds) || options.seconds <= 0 || options.seconds > 1e6)
+            if (end == v || !std::isfinite(options.seconds) || options.seconds <= 0 ||
+                options.seconds > 1e6)
                 return std::fprintf(stderr, "soak: bad --seconds %s\n", v), 2;
             ++i;
         } else if (a == "--trace") {
@@ -421,10 +444,11 @@ int main(int argc, char** argv) {
         } else if (a == "--verbose") {
             options.verbose = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: soak [--shape WxH] [--seeds A-B,C] [--seconds S] [--require-coverage]\n"
-                         "            [--resources DIR] [--verbose] [--trace TEXT]\n"
-                         "  defaults: shapes 1024x768 1920x1080 1280x1024, seeds 4 5 12, 360 s each\n");
+            std::fprintf(
+                stderr,
+                "usage: soak [--shape WxH] [--seeds A-B,C] [--seconds S] [--require-coverage]\n"
+                "            [--resources DIR] [--verbose] [--trace TEXT]\n"
+                "  defaults: shapes 1024x768 1920x1080 1280x1024, seeds 4 5 12, 360 s each\n");
             return 2;
         }
     }
@@ -442,18 +466,20 @@ int main(int argc, char** argv) {
                 reached += (reached.empty() ? "" : " ") + s;
                 all.note(s);
             }
-            std::printf("%s %gx%g seed %ld: %.0f s, %d launch(es); reached: %s%s%s\n", r.ok ? "ok  " : "FAIL",
-                        shape.width, shape.height, seed, r.gameSeconds, r.launches, reached.c_str(),
-                        r.ok ? "" : "\n      ", r.why.c_str());
+            std::printf("%s %gx%g seed %ld: %.0f s, %d launch(es); reached: %s%s%s\n",
+                        r.ok ? "ok  " : "FAIL", shape.width, shape.height, seed, r.gameSeconds,
+                        r.launches, reached.c_str(), r.ok ? "" : "\n      ", r.why.c_str());
             std::fflush(stdout);
             if (!r.ok) ++failures;
         }
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string reached;
     for (const std::string& s : all.reached) reached += (reached.empty() ? "" : " ") + s;
-    std::printf("soak: %d failure(s); %.0f game seconds in %.1f s (%.0f game-s per s); reached: %s\n", failures,
-                gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0, reached.c_str());
+    std::printf(
+        "soak: %d failure(s); %.0f game seconds in %.1f s (%.0f game-s per s); reached: %s\n",
+        failures, gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0, reached.c_str());
     if (options.requireCoverage) {
         for (const char* what : kMustReach) {
             if (all.reached.count(what)) continue;

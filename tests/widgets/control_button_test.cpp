@@ -22,7 +22,7 @@ struct Target : Ref {
 
 // A 120 x 80 button centred at (300, 300): x 240..360, y 260..340.
 class ControlButtonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         target_ = new Target();
         target_->autorelease();

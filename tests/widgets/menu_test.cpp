@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
 #include "engine/harness/test_harness.h"
-#include "engine/nodes/layer.h"
 #include "engine/media/picture_placeholder.h"
+#include "engine/nodes/layer.h"
 #include "widget_fixture.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ struct Below : Layer {
 // Two 100 x 50 items, tags 1 and 2, centred at (200, 200) and (400, 200), in a
 // menu at (0, 0) over a catch-all layer.
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Scene* scene = Scene::create();
         below_ = new Below();
@@ -53,15 +53,19 @@ protected:
         h_.run(scene);
     }
     MenuItemImage* makeItem(int tag, const char* file) {
-        auto* item = MenuItemImage::create(fakeSprite(100, 50, file),
-                                           fakeSprite(100, 50, "UI/pressed.png"), target_.get(),
-                                           &Target::onItem);
+        auto* item =
+            MenuItemImage::create(fakeSprite(100, 50, file), fakeSprite(100, 50, "UI/pressed.png"),
+                                  target_.get(), &Target::onItem);
         item->setTag(tag);
         return item;
     }
 
     TestHarness h_;
-    RefPtr<Target> target_{[] { auto* t = new Target(); t->autorelease(); return t; }()};
+    RefPtr<Target> target_{[] {
+        auto* t = new Target();
+        t->autorelease();
+        return t;
+    }()};
     Below* below_ = nullptr;
     MenuItemImage* a_ = nullptr;
     MenuItemImage* b_ = nullptr;
@@ -241,17 +245,19 @@ TEST(MenuItemLook, MissingPictureGivesAnItemOfThePlaceholdersSize) {
 
 struct ToggleTarget : Ref {
     std::vector<int> seen;
-    void onToggle(Ref* sender) { seen.push_back(static_cast<MenuItemToggle*>(sender)->selectedIndex()); }
+    void onToggle(Ref* sender) {
+        seen.push_back(static_cast<MenuItemToggle*>(sender)->selectedIndex());
+    }
 };
 
 TEST(MenuToggle, EachPressStepsToTheNextStateBeforeTheCallback) {
     TestHarness h;
     RefPtr<ToggleTarget> target(new ToggleTarget());
     target->release();
-    auto* toggle = MenuItemToggle::create(
-        target.get(), &ToggleTarget::onToggle,
-        {MenuItemImage::create(fakeSprite(80, 80, "UI/hat.png")),
-         MenuItemImage::create(fakeSprite(80, 80, "UI/hat_s.png"))});
+    auto* toggle =
+        MenuItemToggle::create(target.get(), &ToggleTarget::onToggle,
+                               {MenuItemImage::create(fakeSprite(80, 80, "UI/hat.png")),
+                                MenuItemImage::create(fakeSprite(80, 80, "UI/hat_s.png"))});
     ASSERT_NE(toggle, nullptr);
     toggle->setPosition(300, 300);
     Scene* scene = Scene::create();

@@ -19,7 +19,7 @@ struct Counter : ScrollViewDelegate {
 // A 300 x 200 view at (100, 100) over a 900 x 200 strip, scrolling sideways:
 // offsets run from -600 to 0, and a finger may pull 60 past either end.
 class ScrollViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         view_ = ScrollView::create({300, 200});
         view_->setDirection(ScrollDirection::Horizontal);
@@ -194,7 +194,7 @@ TEST(ScrollViewShortContent, RestsAgainstTheTopAndLeft) {
 // A refinement of the kind the game makes: its own insets, and every touch
 // starting from a clean slate so a second finger takes over from the first.
 class PickerView : public ScrollView {
-public:
+  public:
     static PickerView* create(Size size) {
         auto* v = new PickerView();
         v->initWithViewSize(size);

@@ -12,7 +12,7 @@
 namespace engine::testing {
 
 class FakeTexture : public Texture {
-public:
+  public:
     FakeTexture(int w, int h, std::string path) : w_(w), h_(h), path_(std::move(path)) {
         autorelease();
     }
@@ -20,13 +20,14 @@ public:
     int pixelHeight() const override { return h_; }
     std::string path() const override { return path_; }
 
-private:
+  private:
     int w_, h_;
     std::string path_;
 };
 
 inline Sprite* fakeSprite(float w, float h, const std::string& path = "UI/fake.png") {
-    return Sprite::createWithTexture(new FakeTexture(static_cast<int>(w), static_cast<int>(h), path));
+    return Sprite::createWithTexture(
+        new FakeTexture(static_cast<int>(w), static_cast<int>(h), path));
 }
 
 inline NineSliceSprite* fakeNineSlice(float w, float h, const std::string& path = "UI/frame.png") {

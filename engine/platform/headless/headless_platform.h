@@ -9,7 +9,7 @@
 namespace engine {
 
 class HeadlessPlatform : public Platform {
-public:
+  public:
     explicit HeadlessPlatform(Size frameSize);
     ~HeadlessPlatform() override;
 
@@ -22,7 +22,7 @@ public:
     double now() const override;
     int lastFrameDrawCalls() const override { return lastCalls_; }
 
-private:
+  private:
     Size frame_;
     // One picture for every screenshot, so its renderer makes each texture
     // once rather than once a shot; it holds the only copy of the pixels.

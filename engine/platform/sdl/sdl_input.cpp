@@ -50,7 +50,7 @@ int SdlInput::touchIdForFinger(SDL_FingerID finger, bool allocate) {
     if (!allocate) return -1;
     // The lowest free id from 1 up, so ids stay small like a phone's.
     int id = 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (const auto& [f, used] : fingers_) {
             if (used == id) {
@@ -66,11 +66,24 @@ int SdlInput::touchIdForFinger(SDL_FingerID finger, bool allocate) {
 
 void SdlInput::setKey(SDL_Keycode key, bool down) {
     switch (key) {
-        case SDLK_LEFT: case SDLK_a: left_ = down; break;
-        case SDLK_RIGHT: case SDLK_d: right_ = down; break;
-        case SDLK_UP: case SDLK_w: up_ = down; break;
-        case SDLK_DOWN: case SDLK_s: down_ = down; break;
-        default: break;
+        case SDLK_LEFT:
+        case SDLK_a:
+            left_ = down;
+            break;
+        case SDLK_RIGHT:
+        case SDLK_d:
+            right_ = down;
+            break;
+        case SDLK_UP:
+        case SDLK_w:
+            up_ = down;
+            break;
+        case SDLK_DOWN:
+        case SDLK_s:
+            down_ = down;
+            break;
+        default:
+            break;
     }
 }
 
@@ -95,17 +108,20 @@ std::optional<AppEvent> SdlInput::handle(const SDL_Event& e, InputQueue& input,
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (mouseDown_) break;
             mouseDown_ = true;
-            input.touchDown(0, toWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            input.touchDown(
+                0, toWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            input.touchMove(0, toWorld(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            input.touchMove(
+                0, toWorld(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (!mouseDown_) break;
             mouseDown_ = false;
-            input.touchUp(0, toWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            input.touchUp(0,
+                          toWorld(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
 
         case SDL_FINGERDOWN:
@@ -113,7 +129,8 @@ std::optional<AppEvent> SdlInput::handle(const SDL_Event& e, InputQueue& input,
         case SDL_FINGERUP: {
             // Finger positions are 0-1 across the frame.
             Size frame = screen.frameSize();
-            Vec2 world = screen.frameToWorld(Vec2{e.tfinger.x * frame.width, e.tfinger.y * frame.height});
+            Vec2 world =
+                screen.frameToWorld(Vec2{e.tfinger.x * frame.width, e.tfinger.y * frame.height});
             if (e.type == SDL_FINGERDOWN) {
                 if (touchIdForFinger(e.tfinger.fingerId, false) >= 0) break;
                 input.touchDown(touchIdForFinger(e.tfinger.fingerId, true), world);
@@ -133,8 +150,10 @@ std::optional<AppEvent> SdlInput::handle(const SDL_Event& e, InputQueue& input,
         case SDL_KEYDOWN:
             if (!e.key.repeat) {
                 SDL_Keycode k = e.key.keysym.sym;
-                if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) input.backKey();
-                else if (k == SDLK_MENU) input.menuKey();
+                if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+                    input.backKey();
+                else if (k == SDLK_MENU)
+                    input.menuKey();
             }
             setKey(e.key.keysym.sym, true);
             break;
@@ -146,7 +165,8 @@ std::optional<AppEvent> SdlInput::handle(const SDL_Event& e, InputQueue& input,
             if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+            if (pad_ &&
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
                 SDL_GameControllerClose(pad_);
                 pad_ = nullptr;
                 stickX_ = stickY_ = 0;

@@ -19,7 +19,7 @@ class InputQueue;
 class Screen;
 
 class SdlInput {
-public:
+  public:
     SdlInput();
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
@@ -46,7 +46,7 @@ public:
     // Fingers on the screen now (the mouse not counted).
     size_t fingersDown() const { return fingers_.size(); }
 
-private:
+  private:
     int touchIdForFinger(SDL_FingerID finger, bool allocate);
     void setKey(SDL_Keycode key, bool down);
     void cancelAllTouches(InputQueue& input);

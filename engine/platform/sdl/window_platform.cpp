@@ -53,8 +53,8 @@ bool WindowPlatform::init(const WindowOptions& options) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
 
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  w, h, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         log("window: could not open a %d x %d window: %s", w, h, SDL_GetError());
         return false;
@@ -132,7 +132,8 @@ void WindowPlatform::present(Director& director) {
     // Pictures decoded ahead (the next scene's, during its fade) go to the
     // renderer a few a frame, so the frame that first shows them has nothing
     // left to do.
-    ImageTexture::uploadReady(std::clamp(kFrameWorkSeconds - lastDrawSeconds_, kMinUploadSeconds, kMaxUploadSeconds));
+    ImageTexture::uploadReady(
+        std::clamp(kFrameWorkSeconds - lastDrawSeconds_, kMinUploadSeconds, kMaxUploadSeconds));
     const double drawStart = now();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -169,7 +170,8 @@ bool WindowPlatform::screenshot(Director& director, const std::string& path) {
 }
 
 double WindowPlatform::now() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 class WindowPlatform : public Platform {
-public:
+  public:
     // Null, with a log line, when SDL video or the window cannot start.
     static std::unique_ptr<WindowPlatform> open(const WindowOptions& options);
     ~WindowPlatform() override;
@@ -31,7 +31,7 @@ public:
     // The renderer's name ("opengl", "software", ...).
     const char* rendererName() const;
 
-protected:
+  protected:
     WindowPlatform() = default;
     // Opens the window and renderer into this object; false, with a log
     // line, when SDL video, the window or every renderer fails.

@@ -19,11 +19,13 @@ std::optional<Acceleration> motion;
 const WebPlatform* opened = nullptr;
 
 EM_BOOL onDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
-    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) {
+    if (!(e->supportedFields &
+          EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) {
         return EM_FALSE;
     }
     EmscriptenOrientationChangeEvent o{};
-    int angle = emscripten_get_orientation_status(&o) == EMSCRIPTEN_RESULT_SUCCESS ? o.orientationAngle : 0;
+    int angle =
+        emscripten_get_orientation_status(&o) == EMSCRIPTEN_RESULT_SUCCESS ? o.orientationAngle : 0;
     WebPlatform::motionReading(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
                                e->accelerationIncludingGravityZ, angle);
     return EM_FALSE;
@@ -46,8 +48,8 @@ std::unique_ptr<WebPlatform> WebPlatform::open(const WindowOptions& options) {
     web.fullscreen = false;  // only a tap may ask for it: the page's button does
     // The page's style sizes the canvas to the viewport; start at that size.
     double cssW = 0, cssH = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 1 &&
-        cssH >= 1) {
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssW >= 1 && cssH >= 1) {
         web.frameSize = {static_cast<float>(cssW), static_cast<float>(cssH)};
     }
     std::unique_ptr<WebPlatform> p(new WebPlatform());
@@ -66,9 +68,13 @@ WebPlatform::~WebPlatform() {
     motion.reset();
 }
 
-void WebPlatform::pressBack() { ++pendingBacks; }
+void WebPlatform::pressBack() {
+    ++pendingBacks;
+}
 
-int WebPlatform::fingersDown() { return opened ? static_cast<int>(opened->input_.fingersDown()) : 0; }
+int WebPlatform::fingersDown() {
+    return opened ? static_cast<int>(opened->input_.fingersDown()) : 0;
+}
 
 void WebPlatform::motionReading(double x, double y, double z, int angle) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
@@ -81,8 +87,8 @@ void WebPlatform::present(Director& director) {
     if (!presented_) {
         presented_ = true;
         // The page's clock starts when the browser began loading it.
-        log("web: first frame %.0f ms after the page began loading (renderer %s)", emscripten_get_now(),
-            rendererName());
+        log("web: first frame %.0f ms after the page began loading (renderer %s)",
+            emscripten_get_now(), rendererName());
     }
 }
 
@@ -112,12 +118,15 @@ std::vector<AppEvent> WebPlatform::pollEvents(InputQueue& input, const Screen& s
                     break;
                 // A tab that is shown but not focused (devtools, another
                 // window) still plays.
-                case SDL_WINDOWEVENT_FOCUS_LOST: case SDL_WINDOWEVENT_FOCUS_GAINED: continue;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    continue;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     followDrawableSize();
                     out.push_back(AppEvent::Resized);
                     continue;
-                default: break;
+                default:
+                    break;
             }
         }
         if (auto app = input_.handle(e, input, screen)) out.push_back(*app);
@@ -137,5 +146,9 @@ std::vector<AppEvent> WebPlatform::pollEvents(InputQueue& input, const Screen& s
 }  // namespace engine
 
 // The page's history trick catches the browser's back button and calls this.
-extern "C" EMSCRIPTEN_KEEPALIVE void firecrew_web_back() { engine::WebPlatform::pressBack(); }
-extern "C" EMSCRIPTEN_KEEPALIVE int firecrew_web_fingers_down() { return engine::WebPlatform::fingersDown(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void firecrew_web_back() {
+    engine::WebPlatform::pressBack();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int firecrew_web_fingers_down() {
+    return engine::WebPlatform::fingersDown();
+}

@@ -13,7 +13,7 @@
 namespace engine {
 
 class WebPlatform final : public WindowPlatform {
-public:
+  public:
     static std::unique_ptr<WebPlatform> open(const WindowOptions& options);
     ~WebPlatform() override;
 
@@ -31,7 +31,7 @@ public:
     // Fingers the game holds now, for the page's tests (0 without a window).
     static int fingersDown();
 
-private:
+  private:
     WebPlatform() = default;
     void followDrawableSize();
 

@@ -17,7 +17,7 @@
 namespace actions_test {
 
 class ActionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Nodes pick up the director's clock; make it before counting.
         engine::Director::shared();
@@ -86,7 +86,7 @@ protected:
     engine::Node* node = nullptr;
     std::vector<std::string> lines;
 
-private:
+  private:
     int listener_ = 0;
     int liveAtStart_ = 0;
 };

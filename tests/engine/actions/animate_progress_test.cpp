@@ -11,7 +11,7 @@ using namespace engine;
 
 // Records the frames it is shown; starts on its own picture.
 class FramedNode : public Node {
-public:
+  public:
     static FramedNode* create() {
         auto* n = new FramedNode();
         n->autorelease();
@@ -38,7 +38,7 @@ Animation* hand(unsigned loops, bool restore) {
 }
 
 class AnimateTest : public ActionTest {
-protected:
+  protected:
     void SetUp() override {
         ActionTest::SetUp();
         framed = FramedNode::create();
@@ -61,8 +61,9 @@ TEST_F(AnimateTest, ShowsEachFrameForItsDelayOverAllLoops) {
         at.push_back(framed->current);
         advance(0.1);
     }
-    EXPECT_EQ(at, (std::vector<std::string>{"UI/hand_1.png", "UI/hand_2.png", "UI/hand_1.png", "UI/hand_2.png",
-                                            "UI/hand_1.png", "UI/hand_2.png", "UI/hand_1.png", "UI/hand_2.png"}));
+    EXPECT_EQ(at, (std::vector<std::string>{"UI/hand_1.png", "UI/hand_2.png", "UI/hand_1.png",
+                                            "UI/hand_2.png", "UI/hand_1.png", "UI/hand_2.png",
+                                            "UI/hand_1.png", "UI/hand_2.png"}));
     // One showFrame per change, not one per tick.
     EXPECT_EQ(framed->shown.size(), 8u);
     EXPECT_EQ(framed->current, "UI/hand_2.png");
@@ -106,7 +107,7 @@ TEST_F(AnimateTest, AnimationWithoutFramesLastsNoTimeAndShowsNothing) {
 }
 
 class Bar : public Node, public ProgressTarget {
-public:
+  public:
     static Bar* create() {
         auto* b = new Bar();
         b->autorelease();

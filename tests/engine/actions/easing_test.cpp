@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{0.5f, {120, -50}, 50, 1, {60, -25 + 50}},
         JumpCase{0.25f, {0, 0}, 90, 1, {0, 90 * 4 * 0.25f * 0.75f}},
         // Two hops: back on the line half way, at the top a quarter of the way.
-        JumpCase{0.5f, {100, 0}, 40, 2, {50, 0}},
-        JumpCase{0.25f, {100, 0}, 40, 2, {25, 40}},
+        JumpCase{0.5f, {100, 0}, 40, 2, {50, 0}}, JumpCase{0.25f, {100, 0}, 40, 2, {25, 40}},
         // No hops: a straight move.
         JumpCase{0.3f, {10, 20}, 40, 0, {3, 6}},
         // The end is on the line, whatever the number of hops.

@@ -19,7 +19,8 @@ struct State {
 };
 
 State read(const Node* n) {
-    return State{n->position(), n->rotation(), n->scaleX(), n->scaleY(), n->opacity(), n->visible()};
+    return State{n->position(), n->rotation(), n->scaleX(),
+                 n->scaleY(),   n->opacity(),  n->visible()};
 }
 
 void apply(Node* n, const State& s) {
@@ -37,34 +38,75 @@ struct EndCase {
     State end;  // exact
 };
 
-std::ostream& operator<<(std::ostream& os, const EndCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const EndCase& c) {
+    return os << c.name;
+}
 
 // The game's button jelly: six absolute scale steps, 0.58 s in all.
 FiniteTimeAction* jelly() {
-    return Sequence::create({ScaleTo::create(0.13f, 1.0f, 0.9f), ScaleTo::create(0.11f, 0.92f, 1.0f),
-                             ScaleTo::create(0.10f, 1.0f, 0.96f), ScaleTo::create(0.09f, 0.98f, 1.0f),
-                             ScaleTo::create(0.08f, 1.0f, 0.99f), ScaleTo::create(0.07f, 0.99f, 1.0f)});
+    return Sequence::create(
+        {ScaleTo::create(0.13f, 1.0f, 0.9f), ScaleTo::create(0.11f, 0.92f, 1.0f),
+         ScaleTo::create(0.10f, 1.0f, 0.96f), ScaleTo::create(0.09f, 0.98f, 1.0f),
+         ScaleTo::create(0.08f, 1.0f, 0.99f), ScaleTo::create(0.07f, 0.99f, 1.0f)});
 }
 
-State at(Vec2 p) { State s; s.position = p; return s; }
-State turned(float r) { State s; s.rotation = r; return s; }
-State scaled(float sx, float sy) { State s; s.scaleX = sx; s.scaleY = sy; return s; }
-State faded(uint8_t o) { State s; s.opacity = o; return s; }
-State hidden() { State s; s.visible = false; return s; }
+State at(Vec2 p) {
+    State s;
+    s.position = p;
+    return s;
+}
+State turned(float r) {
+    State s;
+    s.rotation = r;
+    return s;
+}
+State scaled(float sx, float sy) {
+    State s;
+    s.scaleX = sx;
+    s.scaleY = sy;
+    return s;
+}
+State faded(uint8_t o) {
+    State s;
+    s.opacity = o;
+    return s;
+}
+State hidden() {
+    State s;
+    s.visible = false;
+    return s;
+}
 
 const EndCase kCases[] = {
-    {"MoveBy", [] { return MoveBy::create(0.7f, {33.3f, -12.1f}); }, at({10.1f, 20.7f}),
-     at({10.1f + 33.3f, 20.7f + -12.1f})},
-    {"MoveTo", [] { return MoveTo::create(0.7f, {-3.3f, 7.7f}); }, at({10.1f, 20.7f}), at({-3.3f, 7.7f})},
-    {"JumpBy", [] { return JumpBy::create(1.0f, {120, -50}, 50, 1); }, at({400, 300}), at({520, 250})},
-    {"JumpTo", [] { return JumpTo::create(1.0f, {12.5f, 3.1f}, 90, 2); }, at({400, 300}), at({12.5f, 3.1f})},
+    {"MoveBy",
+     [] {
+         return MoveBy::create(0.7f, {33.3f, -12.1f});
+     },
+     at({10.1f, 20.7f}), at({10.1f + 33.3f, 20.7f + -12.1f})},
+    {"MoveTo",
+     [] {
+         return MoveTo::create(0.7f, {-3.3f, 7.7f});
+     },
+     at({10.1f, 20.7f}), at({-3.3f, 7.7f})},
+    {"JumpBy",
+     [] {
+         return JumpBy::create(1.0f, {120, -50}, 50, 1);
+     },
+     at({400, 300}), at({520, 250})},
+    {"JumpTo",
+     [] {
+         return JumpTo::create(1.0f, {12.5f, 3.1f}, 90, 2);
+     },
+     at({400, 300}), at({12.5f, 3.1f})},
     {"RotateBy", [] { return RotateBy::create(3.0f, 180); }, turned(-30), turned(150)},
     {"RotateTo", [] { return RotateTo::create(0.5f, 45.5f); }, turned(10), turned(45.5f)},
     {"RotateTo the short way", [] { return RotateTo::create(0.5f, 10); }, turned(350), turned(10)},
-    {"ScaleTo uniform", [] { return ScaleTo::create(0.35f, 0.8f); }, scaled(1.3f, 0.2f), scaled(0.8f, 0.8f)},
+    {"ScaleTo uniform", [] { return ScaleTo::create(0.35f, 0.8f); }, scaled(1.3f, 0.2f),
+     scaled(0.8f, 0.8f)},
     {"ScaleTo x and y", [] { return ScaleTo::create(0.13f, 1.0f, 0.9f); }, scaled(0.3f, 0.3f),
      scaled(1.0f, 0.9f)},
-    {"ScaleBy", [] { return ScaleBy::create(0.15f, 1.1f); }, scaled(0.5f, 2.0f), scaled(0.5f * 1.1f, 2.0f * 1.1f)},
+    {"ScaleBy", [] { return ScaleBy::create(0.15f, 1.1f); }, scaled(0.5f, 2.0f),
+     scaled(0.5f * 1.1f, 2.0f * 1.1f)},
     {"ScaleBy x and y", [] { return ScaleBy::create(0.15f, 2.0f, 0.5f); }, scaled(0.5f, 2.0f),
      scaled(1.0f, 1.0f)},
     {"FadeIn", [] { return FadeIn::create(0.35f); }, faded(0), faded(255)},
@@ -74,23 +116,44 @@ const EndCase kCases[] = {
     {"Blink keeps a hidden node hidden", [] { return Blink::create(4.0f, 4); }, hidden(), hidden()},
     {"Delay", [] { return Delay::create(0.4f); }, at({5, 5}), at({5, 5})},
     {"jelly", jelly, State{}, scaled(0.99f, 1.0f)},
-    {"shake cycle", [] {
-         return Repeat::create(Sequence::create({MoveBy::create(0.015f, {-5, 0}), MoveBy::create(0.03f, {10, 0}),
-                                                 MoveBy::create(0.015f, {-5, 0})}),
-                               3);
+    {"shake cycle",
+     [] {
+         return Repeat::create(
+             Sequence::create({MoveBy::create(0.015f, {-5, 0}), MoveBy::create(0.03f, {10, 0}),
+                               MoveBy::create(0.015f, {-5, 0})}),
+             3);
      },
      at({100.5f, 7}), at({100.5f, 7})},
-    {"Repeat of a MoveBy", [] { return Repeat::create(MoveBy::create(0.25f, {10, 1}), 3); }, at({0, 0}),
-     at({30, 3})},
-    {"Spawn", [] {
-         return Spawn::create({MoveBy::create(0.75f, {0, 80}), ScaleTo::create(0.75f, 0.5f), FadeOut::create(1.25f)});
+    {"Repeat of a MoveBy",
+     [] {
+         return Repeat::create(MoveBy::create(0.25f, {10, 1}), 3);
      },
-     State{}, [] { State s; s.position = {0, 80}; s.scaleX = s.scaleY = 0.5f; s.opacity = 0; return s; }()},
-    {"eased move", [] { return EaseBounceOut::create(MoveBy::create(1.5f, {-353, -284})); }, at({512, 384}),
-     at({512 - 353, 384 - 284})},
-    {"exponential ease", [] { return EaseExponentialOut::create(MoveBy::create(1.0f, {0, -200})); }, at({3, 9}),
-     at({3, 9 - 200})},
-    {"sine ease out and in", [] {
+     at({0, 0}), at({30, 3})},
+    {"Spawn",
+     [] {
+         return Spawn::create({MoveBy::create(0.75f, {0, 80}), ScaleTo::create(0.75f, 0.5f),
+                               FadeOut::create(1.25f)});
+     },
+     State{},
+     [] {
+         State s;
+         s.position = {0, 80};
+         s.scaleX = s.scaleY = 0.5f;
+         s.opacity = 0;
+         return s;
+     }()},
+    {"eased move",
+     [] {
+         return EaseBounceOut::create(MoveBy::create(1.5f, {-353, -284}));
+     },
+     at({512, 384}), at({512 - 353, 384 - 284})},
+    {"exponential ease",
+     [] {
+         return EaseExponentialOut::create(MoveBy::create(1.0f, {0, -200}));
+     },
+     at({3, 9}), at({3, 9 - 200})},
+    {"sine ease out and in",
+     [] {
          return Sequence::create({EaseSineOut::create(MoveBy::create(0.5f, {-700, 0})),
                                   EaseSineIn::create(MoveBy::create(0.5f, {780, 0}))});
      },

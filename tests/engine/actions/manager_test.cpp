@@ -134,12 +134,12 @@ TEST_F(ActionTest, StoppedBlinkPutsTheVisibilityBack) {
 TEST_F(ActionTest, CallbackStoppingItsOwnSequenceEndsItThere) {
     std::string order;
     node->setPosition(0, 0);
-    run(Sequence::create({CallFunction::create([&] { order += 'a'; }),
-                          CallFunction::create([&] {
+    run(Sequence::create({CallFunction::create([&] { order += 'a'; }), CallFunction::create([&] {
                               order += 'b';
                               node->stopAllActions();
                           }),
-                          CallFunction::create([&] { order += 'c'; }), MoveBy::create(1, {10, 0})}));
+                          CallFunction::create([&] { order += 'c'; }),
+                          MoveBy::create(1, {10, 0})}));
     drainPool();
     advance(2);
     EXPECT_EQ(order, "ab");
@@ -280,7 +280,7 @@ TEST_F(ActionTest, RunningActionsKeepTheirNodeAlive) {
 // --- member callbacks ---
 
 class Counter : public Ref {
-public:
+  public:
     static Counter* create() {
         auto* c = new Counter();
         c->autorelease();

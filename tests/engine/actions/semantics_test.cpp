@@ -65,7 +65,8 @@ TEST_F(ActionTest, ScaleByAndRotateByCountFromTheValueAtStart) {
 // The people in the windows: ScaleBy steps multiply, 1.1 * 0.9 * 1.0.
 TEST_F(ActionTest, ScaleBySequenceMultiplies) {
     node->setScale(1.0f);
-    run(Sequence::create({ScaleBy::create(0.15f, 1.1f), ScaleBy::create(0.3f, 0.9f), ScaleBy::create(0.15f, 1.0f)}));
+    run(Sequence::create(
+        {ScaleBy::create(0.15f, 1.1f), ScaleBy::create(0.3f, 0.9f), ScaleBy::create(0.15f, 1.0f)}));
     advance(0.6);
     EXPECT_NEAR(node->scaleX(), 0.99f, 1e-6f);
 }
@@ -83,8 +84,9 @@ TEST_F(ActionTest, RepeatedScaleToReadsItsStartAgainEachPass) {
 TEST_F(ActionTest, HugeRepeatCountRunsAsAnEndlessPulse) {
     node->setScale(1.2f);
     const float s = node->scaleX();
-    auto* pulse = Repeat::create(Sequence::create({ScaleTo::create(1.0f, s * 1.1f), ScaleTo::create(1.0f, s * 0.9f)}),
-                                 4294967294u);
+    auto* pulse = Repeat::create(
+        Sequence::create({ScaleTo::create(1.0f, s * 1.1f), ScaleTo::create(1.0f, s * 0.9f)}),
+        4294967294u);
     pulse->setTag(79971);
     run(pulse);
     EXPECT_GT(pulse->duration(), 8.0e9f);
@@ -105,10 +107,11 @@ TEST_F(ActionTest, RepeatRunsExactlyTheGivenNumberOfTimes) {
     for (Case c : {Case{0, 0.1f}, Case{1, 0.1f}, Case{3, 0.1f}, Case{3, 0.25f}, Case{5, 10.0f}}) {
         int calls = 0;
         Node* n = Node::create();
-        auto* rep = run(Repeat::create(Sequence::create({Delay::create(0.5f),
-                                                         CallFunction::create([&calls] { ++calls; })}),
-                                       c.times),
-                        n);
+        auto* rep =
+            run(Repeat::create(Sequence::create({Delay::create(0.5f),
+                                                 CallFunction::create([&calls] { ++calls; })}),
+                               c.times),
+                n);
         advance(c.times * 0.5 + 2.0, c.frame);
         EXPECT_EQ(calls, static_cast<int>(c.times)) << c.times << " times in frames of " << c.frame;
         EXPECT_TRUE(rep->isDone());
@@ -118,7 +121,8 @@ TEST_F(ActionTest, RepeatRunsExactlyTheGivenNumberOfTimes) {
 TEST_F(ActionTest, RepeatOfACountOneIsOnePass) {
     node->setRotation(0);
     int done = 0;
-    run(Sequence::create({Repeat::create(RotateBy::create(3.0f, 180), 1), CallFunction::create([&] { ++done; })}));
+    run(Sequence::create(
+        {Repeat::create(RotateBy::create(3.0f, 180), 1), CallFunction::create([&] { ++done; })}));
     advance(2.9);
     EXPECT_EQ(done, 0);
     advance(0.1);
@@ -160,8 +164,9 @@ TEST_F(ActionTest, SequenceFiresEveryInstantActionOnceAndInOrder) {
         std::string order;
         Node* n = Node::create();
         run(Sequence::create({CallFunction::create([&] { order += 'a'; }), Delay::create(0.1f),
-                              CallFunction::create([&] { order += 'b'; }), CallFunction::create([&] { order += 'c'; }),
-                              Delay::create(0.1f), CallFunction::create([&] { order += 'd'; })}),
+                              CallFunction::create([&] { order += 'b'; }),
+                              CallFunction::create([&] { order += 'c'; }), Delay::create(0.1f),
+                              CallFunction::create([&] { order += 'd'; })}),
             n);
         advance(0.3, frame);
         EXPECT_EQ(order, "abcd") << "frames of " << frame;
@@ -181,7 +186,8 @@ TEST_F(ActionTest, SequenceStartingWithACallFiresOnTheFirstFrame) {
 TEST_F(ActionTest, CallbackBetweenMovesSeesTheFirstMoveFinished) {
     node->setPosition(0, 0);
     float seen = -1;
-    run(Sequence::create({MoveBy::create(0.3f, {30, 0}), CallFunction::create([&] { seen = node->position().x; }),
+    run(Sequence::create({MoveBy::create(0.3f, {30, 0}),
+                          CallFunction::create([&] { seen = node->position().x; }),
                           MoveBy::create(0.3f, {30, 0})}));
     manager->tick(0.5f);
     EXPECT_EQ(seen, 30.0f);
@@ -253,8 +259,8 @@ TEST_F(ActionTest, EasingShapesTheProgressNotTheEnd) {
 TEST_F(ActionTest, BounceEasedSequenceFiresItsCallbackOnceDespiteTheDips) {
     int calls = 0;
     // bounceOut reaches 1 at t = 0.36, dips, and comes back to 1 three times.
-    auto* seq = Sequence::create({MoveBy::create(0.5f, {10, 0}), CallFunction::create([&] { ++calls; }),
-                                  Delay::create(0.0f)});
+    auto* seq = Sequence::create({MoveBy::create(0.5f, {10, 0}),
+                                  CallFunction::create([&] { ++calls; }), Delay::create(0.0f)});
     run(EaseBounceOut::create(seq));
     node->setPosition(0, 0);
     advance(0.5);

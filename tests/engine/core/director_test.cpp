@@ -16,7 +16,7 @@ using engine::Director;
 using engine::RecordingCanvas;
 
 class DirectorTest : public SceneGraphTest {
-protected:
+  protected:
     // A scene holding one main layer, both journaling.
     ProbeScene* makeScene(const std::string& name) {
         auto* scene = ProbeScene::make(&journal, name);
@@ -38,9 +38,10 @@ TEST_F(DirectorTest, DirectReplaceExitsAndReleasesTheOldSceneFirst) {
     int live = engine::Ref::liveCount();
     journal.clear();
     director.replaceScene(makeScene("b"));
-    EXPECT_EQ(journal, (Journal{"aLayer.exitTransitionStarted", "a.exitTransitionStarted", "aLayer.exit", "a.exit",
-                                "aLayer.cleanup", "a.cleanup", "bLayer.enter", "b.enter",
-                                "bLayer.enterTransitionFinished", "b.enterTransitionFinished"}));
+    EXPECT_EQ(journal,
+              (Journal{"aLayer.exitTransitionStarted", "a.exitTransitionStarted", "aLayer.exit",
+                       "a.exit", "aLayer.cleanup", "a.cleanup", "bLayer.enter", "b.enter",
+                       "bLayer.enterTransitionFinished", "b.enterTransitionFinished"}));
     director.step(0);  // drains the new scene's autorelease
     EXPECT_EQ(engine::Ref::liveCount(), live) << "the old scene and its layer are gone";
 }
@@ -52,8 +53,8 @@ TEST_F(DirectorTest, FadeLifecycleOrder) {
     director.runWithScene(makeScene("a"));
     journal.clear();
     director.replaceScene(makeScene("b"), 1.0f, Color3{0, 0, 0});
-    EXPECT_EQ(journal, (Journal{"aLayer.exitTransitionStarted", "a.exitTransitionStarted", "bLayer.enter",
-                                "b.enter"}));
+    EXPECT_EQ(journal, (Journal{"aLayer.exitTransitionStarted", "a.exitTransitionStarted",
+                                "bLayer.enter", "b.enter"}));
     EXPECT_TRUE(director.isFading());
     EXPECT_TRUE(director.outgoingScene()->isOnStage());
     EXPECT_TRUE(director.runningScene()->isOnStage());
@@ -71,7 +72,7 @@ TEST_F(DirectorTest, FadeLifecycleOrder) {
 
 // Notes which layer was asked about a touch, without claiming it.
 class AskedLayer : public engine::Layer {
-public:
+  public:
     static AskedLayer* make(Journal* asked, std::string name) {
         auto* l = new AskedLayer();
         l->init();
@@ -86,7 +87,7 @@ public:
         return false;
     }
 
-private:
+  private:
     Journal* asked_ = nullptr;
     std::string name_;
 };
@@ -136,7 +137,8 @@ TEST_F(DirectorTest, FadeOverlayRampsUpOverTheOldSceneThenDownOverTheNew) {
         uint8_t overlayAlpha;
     };
     float t = 0;
-    for (Sample s : {Sample{0.0f, 255, 0}, Sample{0.25f, 255, 128}, Sample{0.5f, 0, 255}, Sample{0.75f, 0, 128}}) {
+    for (Sample s : {Sample{0.0f, 255, 0}, Sample{0.25f, 255, 128}, Sample{0.5f, 0, 255},
+                     Sample{0.75f, 0, 128}}) {
         director.step(s.at - t);
         t = s.at;
         RecordingCanvas canvas;
@@ -163,8 +165,8 @@ TEST_F(DirectorTest, ReplacingDuringAFadeFinishesThePendingOneFirst) {
     director.replaceScene(makeScene("c"), 1.0f, Color3{});
     EXPECT_EQ(journal, (Journal{"aLayer.exit", "a.exit", "aLayer.cleanup", "a.cleanup",
                                 "bLayer.enterTransitionFinished", "b.enterTransitionFinished",
-                                "bLayer.exitTransitionStarted", "b.exitTransitionStarted", "cLayer.enter",
-                                "c.enter"}));
+                                "bLayer.exitTransitionStarted", "b.exitTransitionStarted",
+                                "cLayer.enter", "c.enter"}));
     director.replaceScene(makeScene("d"));  // and a direct one on top
     EXPECT_FALSE(director.isFading());
     EXPECT_EQ(static_cast<ProbeScene*>(director.runningScene())->name(), "d");
@@ -192,8 +194,10 @@ TEST_F(DirectorTest, HundredScenesReplacedLeakNothing) {
     for (int i = 0; i < 100; ++i) {
         auto* scene = makeScene("s");
         scene->children()[0]->scheduleUpdate();
-        if (i % 2) director.replaceScene(scene, 0.2f, Color3{});
-        else director.replaceScene(scene);
+        if (i % 2)
+            director.replaceScene(scene, 0.2f, Color3{});
+        else
+            director.replaceScene(scene);
         director.step(0.1f);
         director.step(0.1f);
     }
@@ -280,7 +284,8 @@ TEST_F(DirectorTest, ResetTearsEverythingDown) {
     director.stopLoop();
     journal.clear();
     director.reset();
-    EXPECT_EQ(ending(journal, ".exit"), (Journal{"aLayer.exit", "a.exit", "bLayer.exit", "b.exit"}));
+    EXPECT_EQ(ending(journal, ".exit"),
+              (Journal{"aLayer.exit", "a.exit", "bLayer.exit", "b.exit"}));
     EXPECT_EQ(director.runningScene(), nullptr);
     EXPECT_FALSE(director.isPaused());
     EXPECT_TRUE(director.isLooping());

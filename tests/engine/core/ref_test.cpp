@@ -12,21 +12,24 @@ using engine::RefPtr;
 using engine::RefVector;
 
 class Thing : public Ref {
-public:
+  public:
     explicit Thing(std::vector<int>* deaths = nullptr, int id = 0) : deaths_(deaths), id_(id) {}
     ~Thing() override {
         if (deaths_) deaths_->push_back(id_);
     }
     RefPtr<Thing> next;  // for chains
 
-private:
+  private:
     std::vector<int>* deaths_;
     int id_;
 };
 
 class Ownership : public ::testing::Test {
-protected:
-    void SetUp() override { AutoreleasePool::shared().drain(); live_ = Ref::liveCount(); }
+  protected:
+    void SetUp() override {
+        AutoreleasePool::shared().drain();
+        live_ = Ref::liveCount();
+    }
     void TearDown() override {
         AutoreleasePool::shared().drain();
         EXPECT_EQ(Ref::liveCount(), live_) << "a test leaked Refs";

@@ -14,7 +14,7 @@ using engine::Scheduler;
 using engine::TimerKey;
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { s = new Scheduler(); }
     void TearDown() override { s->release(); }
 
@@ -36,7 +36,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderOfScheduling) {
 }
 
 TEST_F(SchedulerTest, UpdatesRunBeforeTimers) {
-    s->schedule(&a, TimerKey::of(1), [&](float) { calls.push_back("timer"); }, 0, kRepeatForever, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { calls.push_back("timer"); }, 0, kRepeatForever, 0, false);
     s->scheduleUpdate(&b, 100, false, [&](float) { calls.push_back("update"); });
     s->tick(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"update", "timer"}));
@@ -54,22 +55,24 @@ class IntervalTimer : public SchedulerTest, public ::testing::WithParamInterface
 TEST_P(IntervalTimer, FiresAtMostOncePerTickAndNeverCatchesUp) {
     const IntervalCase& k = GetParam();
     int fires = 0;
-    s->schedule(&a, TimerKey::of(1), [&](float) { ++fires; }, k.interval, kRepeatForever, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { ++fires; }, k.interval, kRepeatForever, 0, false);
     tickTimes(k.ticks, k.tick);
     EXPECT_EQ(fires, k.expectedFires) << "interval " << k.interval << " tick " << k.tick;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntervalTimer,
-    ::testing::Values(IntervalCase{0.05f, 0.2f, 1, 1},       // once, not four times
-                      IntervalCase{0.05f, 0.2f, 3, 3},       // and once per later tick
+    ::testing::Values(IntervalCase{0.05f, 0.2f, 1, 1},        // once, not four times
+                      IntervalCase{0.05f, 0.2f, 3, 3},        // and once per later tick
                       IntervalCase{0.1f, 1.0f / 60, 60, 10},  // 6 frames of 1/60 reach 0.1
                       IntervalCase{0.25f, 0.1f, 10, 3},       // remainder dropped: every 3rd tick
                       IntervalCase{0.0f, 0.3f, 5, 5}));       // interval 0: every tick
 
 TEST_F(SchedulerTest, CallbackGetsTheElapsedTimeSinceItsLastCall) {
     std::vector<float> dts;
-    s->schedule(&a, TimerKey::of(1), [&](float dt) { dts.push_back(dt); }, 0.25f, kRepeatForever, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float dt) { dts.push_back(dt); }, 0.25f, kRepeatForever, 0, false);
     tickTimes(6, 0.1f);
     ASSERT_EQ(dts.size(), 2u);
     EXPECT_NEAR(dts[0], 0.3f, 1e-5f);
@@ -78,7 +81,8 @@ TEST_F(SchedulerTest, CallbackGetsTheElapsedTimeSinceItsLastCall) {
 
 TEST_F(SchedulerTest, RepeatRMeansRPlusOneCalls) {
     int fires = 0;
-    s->schedule(&a, TimerKey::of(1), [&](float) { ++fires; }, 0.1f, 2, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { ++fires; }, 0.1f, 2, 0, false);
     tickTimes(10, 0.1f);
     EXPECT_EQ(fires, 3);
     EXPECT_FALSE(s->isScheduled(&a, TimerKey::of(1)));
@@ -87,15 +91,17 @@ TEST_F(SchedulerTest, RepeatRMeansRPlusOneCalls) {
 TEST_F(SchedulerTest, FirstDelayThenInterval) {
     std::vector<int> fireTicks;
     int tickNo = 0;
-    s->schedule(&a, TimerKey::of(1), [&](float) { fireTicks.push_back(tickNo); }, 0.2f, kRepeatForever, 0.5f,
-                false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { fireTicks.push_back(tickNo); }, 0.2f, kRepeatForever,
+        0.5f, false);
     for (tickNo = 1; tickNo <= 10; ++tickNo) s->tick(0.1f);
     EXPECT_EQ(fireTicks, (std::vector<int>{5, 7, 9}));
 }
 
 TEST_F(SchedulerTest, OneShotFiresOnceAfterItsDelay) {
     int fires = 0;
-    s->scheduleOnce(&a, TimerKey::of(1), [&](float) { ++fires; }, 0.3f, false);
+    s->scheduleOnce(
+        &a, TimerKey::of(1), [&](float) { ++fires; }, 0.3f, false);
     tickTimes(2, 0.1f);
     EXPECT_EQ(fires, 0);
     tickTimes(10, 0.1f);
@@ -106,10 +112,13 @@ TEST_F(SchedulerTest, OneShotFiresOnceAfterItsDelay) {
 TEST_F(SchedulerTest, UnscheduleFromInsideTheRunningCallback) {
     int fires = 0;
     TimerKey key = TimerKey::of(1);
-    s->schedule(&a, key, [&](float) {
-        ++fires;
-        s->unschedule(&a, key);
-    }, 0, kRepeatForever, 0, false);
+    s->schedule(
+        &a, key,
+        [&](float) {
+            ++fires;
+            s->unschedule(&a, key);
+        },
+        0, kRepeatForever, 0, false);
     int updates = 0;
     s->scheduleUpdate(&b, 0, false, [&](float) {
         ++updates;
@@ -124,8 +133,11 @@ TEST_F(SchedulerTest, UnscheduleFromInsideTheRunningCallback) {
 
 TEST_F(SchedulerTest, CallbackMayUnscheduleAnotherTargetDueInTheSameTick) {
     int bFires = 0;
-    s->schedule(&a, TimerKey::of(1), [&](float) { s->unscheduleAllForTarget(&b); }, 0, kRepeatForever, 0, false);
-    s->schedule(&b, TimerKey::of(1), [&](float) { ++bFires; }, 0, kRepeatForever, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { s->unscheduleAllForTarget(&b); }, 0, kRepeatForever, 0,
+        false);
+    s->schedule(
+        &b, TimerKey::of(1), [&](float) { ++bFires; }, 0, kRepeatForever, 0, false);
     s->tick(0.1f);
     EXPECT_EQ(bFires, 0);
 }
@@ -157,7 +169,8 @@ TEST_F(SchedulerTest, WhatIsScheduledDuringATickFirstRunsOnTheNext) {
 TEST_F(SchedulerTest, PausedTargetKeepsItsTimeAndMissesNothingAfterResume) {
     int fires = 0;
     int updates = 0;
-    s->schedule(&a, TimerKey::of(1), [&](float) { ++fires; }, 0.3f, kRepeatForever, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { ++fires; }, 0.3f, kRepeatForever, 0, false);
     s->scheduleUpdate(&a, 0, false, [&](float) { ++updates; });
     tickTimes(2, 0.1f);  // 0.2 elapsed
     s->pauseTarget(&a);
@@ -173,7 +186,8 @@ TEST_F(SchedulerTest, PausedTargetKeepsItsTimeAndMissesNothingAfterResume) {
 TEST_F(SchedulerTest, NewEntriesOfAPausedTargetStartPaused) {
     int fires = 0;
     s->pauseTarget(&a);
-    s->schedule(&a, TimerKey::of(1), [&](float) { ++fires; }, 0, kRepeatForever, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { ++fires; }, 0, kRepeatForever, 0, false);
     s->tick(0.1f);
     EXPECT_EQ(fires, 0);
     s->resumeTarget(&a);
@@ -211,7 +225,8 @@ TEST_F(SchedulerTest, NestedSchedulerRunsOnItsOwnTimeScale) {
 TEST_F(SchedulerTest, MoveTargetCarriesElapsedTime) {
     RefPtr<Scheduler> other(Scheduler::create());
     int fires = 0;
-    s->schedule(&a, TimerKey::of(1), [&](float) { ++fires; }, 0.3f, kRepeatForever, 0, false);
+    s->schedule(
+        &a, TimerKey::of(1), [&](float) { ++fires; }, 0.3f, kRepeatForever, 0, false);
     tickTimes(2, 0.1f);
     s->moveTarget(&a, *other);
     EXPECT_EQ(s->timerCount(), 0);
@@ -225,7 +240,8 @@ TEST_F(SchedulerTest, UnscheduleOfANeverScheduledKeyIsMisuseButARunOutTimerIsNot
     std::vector<std::string> lines;
     int id = engine::addLogListener([&](const std::string& l) { lines.push_back(l); });
 
-    s->scheduleOnce(&a, TimerKey::of(1), [](float) {}, 0, false);
+    s->scheduleOnce(
+        &a, TimerKey::of(1), [](float) {}, 0, false);
     s->tick(0.1f);
     s->unschedule(&a, TimerKey::of(1));  // ran out: quiet
     EXPECT_TRUE(lines.empty());
@@ -242,7 +258,8 @@ TEST_F(SchedulerTest, SteadyTicksDoNotGrowTheEntryLists) {
     // Finished one-shots must be freed, or a game scheduling one per tap
     // would grow the walk every frame.
     for (int i = 0; i < 100; ++i) {
-        s->scheduleOnce(&a, TimerKey::of(static_cast<std::uintptr_t>(i)), [](float) {}, 0, false);
+        s->scheduleOnce(
+            &a, TimerKey::of(static_cast<std::uintptr_t>(i)), [](float) {}, 0, false);
         s->tick(0.1f);
     }
     EXPECT_EQ(s->timerCount(), 0);

@@ -47,11 +47,10 @@ TEST_P(NoBorderLayout, VisibleAreaMatchesTheWorkedValues) {
     EXPECT_NEAR(bottomRight.y, k.origin.y, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, NoBorderLayout,
-    ::testing::Values(LayoutCase{{2048, 1536}, {1024, 768}, {0, 0}},
-                      LayoutCase{{1920, 1080}, {1365.33f, 768}, {0, 128}},
-                      LayoutCase{{1280, 1024}, {1024, 819.2f}, {34.13f, 0}}));
+INSTANTIATE_TEST_SUITE_P(Frames, NoBorderLayout,
+                         ::testing::Values(LayoutCase{{2048, 1536}, {1024, 768}, {0, 0}},
+                                           LayoutCase{{1920, 1080}, {1365.33f, 768}, {0, 128}},
+                                           LayoutCase{{1280, 1024}, {1024, 819.2f}, {34.13f, 0}}));
 
 TEST(Screen, NoBorderScalesByTheLargerRatio) {
     Screen screen;
@@ -107,7 +106,8 @@ TEST(Screen, UnusableSizesAreLoggedAndIgnored) {
     screen.setFrameSize({0, 1080});
     screen.setFrameSize({-5, 10});
     screen.setDesignResolution({1024, 0}, ResolutionPolicy::ShowAll);
-    screen.setDesignResolution({std::numeric_limits<float>::infinity(), 768}, ResolutionPolicy::ShowAll);
+    screen.setDesignResolution({std::numeric_limits<float>::infinity(), 768},
+                               ResolutionPolicy::ShowAll);
     EXPECT_EQ(lines, 4);
     EXPECT_EQ(screen.visibleSize(), before);
     EXPECT_EQ(screen.policy(), ResolutionPolicy::NoBorder);

@@ -23,7 +23,7 @@ namespace {
 
 // Stands in for a sprite or a label: something that shows a picture or text.
 class Shown : public Node {
-public:
+  public:
     static Shown* make(std::string file, std::string text = "") {
         auto* n = new Shown;
         n->init();
@@ -37,13 +37,13 @@ public:
     std::string imageFile() const override { return file_; }
     std::string text() const override { return text_; }
 
-private:
+  private:
     std::string file_, text_;
 };
 
 // Records touches (in world points) and tilt.
 class PadLayer : public Layer {
-public:
+  public:
     static PadLayer* make() {
         auto* l = new PadLayer;
         l->init();
@@ -62,8 +62,10 @@ public:
     std::vector<std::string> log_;
     std::vector<double> tilts_;
 
-private:
-    static std::string point(Vec2 p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); }
+  private:
+    static std::string point(Vec2 p) {
+        return std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+    }
 };
 
 Scene* sceneWith(Node* layer) {
@@ -88,8 +90,8 @@ TEST(TestHarnessTest, DragMovesInEvenStepsAndEndsAtTheTarget) {
     pad->setTouchEnabled(true);
     h.run(sceneWith(pad));
     h.drag({0, 0}, {40, 80}, 4.0 / 60);
-    EXPECT_EQ(pad->log_, (std::vector<std::string>{"began 0,0", "moved 10,20", "moved 20,40", "moved 30,60",
-                                                   "moved 40,80", "ended 40,80"}));
+    EXPECT_EQ(pad->log_, (std::vector<std::string>{"began 0,0", "moved 10,20", "moved 20,40",
+                                                   "moved 30,60", "moved 40,80", "ended 40,80"}));
 }
 
 TEST(TestHarnessTest, AdvanceStepsWholeFramesRoundedUp) {
@@ -237,7 +239,8 @@ TEST(TestHarnessTest, TearDownLeavesNothingBehind) {
     EXPECT_FALSE(NotificationCenter::shared().hasObserver(&observer, "PauseGame"));
     EXPECT_FALSE(std::filesystem::exists(config));
     TestHarness next;
-    EXPECT_TRUE(UserDefaults::shared().boolForKey("sound", true)) << "each harness starts with fresh settings";
+    EXPECT_TRUE(UserDefaults::shared().boolForKey("sound", true))
+        << "each harness starts with fresh settings";
 }
 
 TEST(TestHarnessTest, FrameSizeAndDesignResolutionAreApplied) {
@@ -257,17 +260,18 @@ TEST(TestHarnessTest, DumpDescribesEveryNode) {
     layer->addChild(s, 3, 5);
     h.run(sceneWith(layer));
     std::string json = h.dump();
-    for (const char* part : {"\"scene\":\"Layer\"", "\"className\":\"Scene\"", "\"className\":\"Shown\"",
-                             "\"tag\":5", "\"z\":3", "\"position\":[10,20]", "\"rotation\":90",
-                             "\"contentSize\":[100,50]", "\"file\":\"UI/a \\\"b\\\".png\"", "\"text\":\"hi\"",
-                             "\"visible\":true", "\"actions\":0", "\"outgoing\":null", "\"worldBox\":["}) {
+    for (const char* part :
+         {"\"scene\":\"Layer\"", "\"className\":\"Scene\"", "\"className\":\"Shown\"", "\"tag\":5",
+          "\"z\":3", "\"position\":[10,20]", "\"rotation\":90", "\"contentSize\":[100,50]",
+          "\"file\":\"UI/a \\\"b\\\".png\"", "\"text\":\"hi\"", "\"visible\":true", "\"actions\":0",
+          "\"outgoing\":null", "\"worldBox\":["}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     }
 }
 
 // A piece that registers for touches itself and can be switched off.
 class Piece : public Node, public TouchHandler {
-public:
+  public:
     static Piece* make() {
         auto* p = new Piece;
         p->init();
@@ -310,16 +314,19 @@ TEST(TestHarnessTest, DumpMarksWhatAFingerCanActOnAndWhatMustBeSeen) {
     disabled->setEnabled(false);
     Menu* menu = Menu::create({item, disabled});
     MenuItem* loose = MenuItem::create();  // in no menu: nobody hands it touches
-    for (Node* n : std::vector<Node*>{piece, off, unregistered, seen, edge, menu, loose}) layer->addChild(n);
+    for (Node* n : std::vector<Node*>{piece, off, unregistered, seen, edge, menu, loose})
+        layer->addChild(n);
     h.run(sceneWith(layer));
 
     const struct {
         const Node* node;
         bool touchable, mustSee, runsOffEdge;
     } cases[] = {
-        {layer, false, false, false},   {piece, true, false, false},  {off, false, false, false},
-        {unregistered, false, false, false}, {seen, false, true, false}, {edge, false, false, true},
-        {item, true, false, false},     {disabled, false, false, false}, {loose, false, false, false},
+        {layer, false, false, false}, {piece, true, false, false},
+        {off, false, false, false},   {unregistered, false, false, false},
+        {seen, false, true, false},   {edge, false, false, true},
+        {item, true, false, false},   {disabled, false, false, false},
+        {loose, false, false, false},
     };
     for (const auto& c : cases) {
         const std::string json = ownFields(c.node);
@@ -359,8 +366,8 @@ TEST(SelectorTest, ParsesEveryForm) {
 }
 
 TEST(SelectorTest, RefusesMalformedText) {
-    for (const char* text : {"", "#", "#x", "#1#2", "[file=a.png", "[colour=red]", "Sprite.x", "[text]",
-                             "#99999999999"}) {
+    for (const char* text : {"", "#", "#x", "#1#2", "[file=a.png", "[colour=red]", "Sprite.x",
+                             "[text]", "#99999999999"}) {
         std::string error;
         EXPECT_FALSE(parseSelector(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;

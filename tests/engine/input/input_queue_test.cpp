@@ -22,10 +22,14 @@ struct Everything : TouchHandler, KeypadHandler, AccelerationHandler {
     }
     void touchMoved(Touch* t) override { journal.push_back("moved " + std::to_string(t->id())); }
     void touchEnded(Touch* t) override { journal.push_back("ended " + std::to_string(t->id())); }
-    void touchCancelled(Touch* t) override { journal.push_back("cancelled " + std::to_string(t->id())); }
+    void touchCancelled(Touch* t) override {
+        journal.push_back("cancelled " + std::to_string(t->id()));
+    }
     void backKeyPressed() override { journal.push_back("back"); }
     void menuKeyPressed() override { journal.push_back("menu"); }
-    void accelerated(const Acceleration& a) override { journal.push_back("tilt " + std::to_string(int(a.x * 10))); }
+    void accelerated(const Acceleration& a) override {
+        journal.push_back("tilt " + std::to_string(int(a.x * 10)));
+    }
     Journal& journal;
 };
 

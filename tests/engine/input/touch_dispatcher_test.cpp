@@ -24,8 +24,12 @@ struct Recorder : TouchHandler {
         journal.push_back(name + ":moved:" + std::to_string(t->id()));
         if (onMoved) onMoved(t);
     }
-    void touchEnded(Touch* t) override { journal.push_back(name + ":ended:" + std::to_string(t->id())); }
-    void touchCancelled(Touch* t) override { journal.push_back(name + ":cancelled:" + std::to_string(t->id())); }
+    void touchEnded(Touch* t) override {
+        journal.push_back(name + ":ended:" + std::to_string(t->id()));
+    }
+    void touchCancelled(Touch* t) override {
+        journal.push_back(name + ":cancelled:" + std::to_string(t->id()));
+    }
 
     std::string name;
     std::vector<std::string>& journal;
@@ -59,7 +63,8 @@ TEST(TouchDispatcherTest, AsksLowerPriorityFirstAndNewestFirstAmongEquals) {
 
 TEST(TouchDispatcherTest, SwallowingClaimStopsLowerHandlersAndOnlyClaimersHearTheRest) {
     Journal journal;
-    Recorder top("top", journal, false), shared("shared", journal), swallow("swallow", journal), low("low", journal);
+    Recorder top("top", journal, false), shared("shared", journal), swallow("swallow", journal),
+        low("low", journal);
     TouchDispatcher d;
     d.addHandler(&top, -10, true);  // swallows but does not claim: no effect
     d.addHandler(&shared, 0, false);
@@ -68,8 +73,9 @@ TEST(TouchDispatcherTest, SwallowingClaimStopsLowerHandlersAndOnlyClaimersHearTh
     d.touchDown(3, {10, 10});
     d.touchMove(3, {12, 10});
     d.touchUp(3, {14, 10});
-    EXPECT_EQ(journal, (Journal{"top:began:3", "shared:began:3", "swallow:began:3", "shared:moved:3",
-                                "swallow:moved:3", "shared:ended:3", "swallow:ended:3"}));
+    EXPECT_EQ(journal,
+              (Journal{"top:began:3", "shared:began:3", "swallow:began:3", "shared:moved:3",
+                       "swallow:moved:3", "shared:ended:3", "swallow:ended:3"}));
     EXPECT_EQ(d.activeTouchCount(), 0u);
 }
 
@@ -106,7 +112,8 @@ TEST(TouchDispatcherTest, FingersAreRoutedByTheirIds) {
     d.touchUp(1, {11, 0});
     d.touchMove(1, {12, 0});  // already up: ignored
     d.touchCancel(2);
-    EXPECT_EQ(journal, (Journal{"right:moved:2", "left:moved:1", "left:ended:1", "right:cancelled:2"}));
+    EXPECT_EQ(journal,
+              (Journal{"right:moved:2", "left:moved:1", "left:ended:1", "right:cancelled:2"}));
 }
 
 TEST(TouchDispatcherTest, UnclaimedTouchAndUnknownIdsAreIgnored) {
@@ -145,8 +152,7 @@ TEST(TouchDispatcherTest, HandlerRemovedWhileHoldingATouchGetsNothingMore) {
     d.touchMove(0, {1, 0});
     d.touchMove(0, {2, 0});
     d.touchUp(0, {2, 0});
-    EXPECT_EQ(journal,
-              (Journal{"a:began:0", "b:began:0", "a:moved:0", "a:moved:0", "a:ended:0"}));
+    EXPECT_EQ(journal, (Journal{"a:began:0", "b:began:0", "a:moved:0", "a:moved:0", "a:ended:0"}));
 }
 
 TEST(TouchDispatcherTest, HandlerThatRemovesItselfWhileClaimingHoldsNoTouch) {
@@ -185,7 +191,8 @@ TEST(TouchDispatcherTest, HandlerMayEndItsTouchFromInsideAMove) {
     a.onMoved = [&](Touch* t) { d.touchCancel(t->id()); };
     d.touchDown(0, {0, 0});
     d.touchMove(0, {1, 0});
-    EXPECT_EQ(journal, (Journal{"a:began:0", "b:began:0", "a:moved:0", "a:cancelled:0", "b:cancelled:0"}));
+    EXPECT_EQ(journal,
+              (Journal{"a:began:0", "b:began:0", "a:moved:0", "a:cancelled:0", "b:cancelled:0"}));
     EXPECT_EQ(d.activeTouchCount(), 0u);
 }
 

@@ -40,7 +40,7 @@ struct DrawChangeCase {
 };
 
 class DrawWalkTest : public SceneGraphTest, public ::testing::WithParamInterface<DrawChangeCase> {
-protected:
+  protected:
     void SetUp() override {
         SceneGraphTest::SetUp();
         tree.root = add(nullptr, "root", 0);
@@ -101,39 +101,39 @@ TEST_P(DrawWalkTest, FrameDrawsTheTreeAsItsWalksFoundIt) {
     EXPECT_EQ(frame(), c.secondFrame);
 }
 
-const Journal kWhole{"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw", "c.draw"};
+const Journal kWhole{"back.draw", "root.draw", "a.draw",  "a1.draw",
+                     "b1.draw",   "b.draw",    "b2.draw", "c.draw"};
 
 // Nodes made inside a hook join the journal; the helper keeps the cases short.
-ProbeNode* fresh(Journal& j, const char* name) { return ProbeNode::make(&j, name); }
+ProbeNode* fresh(Journal& j, const char* name) {
+    return ProbeNode::make(&j, name);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, DrawWalkTest,
     ::testing::Values(
         DrawChangeCase{"NothingChanges", [](Tree&, Journal&) {}, kWhole, kWhole},
-        DrawChangeCase{
-            "NodeRemovesItselfBeforeItsChildrenAreDrawn",
-            [](Tree& t, Journal&) {
-                ProbeNode* a = t["a"];
-                a->onDraw = [a] { a->removeFromParent(); };
-            },
-            kWhole,
-            {"back.draw", "root.draw", "b1.draw", "b.draw", "b2.draw", "c.draw"}},
-        DrawChangeCase{
-            "ChildRemovesItsOwnParentFromTheTree",
-            [](Tree& t, Journal&) {
-                ProbeNode* b = t["b"];
-                t["b1"]->onDraw = [b] { b->removeFromParent(); };
-            },
-            kWhole,
-            {"back.draw", "root.draw", "a.draw", "a1.draw", "c.draw"}},
-        DrawChangeCase{
-            "BackChildEmptiesTheRootBeforeItDraws",
-            [](Tree& t, Journal&) {
-                ProbeNode* root = t.root;
-                t["back"]->onDraw = [root] { root->removeAllChildren(); };
-            },
-            {"back.draw", "root.draw"},
-            {"root.draw"}},
+        DrawChangeCase{"NodeRemovesItselfBeforeItsChildrenAreDrawn",
+                       [](Tree& t, Journal&) {
+                           ProbeNode* a = t["a"];
+                           a->onDraw = [a] { a->removeFromParent(); };
+                       },
+                       kWhole,
+                       {"back.draw", "root.draw", "b1.draw", "b.draw", "b2.draw", "c.draw"}},
+        DrawChangeCase{"ChildRemovesItsOwnParentFromTheTree",
+                       [](Tree& t, Journal&) {
+                           ProbeNode* b = t["b"];
+                           t["b1"]->onDraw = [b] { b->removeFromParent(); };
+                       },
+                       kWhole,
+                       {"back.draw", "root.draw", "a.draw", "a1.draw", "c.draw"}},
+        DrawChangeCase{"BackChildEmptiesTheRootBeforeItDraws",
+                       [](Tree& t, Journal&) {
+                           ProbeNode* root = t.root;
+                           t["back"]->onDraw = [root] { root->removeAllChildren(); };
+                       },
+                       {"back.draw", "root.draw"},
+                       {"root.draw"}},
         DrawChangeCase{
             "LaterSiblingRemovedIsNotDrawn",
             [](Tree& t, Journal&) {
@@ -142,74 +142,75 @@ INSTANTIATE_TEST_SUITE_P(
             },
             {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw"},
             {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw"}},
-        DrawChangeCase{
-            "AddedNodesWaitForTheNextFrame",
-            [](Tree& t, Journal& j) {
-                ProbeNode* root = t.root;
-                ProbeNode* b = t["b"];
-                t["a"]->onDraw = [root, b, &j] {
-                    root->addChild(fresh(j, "d"), 0);
-                    root->addChild(fresh(j, "front"), -1);
-                    b->addChild(fresh(j, "b3"), 5);
-                };
-            },
-            // b's walk has not begun yet: it finds b3 already there.
-            {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw", "b3.draw",
-             "c.draw"},
-            {"back.draw", "front.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw",
-             "b3.draw", "c.draw", "d.draw"}},
-        DrawChangeCase{
-            "ReorderedNodesAreDrawnOnceThisFrameAndInTheNewOrderNext",
-            [](Tree& t, Journal&) {
-                ProbeNode* root = t.root;
-                ProbeNode* a = t["a"];
-                ProbeNode* c = t["c"];
-                t["b"]->onDraw = [root, a, c] {
-                    root->reorderChild(a, 9);
-                    root->reorderChild(c, -2);
-                };
-            },
-            kWhole,
-            {"c.draw", "back.draw", "root.draw", "b1.draw", "b.draw", "b2.draw", "a.draw", "a1.draw"}},
-        DrawChangeCase{
-            "NodeMovedToAnotherParentIsNotDrawnTwice",
-            [](Tree& t, Journal&) {
-                ProbeNode* a = t["a"];
-                ProbeNode* b = t["b"];
-                ProbeNode* c = t["c"];
-                a->onDraw = [b, c] {
-                    c->retain();
-                    c->removeFromParent(false);
-                    b->addChild(c, 1);
-                    c->release();
-                };
-            },
-            {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw", "c.draw"},
-            {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw", "c.draw"}},
-        DrawChangeCase{
-            // A draw that draws its own ancestors again (a picture of the
-            // scene, say) and changes the tree inside that inner frame: the
-            // outer frame and the inner one both keep the lists they began with.
-            "TreeChangedInsideANestedWalkOfTheSameNodes",
-            [](Tree& t, Journal& j) {
-                ProbeNode* root = t.root;
-                ProbeNode* a1 = t["a1"];
-                ProbeNode* c = t["c"];
-                auto depth = std::make_shared<int>(0);
-                a1->onDraw = [root, c, depth, &j] {
-                    if (++*depth == 1) {
-                        engine::RecordingCanvas inner;
-                        root->visit(inner, engine::Affine::identity());
-                    } else {
-                        c->removeFromParent();
-                        root->addChild(fresh(j, "d"));
-                    }
-                };
-            },
-            {"back.draw", "root.draw", "a.draw", "a1.draw",  // outer frame
-             "back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw",  // inner
-             "b1.draw", "b.draw", "b2.draw"},
-            {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw", "d.draw"}},
+        DrawChangeCase{"AddedNodesWaitForTheNextFrame",
+                       [](Tree& t, Journal& j) {
+                           ProbeNode* root = t.root;
+                           ProbeNode* b = t["b"];
+                           t["a"]->onDraw = [root, b, &j] {
+                               root->addChild(fresh(j, "d"), 0);
+                               root->addChild(fresh(j, "front"), -1);
+                               b->addChild(fresh(j, "b3"), 5);
+                           };
+                       },
+                       // b's walk has not begun yet: it finds b3 already there.
+                       {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw",
+                        "b2.draw", "b3.draw", "c.draw"},
+                       {"back.draw", "front.draw", "root.draw", "a.draw", "a1.draw", "b1.draw",
+                        "b.draw", "b2.draw", "b3.draw", "c.draw", "d.draw"}},
+        DrawChangeCase{"ReorderedNodesAreDrawnOnceThisFrameAndInTheNewOrderNext",
+                       [](Tree& t, Journal&) {
+                           ProbeNode* root = t.root;
+                           ProbeNode* a = t["a"];
+                           ProbeNode* c = t["c"];
+                           t["b"]->onDraw = [root, a, c] {
+                               root->reorderChild(a, 9);
+                               root->reorderChild(c, -2);
+                           };
+                       },
+                       kWhole,
+                       {"c.draw", "back.draw", "root.draw", "b1.draw", "b.draw", "b2.draw",
+                        "a.draw", "a1.draw"}},
+        DrawChangeCase{"NodeMovedToAnotherParentIsNotDrawnTwice",
+                       [](Tree& t, Journal&) {
+                           ProbeNode* a = t["a"];
+                           ProbeNode* b = t["b"];
+                           ProbeNode* c = t["c"];
+                           a->onDraw = [b, c] {
+                               c->retain();
+                               c->removeFromParent(false);
+                               b->addChild(c, 1);
+                               c->release();
+                           };
+                       },
+                       {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw",
+                        "b2.draw", "c.draw"},
+                       {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw",
+                        "b2.draw", "c.draw"}},
+        DrawChangeCase{// A draw that draws its own ancestors again (a picture of the
+                       // scene, say) and changes the tree inside that inner frame: the
+                       // outer frame and the inner one both keep the lists they began with.
+                       "TreeChangedInsideANestedWalkOfTheSameNodes",
+                       [](Tree& t, Journal& j) {
+                           ProbeNode* root = t.root;
+                           ProbeNode* a1 = t["a1"];
+                           ProbeNode* c = t["c"];
+                           auto depth = std::make_shared<int>(0);
+                           a1->onDraw = [root, c, depth, &j] {
+                               if (++*depth == 1) {
+                                   engine::RecordingCanvas inner;
+                                   root->visit(inner, engine::Affine::identity());
+                               } else {
+                                   c->removeFromParent();
+                                   root->addChild(fresh(j, "d"));
+                               }
+                           };
+                       },
+                       {"back.draw", "root.draw", "a.draw", "a1.draw",  // outer frame
+                        "back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw",
+                        "b2.draw",  // inner
+                        "b1.draw", "b.draw", "b2.draw"},
+                       {"back.draw", "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw",
+                        "b2.draw", "d.draw"}},
         DrawChangeCase{
             // The inner walk begins after the outer one has had to keep its
             // list, and sees the tree as changed.
@@ -228,10 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                 };
             },
             {"back.draw",  // outer
-             "back.draw", "root.draw", "b1.draw", "b.draw", "b2.draw", "a.draw", "a1.draw",  // inner
+             "back.draw", "root.draw", "b1.draw", "b.draw", "b2.draw", "a.draw",
+             "a1.draw",  // inner
              "root.draw", "a.draw", "a1.draw", "b1.draw", "b.draw", "b2.draw"},
             {"back.draw", "root.draw", "b1.draw", "b.draw", "b2.draw", "a.draw", "a1.draw"}}),
-    [](const ::testing::TestParamInfo<DrawChangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DrawChangeCase>& info) {
+        return std::string(info.param.name);
+    });
 
 class DrawTransformTest : public SceneGraphTest {};
 
@@ -277,8 +281,7 @@ TEST_F(DrawTransformTest, EachNodeGetsItsWorldTransform) {
     // leaf (1, 0) -> leaf point (2, 0) in mid -> (0, -4) turned and scaled.
     EXPECT_TRUE(near(leaf->seen[0], {110, 1016}));
     EXPECT_TRUE(near(other->seen[0], {103, 1007}));
-    for (Recorder* r : {root, mid, leaf, other})
-        EXPECT_EQ(r->seen.size(), 1u);
+    for (Recorder* r : {root, mid, leaf, other}) EXPECT_EQ(r->seen.size(), 1u);
     // The root is only ours through the pool; the rest go with it.
     engine::AutoreleasePool::shared().drain();
 }

@@ -22,7 +22,7 @@ using Journal = std::vector<std::string>;
 // run after the base call, to change the tree mid-walk.
 template <class Base>
 class Probe : public Base {
-public:
+  public:
     static Probe* make(Journal* journal, std::string name) {
         auto* p = new Probe();
         p->init();
@@ -67,7 +67,7 @@ public:
     std::function<void()> onEnter, onExit, onUpdate, onDraw;
     const std::string& name() const { return name_; }
 
-private:
+  private:
     void note(const char* what) {
         if (journal_) journal_->push_back(name_ + "." + what);
     }
@@ -80,7 +80,7 @@ using ProbeLayer = Probe<engine::Layer>;
 using ProbeScene = Probe<engine::Scene>;
 
 class SceneGraphTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Director::shared().reset();
         live_ = engine::Ref::liveCount();
@@ -116,7 +116,7 @@ protected:
     Journal journal;
     std::vector<std::string> logLines;
 
-private:
+  private:
     int live_ = 0;
     int listener_ = 0;
 };

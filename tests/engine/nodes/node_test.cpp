@@ -13,7 +13,7 @@ using engine::RefPtr;
 using engine::Vec2;
 
 class NodeTest : public SceneGraphTest {
-protected:
+  protected:
     // A root on stage, held by the test.
     void SetUp() override {
         SceneGraphTest::SetUp();
@@ -83,10 +83,10 @@ TEST_F(NodeTest, BadChildrenAreReportedAndLeaveTheTreeIntact) {
     auto* a = ProbeNode::make(nullptr, "a");
     root->addChild(a);
     root->addChild(nullptr);
-    other->addChild(a);            // already has a parent
-    a->addChild(root);             // would make a cycle
-    root->addChild(root);          // itself
-    other->removeChild(a);         // not its child
+    other->addChild(a);     // already has a parent
+    a->addChild(root);      // would make a cycle
+    root->addChild(root);   // itself
+    other->removeChild(a);  // not its child
     root->removeChild(nullptr);
     root->reorderChild(other, 3);  // not a child
     EXPECT_EQ(logLines.size(), 7u);
@@ -200,8 +200,9 @@ TEST_F(NodeTest, NodeAddedOnStageEntersAndFinishesAtOnce) {
     auto* late = ProbeNode::make(&journal, "late");
     late->addChild(ProbeNode::make(&journal, "lateChild"));
     root->addChild(late);
-    EXPECT_EQ(journal, (Journal{"lateChild.enter", "late.enter", "lateChild.enterTransitionFinished",
-                                "late.enterTransitionFinished"}));
+    EXPECT_EQ(journal,
+              (Journal{"lateChild.enter", "late.enter", "lateChild.enterTransitionFinished",
+                       "late.enterTransitionFinished"}));
     EXPECT_TRUE(late->isOnStage());
 }
 
@@ -217,8 +218,8 @@ TEST_F(NodeTest, RemovingWithCleanupStopsTimersOfTheWholeSubtree) {
     EXPECT_EQ(clock->timerCount(), 1);
     journal.clear();
     root->removeChild(a);
-    EXPECT_EQ(journal, (Journal{"a1.exitTransitionStarted", "a.exitTransitionStarted", "a1.exit", "a.exit",
-                                "a1.cleanup", "a.cleanup"}));
+    EXPECT_EQ(journal, (Journal{"a1.exitTransitionStarted", "a.exitTransitionStarted", "a1.exit",
+                                "a.exit", "a1.cleanup", "a.cleanup"}));
     EXPECT_FALSE(clock->isUpdateScheduled(a));
     EXPECT_EQ(clock->timerCount(), 0);
 }
@@ -257,7 +258,7 @@ TEST_F(NodeTest, DestroyingANodeLeavesNoTimerBehind) {
         engine::AutoreleasePool::shared().drain();
     }
     EXPECT_EQ(clock->timerCount(), 0);
-    EXPECT_EQ(clock->updateCount(), 1);  // the action manager's tick only
+    EXPECT_EQ(clock->updateCount(), 1);     // the action manager's tick only
     engine::Director::shared().step(0.6f);  // would call into a dead node
 }
 
@@ -280,7 +281,8 @@ TEST_F(NodeTest, ANodeCanRunOnANestedClock) {
     RefPtr<engine::Scheduler> nested(engine::Scheduler::create());
     nested->setTimeScale(2);
     engine::Scheduler* raw = nested.get();
-    engine::Director::shared().scheduler()->scheduleUpdate(raw, 0, false, [raw](float dt) { raw->tick(dt); });
+    engine::Director::shared().scheduler()->scheduleUpdate(raw, 0, false,
+                                                           [raw](float dt) { raw->tick(dt); });
     putOnStage();
     root->schedule(&ProbeNode::tick, 0.15f);  // on the main clock, then moved
     root->setScheduler(raw);
@@ -327,9 +329,10 @@ TEST_F(NodeTest, ANestedClockDrivesItsOwnActionManager) {
     RefPtr<engine::ActionManager> actions(engine::ActionManager::create());
     engine::Scheduler* rawClock = clock.get();
     engine::ActionManager* rawActions = actions.get();
-    engine::Director::shared().scheduler()->scheduleUpdate(rawClock, 0, false,
-                                                           [rawClock](float dt) { rawClock->tick(dt); });
-    rawClock->scheduleUpdate(rawActions, 0, false, [rawActions](float dt) { rawActions->tick(dt); });
+    engine::Director::shared().scheduler()->scheduleUpdate(
+        rawClock, 0, false, [rawClock](float dt) { rawClock->tick(dt); });
+    rawClock->scheduleUpdate(rawActions, 0, false,
+                             [rawActions](float dt) { rawActions->tick(dt); });
     clock->setTimeScale(2);
     putOnStage();
     auto* fast = ProbeNode::make(&journal, "fast");

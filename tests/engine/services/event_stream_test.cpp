@@ -24,8 +24,9 @@ TEST(EventStreamTest, ValuesKeepTheirKind) {
 
 TEST(EventStreamTest, JsonLineHasPrefixThenKindThenFieldsInOrder) {
     Event e{"effect", {{"file", "Sounds/a \"b\"\\c\n.mp3"}, {"loop", false}, {"channel", 2}}};
-    EXPECT_EQ(eventToJson(e, {{"t", 1.5}}),
-              R"({"t":1.5,"event":"effect","file":"Sounds/a \"b\"\\c\n.mp3","loop":false,"channel":2})");
+    EXPECT_EQ(
+        eventToJson(e, {{"t", 1.5}}),
+        R"({"t":1.5,"event":"effect","file":"Sounds/a \"b\"\\c\n.mp3","loop":false,"channel":2})");
     EXPECT_EQ(eventToJson(Event{"quit", {}}), R"({"event":"quit"})");
 }
 
@@ -33,9 +34,12 @@ TEST(EventStreamTest, JsonNumbersAndControlCharacters) {
     struct Case {
         double n;
         const char* json;
-    } cases[] = {{0, "0"}, {-2, "-2"}, {1.0 / 3, "0.333333"}, {1e20, "1e+20"}, {NAN, "null"}, {INFINITY, "null"}};
+    } cases[] = {{0, "0"},        {-2, "-2"},    {1.0 / 3, "0.333333"},
+                 {1e20, "1e+20"}, {NAN, "null"}, {INFINITY, "null"}};
     for (auto& c : cases) EXPECT_EQ(jsonNumber(c.n), c.json) << c.n;
-    EXPECT_EQ(jsonQuote(std::string("a\x01" "b")), "\"a\\u0001b\"");
+    EXPECT_EQ(jsonQuote(std::string("a\x01"
+                                    "b")),
+              "\"a\\u0001b\"");
 }
 
 TEST(EventStreamTest, ListenerMayRemoveItselfAndAnotherDuringEmit) {

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 class NotificationCenterTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { center.removeEverything(); }
     NotificationCenter& center = NotificationCenter::shared();
     std::vector<std::string> calls;
@@ -67,7 +67,8 @@ TEST_F(NotificationCenterTest, ObserverMayRemoveItselfAndOthersWholesale) {
 TEST_F(NotificationCenterTest, ObserverAddedDuringAPostHearsOnlyLaterPosts) {
     center.addObserver(&a, "N", [&](Ref*) {
         calls.push_back("a");
-        if (!center.hasObserver(&b, "N")) center.addObserver(&b, "N", [&](Ref*) { calls.push_back("b"); });
+        if (!center.hasObserver(&b, "N"))
+            center.addObserver(&b, "N", [&](Ref*) { calls.push_back("b"); });
     });
     center.post("N");
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));

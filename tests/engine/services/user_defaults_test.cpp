@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ void writeFile(const fs::path& p, const std::string& text) {
 }
 
 class UserDefaultsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/firecrew-defaults-XXXXXX";
         root = mkdtemp(pattern);
@@ -108,7 +108,8 @@ TEST_F(UserDefaultsTest, FlushCreatesMissingDirectoriesAndLeavesNoTemporaryFile)
     defaults.setBool("sound", true);
     ASSERT_TRUE(defaults.flush());
     std::vector<std::string> names;
-    for (auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, (std::vector<std::string>{"settings.txt"}));
     EXPECT_EQ(readFile(settings()), "# firecrew settings 1\nsound=b:1\n");
 }
@@ -227,7 +228,7 @@ TEST_F(UserDefaultsTest, RemovedKeyIsGoneAfterARelaunch) {
 TEST_F(UserDefaultsTest, EveryStorableKeyAndValueReadsBackTheSame) {
     using namespace std::string_literals;
     const std::pair<std::string, std::string> cases[] = {
-        {"#hash", "a value"},                 // a key that looks like a comment line
+        {"#hash", "a value"},  // a key that looks like a comment line
         {"#", "#"},
         {"\\#not-an-escape", "\\#"},
         {"nul\0key"s, "nul\0value"s},
@@ -242,7 +243,8 @@ TEST_F(UserDefaultsTest, EveryStorableKeyAndValueReadsBackTheSame) {
     ASSERT_TRUE(defaults.flush());
     relaunch();
     EXPECT_FALSE(defaults.loadedCorruptFile());
-    for (const auto& [key, value] : cases) EXPECT_EQ(defaults.stringForKey(key, "<absent>"), value) << key;
+    for (const auto& [key, value] : cases)
+        EXPECT_EQ(defaults.stringForKey(key, "<absent>"), value) << key;
     EXPECT_EQ(defaults.intForKey("#best"), 12);
     const std::string text = readFile(settings());
     EXPECT_EQ(text.find('\0'), std::string::npos) << "the file stays text";
@@ -251,7 +253,9 @@ TEST_F(UserDefaultsTest, EveryStorableKeyAndValueReadsBackTheSame) {
 TEST_F(UserDefaultsTest, FilesWrittenBeforeTheNewEscapesReadTheSame) {
     using namespace std::string_literals;
     // Older writers put a NUL byte into the file as it was.
-    writeFile(settings(), "# firecrew settings 1\nsound=b:0\nname=s:a\\\\b=c\\td\\n\nk\\=ey=i:3\nraw=s:x\0y\n"s);
+    writeFile(
+        settings(),
+        "# firecrew settings 1\nsound=b:0\nname=s:a\\\\b=c\\td\\n\nk\\=ey=i:3\nraw=s:x\0y\n"s);
     relaunch();
     EXPECT_FALSE(defaults.loadedCorruptFile());
     EXPECT_FALSE(defaults.boolForKey("sound", true));
@@ -280,12 +284,16 @@ TEST_F(UserDefaultsTest, OddOrHugeThingsInThePlaceOfTheFileAreCorrupt) {
         const char* logText;
     };
     const Case cases[] = {
-        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
-        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
-        {"1 MiB and a byte", [](const fs::path& p) {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"1 MiB and a byte",
+         [](const fs::path& p) {
              writeFile(p, "sound=b:0\n");
              fs::resize_file(p, (1u << 20) + 1);
-         }, "larger than 1 MiB"},
+         },
+         "larger than 1 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,7 +12,7 @@
 namespace {
 
 class FileUtilityTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/firecrew-files-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

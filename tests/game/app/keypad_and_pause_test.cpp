@@ -9,7 +9,7 @@
 namespace {
 
 class BackTaker : public engine::Ref, public KeypadDelegate {
-public:
+  public:
     void onBackKeyPressed() override { ++presses; }
     int presses = 0;
 };

@@ -4,8 +4,8 @@
 
 #include "Classes/app/GameController.h"
 #include "engine/core/director.h"
-#include "engine/nodes/node.h"
 #include "engine/media/audio_engine.h"
+#include "engine/nodes/node.h"
 #include "tests/game/game_test.h"
 
 namespace {

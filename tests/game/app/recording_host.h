@@ -10,11 +10,13 @@
 namespace gametest {
 
 class RecordingHost final : public host::HostServices {
-public:
+  public:
     explicit RecordingHost(std::vector<std::string>* calls) : calls_(calls) {}
 
     void requestAds() override { note("requestAds"); }
-    void setAdsVisibility(bool v) override { note(std::string("setAdsVisibility ") + (v ? "1" : "0")); }
+    void setAdsVisibility(bool v) override {
+        note(std::string("setAdsVisibility ") + (v ? "1" : "0"));
+    }
     void requestInterstitialAds(int type) override {
         note("requestInterstitialAds " + std::to_string(type));
     }
@@ -33,7 +35,7 @@ public:
 
     std::string sdCardPath;
 
-private:
+  private:
     void note(std::string s) { calls_->push_back(std::move(s)); }
     std::vector<std::string>* calls_;
 };

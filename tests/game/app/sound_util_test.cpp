@@ -13,15 +13,14 @@ namespace {
 using What = engine::AudioRecord::What;
 
 class SoundUtilTest : public ::testing::Test {
-protected:
+  protected:
     void useRecordingHost() {
         host::setHostServices(std::make_unique<gametest::RecordingHost>(&hostCalls));
     }
     int count(What what, const std::string& path) {
         auto list = stage.audio().recordsOf(what);
-        return static_cast<int>(std::count_if(list.begin(), list.end(), [&](auto& r) {
-            return r.path == path && !r.failed;
-        }));
+        return static_cast<int>(std::count_if(
+            list.begin(), list.end(), [&](auto& r) { return r.path == path && !r.failed; }));
     }
 
     gametest::GameStage stage;
@@ -112,8 +111,8 @@ TEST_F(SoundUtilTest, StoppingAnUnknownLoopStillAsksThePhoneHost) {
     useRecordingHost();
     engine::setTargetPlatform(engine::kTargetPlatformPhone);
     SoundUtil::getInstance()->stopLoopEffect(kMusicPipe);
-    EXPECT_EQ(hostCalls, (std::vector<std::string>{"stop Sounds/45_pipe.mp3",
-                                                   "unload Sounds/45_pipe.mp3"}));
+    EXPECT_EQ(hostCalls,
+              (std::vector<std::string>{"stop Sounds/45_pipe.mp3", "unload Sounds/45_pipe.mp3"}));
 }
 
 }  // namespace

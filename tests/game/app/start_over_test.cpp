@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Classes/app/GameController.h"
+#include "Classes/dressup/DressUpLayer.h"
 #include "Classes/drive/DriveCarLayer.h"
 #include "Classes/drive/DrivePlaneLayer.h"
-#include "Classes/dressup/DressUpLayer.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/menus/GameSelectLayer.h"
 #include "Classes/menus/VehicleSelectLayer.h"
@@ -58,7 +58,8 @@ const Ending kEndings[] = {
     {"GarageLeavingVehicle",
      [](gametest::GameStage& stage) {
          GameController::getInstance()->setCurGameIndex(GameSelectLayer::kGameCar);
-         GameController::getInstance()->setCurVehicleIndex(0);  // the tank truck, on the first screen
+         GameController::getInstance()->setCurVehicleIndex(
+             0);  // the tank truck, on the first screen
          menustest::runScene(stage, [] { return VehicleSelectLayer::scene(); });
          TestHarness& h = stage.harness();
          h.advance(10.9);
@@ -92,7 +93,8 @@ const Ending kEndings[] = {
          menustest::runScene(stage, [&] { return scene = PlaneRescueLayer::scene(); });
          stage.harness().advance(2);
          auto* layer = mainLayer<PlaneRescueLayer>(scene);
-         const std::vector<engine::ParticleSystem*> fires(layer->getFires().begin(), layer->getFires().end());
+         const std::vector<engine::ParticleSystem*> fires(layer->getFires().begin(),
+                                                          layer->getFires().end());
          for (engine::ParticleSystem* fire : fires) layer->onFirePutDownDone(fire);
      },
      "GameController::enterDressScene"},
@@ -146,7 +148,8 @@ TEST_P(StartOver, YesAnywhereInTheDelayEndsAtHomeAndStaysThere) {
     }
 
     for (int k : offsetsThrough(delay)) {
-        SCOPED_TRACE("YES " + std::to_string(k) + " frames into a delay of " + std::to_string(delay));
+        SCOPED_TRACE("YES " + std::to_string(k) + " frames into a delay of " +
+                     std::to_string(delay));
         gametest::GameStage stage;
         ending.reach(stage);
         TestHarness& h = stage.harness();
@@ -178,7 +181,8 @@ TEST_P(StartOver, YesAnywhereInTheDelayEndsAtHomeAndStaysThere) {
         EXPECT_EQ(scenes.back().text("name"), "HomeScene");
         EXPECT_EQ(h.countEvents("scene", "name", "HomeScene"), 1);
         const size_t changed = lastLine(h, ending.change);
-        EXPECT_TRUE(changed == kNone || changed < chosen) << "the old scene's change fired after YES";
+        EXPECT_TRUE(changed == kNone || changed < chosen)
+            << "the old scene's change fired after YES";
         if (HasFailure()) return;
     }
 }

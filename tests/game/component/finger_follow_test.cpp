@@ -51,7 +51,9 @@ T* childOfClass(const Node* parent, const char* name) {
 }
 
 // Where the piece is on the screen: its position in world points.
-Vec2 onScreen(const Node* piece) { return piece->parent()->toWorldSpace(piece->position()); }
+Vec2 onScreen(const Node* piece) {
+    return piece->parent()->toWorldSpace(piece->position());
+}
 
 // A point of the piece a finger can reach: the middle of the part of its
 // box that lies inside the visible area. Whether every piece is on screen is
@@ -59,7 +61,8 @@ Vec2 onScreen(const Node* piece) { return piece->parent()->toWorldSpace(piece->p
 Vec2 grip(const Node* piece) {
     const Rect box = piece->parent()->worldTransform().apply(piece->boundingBox());
     const auto& d = engine::Director::shared();
-    const Vec2 lo{std::max(box.minX(), d.visibleOrigin().x), std::max(box.minY(), d.visibleOrigin().y)};
+    const Vec2 lo{std::max(box.minX(), d.visibleOrigin().x),
+                  std::max(box.minY(), d.visibleOrigin().y)};
     const Vec2 hi{std::min(box.maxX(), d.visibleOrigin().x + d.visibleSize().width),
                   std::min(box.maxY(), d.visibleOrigin().y + d.visibleSize().height)};
     if (lo.x >= hi.x || lo.y >= hi.y) return {box.midX(), box.midY()};
@@ -73,7 +76,7 @@ float parentScale(const Node* piece) {
 }
 
 class Play {
-public:
+  public:
     explicit Play(Size frame) : stage_(std::make_unique<gametest::GameStage>(frame)) {}
     TestHarness& h() { return stage_->harness(); }
 
@@ -95,7 +98,7 @@ public:
         return game;
     }
 
-private:
+  private:
     std::unique_ptr<gametest::GameStage> stage_;
 };
 
@@ -124,7 +127,8 @@ Vec2 clearSky(const Node* plane) {
 
 CarRescueLayer* carRescue(Play& play) {
     srand48(1);
-    auto* layer = play.run<CarRescueLayer>([] { return CarRescueLayer::scene(); }, "CarRescueLayer");
+    auto* layer =
+        play.run<CarRescueLayer>([] { return CarRescueLayer::scene(); }, "CarRescueLayer");
     play.h().advance(2.6);  // the truck has driven in
     return layer;
 }
@@ -136,7 +140,8 @@ const Piece kPieces[] = {
          car->setTouchEnable(true);
          return car;
      },
-     {-90, 30}, {1, 0}},
+     {-90, 30},
+     {1, 0}},
     {"cushion",
      [](Play& play) -> Node* {
          CarRescueLayer* layer = carRescue(play);
@@ -147,35 +152,42 @@ const Piece kPieces[] = {
          play.h().advance(1.1);
          return layer->getCushion();
      },
-     {-90, 30}, {1, 0}},
+     {-90, 30},
+     {1, 0}},
     {"pump handle",
      [](Play& play) -> Node* {
          auto* gas = play.runAlone<AddGasLayer>();
          return gas ? gas->getGasBar() : nullptr;
      },
-     {25, -60}, {0, 1}},
+     {25, -60},
+     {0, 1}},
     {"hydrant hose",
      [](Play& play) -> Node* {
          auto* hydrant = play.runAlone<HydrantLayer>();
          return hydrant ? hydrant->getWaterPipe() : nullptr;
      },
-     {-80, 20}, {0.5f, 0}},
+     {-80, 20},
+     {0.5f, 0}},
     {"extinguisher",
      [](Play& play) -> Node* {
          srand48(7);
-         auto* room = play.run<PutDownFireLayer>([] { return PutDownFireLayer::scene(); }, "PutDownFireLayer");
+         auto* room = play.run<PutDownFireLayer>([] { return PutDownFireLayer::scene(); },
+                                                 "PutDownFireLayer");
          play.h().advance(3.5);  // the view has zoomed out and play begun
          return room ? room->getExtinguisher() : nullptr;
      },
-     {70, 40}, {1, 1}},
+     {70, 40},
+     {1, 1}},
     {"fire hose",
      [](Play& play) -> Node* {
          srand48(7);
-         auto* room = play.run<PutDownFireLayer>([] { return PutDownFireLayer::scene(); }, "PutDownFireLayer");
+         auto* room = play.run<PutDownFireLayer>([] { return PutDownFireLayer::scene(); },
+                                                 "PutDownFireLayer");
          play.h().advance(3.5);
          return room ? room->getHose() : nullptr;
      },
-     {-70, -40}, {1, 1}},
+     {-70, -40},
+     {1, 1}},
     {"touch item",
      [](Play& play) -> Node* {
          srand48(7);
@@ -191,18 +203,23 @@ const Piece kPieces[] = {
                                                        Vec2{450, 280}));
          return item;
      },
-     {90, -50}, {1, 1}},
+     {90, -50},
+     {1, 1}},
     {"plane",
      [](Play& play) -> Node* {
          GameController::getInstance()->setCurVehicleIndex(202);
          srand48(3);
-         auto* rescue = play.run<PlaneRescueLayer>([] { return PlaneRescueLayer::scene(); }, "PlaneRescueLayer");
+         auto* rescue = play.run<PlaneRescueLayer>([] { return PlaneRescueLayer::scene(); },
+                                                   "PlaneRescueLayer");
          if (!rescue) return nullptr;
          FirePlane* plane = rescue->getPlane();
          for (int i = 0; i < 600 && !plane->getMoveable(); ++i) play.h().frames(1);
          return plane->getMoveable() ? plane : nullptr;
      },
-     {100, 30}, {1, 0}, clearSky, true},
+     {100, 30},
+     {1, 0},
+     clearSky,
+     true},
 };
 
 class FingerFollowTest : public ::testing::TestWithParam<Size> {};
@@ -224,9 +241,11 @@ TEST_P(FingerFollowTest, EveryDraggedPieceMovesItsShareOfTheFinger) {
             play.h().move(at.x + piece.finger.x * i / kSteps, at.y + piece.finger.y * i / kSteps);
         }
         const Vec2 moved = onScreen(node) - before;
-        EXPECT_NEAR(moved.x, piece.finger.x * piece.share.x, 0.1) << "parent scale " << parentScale(node);
+        EXPECT_NEAR(moved.x, piece.finger.x * piece.share.x, 0.1)
+            << "parent scale " << parentScale(node);
         if (!piece.bobs) {
-            EXPECT_NEAR(moved.y, piece.finger.y * piece.share.y, 0.1) << "parent scale " << parentScale(node);
+            EXPECT_NEAR(moved.y, piece.finger.y * piece.share.y, 0.1)
+                << "parent scale " << parentScale(node);
         }
         play.h().up(at.x + piece.finger.x, at.y + piece.finger.y);
     }

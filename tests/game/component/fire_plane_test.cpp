@@ -43,7 +43,7 @@ struct Recorder : FirePlaneDelegate {
 
 // A plane over a plain 1024 x 768 picture, the way the rescue holds it.
 class FirePlaneTest : public ::testing::Test {
-protected:
+  protected:
     void start(int vehicle = 202, engine::Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
@@ -62,9 +62,7 @@ protected:
         h().clearLogAndEvents();
     }
     engine::TestHarness& h() { return stage_->harness(); }
-    int effects(const std::string& path) {
-        return h().countEvents("effect", "path", path);
-    }
+    int effects(const std::string& path) { return h().countEvents("effect", "path", path); }
     Sprite* segment(int tag) { return plane->getLadders()[tag - 1]; }
     float worldY(Node* n) { return n->toWorldSpace({0, 0}).y; }
 
@@ -136,15 +134,27 @@ TEST_P(FirePlanePictures, EveryPartFollowsTheChosenPlane) {
     EXPECT_EQ(plane->imageFile(), c.closed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, FirePlanePictures,
-    ::testing::Values(
-        TypeCase{202, 0, "Content/PlaneRescue/zdj_1.png", "Content/PlaneRescue/zdj_2.png",
-                 {56, 0, 246, 75}, "Content/PlaneRescue/zdj_waterbag_1.png", {152, -21},
-                 "Content/PlaneRescue/zdj_up.png", "Content/PlaneRescue/zdj_down.png", {86, 56}},
-        TypeCase{203, 1, "Content/PlaneRescue/plane_1.png", "Content/PlaneRescue/plane_2.png",
-                 {26, 0, 197, 74}, "Content/PlaneRescue/waterbag_1.png", {111, -32},
-                 "Content/PlaneRescue/ladder_up.png", "Content/PlaneRescue/ladder_down.png", {74, 59}}));
+INSTANTIATE_TEST_SUITE_P(Types, FirePlanePictures,
+                         ::testing::Values(TypeCase{202,
+                                                    0,
+                                                    "Content/PlaneRescue/zdj_1.png",
+                                                    "Content/PlaneRescue/zdj_2.png",
+                                                    {56, 0, 246, 75},
+                                                    "Content/PlaneRescue/zdj_waterbag_1.png",
+                                                    {152, -21},
+                                                    "Content/PlaneRescue/zdj_up.png",
+                                                    "Content/PlaneRescue/zdj_down.png",
+                                                    {86, 56}},
+                                           TypeCase{203,
+                                                    1,
+                                                    "Content/PlaneRescue/plane_1.png",
+                                                    "Content/PlaneRescue/plane_2.png",
+                                                    {26, 0, 197, 74},
+                                                    "Content/PlaneRescue/waterbag_1.png",
+                                                    {111, -32},
+                                                    "Content/PlaneRescue/ladder_up.png",
+                                                    "Content/PlaneRescue/ladder_down.png",
+                                                    {74, 59}}));
 
 TEST_F(FirePlaneTest, AVehicleThatIsNoPlaneFliesTheFirstPlane) {
     start(200);
@@ -183,11 +193,10 @@ TEST_F(FirePlaneTest, StopPointsReachFortyNinePointsEitherSide) {
         float x;
         bool stop;
     } cases[] = {
-        {237, true},   {188, true},    {286, true},  {774, false}, {775, true},
-        {874, false},  {873, true},
-        {187.5f, true},  // -49.5 truncates to -49
-        {139 - 49.9f, true}, {328 + 49.9f, true}, {944, true}, {600, false},
-        {3000, true},  {2950, false},  {0, false},   {824 - 49, true},
+        {237, true},         {188, true},         {286, true},      {774, false}, {775, true},
+        {874, false},        {873, true},         {187.5f, true},  // -49.5 truncates to -49
+        {139 - 49.9f, true}, {328 + 49.9f, true}, {944, true},      {600, false}, {3000, true},
+        {2950, false},       {0, false},          {824 - 49, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -262,7 +271,7 @@ TEST_F(FirePlaneTest, DragsMoveSidewaysOnlyAndStayOverThePicture) {
     plane->onCaughtTouchMoved({5000, 0});
     EXPECT_FLOAT_EQ(plane->position().x, 1024);
     h().advance(3.0);
-    EXPECT_EQ(rec.moving, 21);  // restarted by each drag, not stacked
+    EXPECT_EQ(rec.moving, 21);   // restarted by each drag, not stacked
     EXPECT_EQ(rec.moveDone, 0);  // a drag alone never reports a finished move
 }
 
@@ -316,11 +325,13 @@ TEST_F(FirePlaneTest, LadderUnrollsOneSegmentEveryHalfSecond) {
     const float h0 = segment(1)->contentSize().height;
     auto rolled = [&](int tag) { return segment(tag)->parent()->contentSize().height / 2; };
     h().advance(2.05);  // segments 1 to 3 are down, 4 is on its way
-    for (int tag = 1; tag <= 3; ++tag) EXPECT_FLOAT_EQ(segment(tag)->position().y, rolled(tag) - h0) << tag;
+    for (int tag = 1; tag <= 3; ++tag)
+        EXPECT_FLOAT_EQ(segment(tag)->position().y, rolled(tag) - h0) << tag;
     EXPECT_GT(segment(4)->position().y, rolled(4) - h0);
     EXPECT_FLOAT_EQ(segment(5)->position().y, rolled(5));
     h().advance(2.0);
-    const float topCentre = segment(1)->parent()->toWorldSpace({0, segment(1)->parent()->contentSize().height / 2}).y;
+    const float topCentre =
+        segment(1)->parent()->toWorldSpace({0, segment(1)->parent()->contentSize().height / 2}).y;
     EXPECT_NEAR(segment(7)->toWorldSpace({0, h0 / 2}).y, topCentre - 7 * h0, 0.01);
 }
 
@@ -413,7 +424,8 @@ TEST_F(FirePlaneTest, WaterDropPutsTheFireOutAfterTwoAndAHalfSeconds) {
     for (Node* n : picture->children())
         if (n->imageFile() == "Particle/water.plist") water = n;
     ASSERT_NE(water, nullptr);
-    const Vec2 spout = plane->getWaterBag()->toWorldSpace({plane->getWaterBag()->contentSize().width / 2, 0});
+    const Vec2 spout =
+        plane->getWaterBag()->toWorldSpace({plane->getWaterBag()->contentSize().width / 2, 0});
     EXPECT_NEAR(water->position().x, spout.x, 0.01);
     EXPECT_NEAR(water->position().y, spout.y, 0.01);
 
@@ -432,7 +444,8 @@ TEST_F(FirePlaneTest, WaterDropPutsTheFireOutAfterTwoAndAHalfSeconds) {
     EXPECT_EQ(fire->parent(), picture);  // the delegate removes it
     bool smoke = false;
     for (Node* n : picture->children())
-        if (n->imageFile() == "Particle/smoke.plist" && n->position() == fire->position()) smoke = true;
+        if (n->imageFile() == "Particle/smoke.plist" && n->position() == fire->position())
+            smoke = true;
     EXPECT_TRUE(smoke);
 }
 

@@ -14,7 +14,7 @@ using engine::TestHarness;
 namespace {
 
 class RecordingFireDelegate : public FireDelegate {
-public:
+  public:
     void onFirePutDown() override { ++putDown; }
     void onFireOutOfControl() override { ++outOfControl; }
     int putDown = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class FireTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         stage_ = std::make_unique<gametest::GameStage>();
         stage_->setUpLayout();

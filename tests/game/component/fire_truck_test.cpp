@@ -30,7 +30,7 @@ namespace {
 // Behind the truck: takes whatever the truck leaves, so a test can tell a
 // claimed touch from one that fell through. Also the truck's delegate.
 class Street : public engine::Layer, public FireTruckDelegate {
-public:
+  public:
     static Street* create() {
         auto* street = new Street();
         street->init();
@@ -56,7 +56,7 @@ public:
 constexpr Vec2 kTruckAt{400, 150};
 
 class FireTruckTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { stage_ = std::make_unique<gametest::GameStage>(); }
 
     // A truck of `vehicle` on the street at kTruckAt, its gear built.
@@ -110,16 +110,37 @@ TEST_F(FireTruckTest, PicturesWheelsGearAndBumpBoxFollowTheChosenTruck) {
         Vec2 ladderBase, cushionButton, hoseButton;
         const char* hose;
     } cases[] = {
-        {200, 0, "Content/CarRescue/car.png", "Content/DriveCar/car_2.png",
-         {{79, 32}, {144, 32}, {306, 32}}, Rect{{54, 10}, {298, 70}}, {32, 180}, {98, 111},
-         {217, 114}, "Content/CarRescue/shuidai.png"},
-        {201, 1, "Content/CarRescue/truck2_00.png", "Content/CarRescue/truck2_03.png",
-         {{91, 76}, {304, 71}}, Rect{{63, 31}, {360, 76}}, {45, 198}, {140, 248}, {180, 139},
+        {200,
+         0,
+         "Content/CarRescue/car.png",
+         "Content/DriveCar/car_2.png",
+         {{79, 32}, {144, 32}, {306, 32}},
+         Rect{{54, 10}, {298, 70}},
+         {32, 180},
+         {98, 111},
+         {217, 114},
+         "Content/CarRescue/shuidai.png"},
+        {201,
+         1,
+         "Content/CarRescue/truck2_00.png",
+         "Content/CarRescue/truck2_03.png",
+         {{91, 76}, {304, 71}},
+         Rect{{63, 31}, {360, 76}},
+         {45, 198},
+         {140, 248},
+         {180, 139},
          "Content/CarRescue/shuidai2.png"},
         // Not a truck at all: the ladder truck stands in.
-        {203, 0, "Content/CarRescue/car.png", "Content/DriveCar/car_2.png",
-         {{79, 32}, {144, 32}, {306, 32}}, Rect{{54, 10}, {298, 70}}, {32, 180}, {98, 111},
-         {217, 114}, "Content/CarRescue/shuidai.png"},
+        {203,
+         0,
+         "Content/CarRescue/car.png",
+         "Content/DriveCar/car_2.png",
+         {{79, 32}, {144, 32}, {306, 32}},
+         Rect{{54, 10}, {298, 70}},
+         {32, 180},
+         {98, 111},
+         {217, 114},
+         "Content/CarRescue/shuidai.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vehicle);
@@ -254,7 +275,7 @@ TEST_F(FireTruckTest, DragsSidewaysOnlyWhileEnabledAndInsideTheStreet) {
         float from, dx, to;
         bool reported;
     } cases[] = {
-        {500, 523, 1023, true}, {500, 524, 500, false}, {500, 600, 500, false},
+        {500, 523, 1023, true}, {500, 524, 500, false},  {500, 600, 500, false},
         {500, -499, 1, true},   {500, -500, 500, false},
     };
     for (const auto& c : cases) {

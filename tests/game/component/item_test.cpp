@@ -24,8 +24,9 @@ constexpr const char* kDrag = "Sounds/27_decoration.mp3";
 
 // Writes down each phase it hears, as "<letter><item number>".
 class Listener : public ItemTouchDelegate {
-public:
-    explicit Listener(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+  public:
+    explicit Listener(std::vector<std::string>* log, std::string name)
+        : log_(log), name_(std::move(name)) {}
     void onItemTouchBegan(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":began"); }
     void onItemTouchMoved(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":moved"); }
     void onItemTouchEnded(ItemBase*, engine::Touch*) override { log_->push_back(name_ + ":ended"); }
@@ -33,14 +34,14 @@ public:
         log_->push_back(name_ + ":cancel");
     }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string name_;
 };
 
 // A full-screen layer below the items that counts the touches reaching it.
 class Floor : public engine::Layer {
-public:
+  public:
     static Floor* create() {
         auto* f = new Floor();
         f->init();
@@ -57,7 +58,7 @@ public:
 };
 
 class ItemTest : public ::testing::Test {
-protected:
+  protected:
     void start(engine::Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
@@ -272,7 +273,8 @@ TEST_F(ItemTest, LeavingTheStageUnregistersAndAMissingPictureIsAPlaceholder) {
     item->retain();
     item->removeFromParent();
     EXPECT_FALSE(touches->hasHandler(item));
-    EXPECT_FALSE(engine::NotificationCenter::shared().hasObserver(item, "ApplicationWillEnterForeground"));
+    EXPECT_FALSE(
+        engine::NotificationCenter::shared().hasObserver(item, "ApplicationWillEnterForeground"));
     item->release();
     MovableItem* missing = MovableItem::create("Content/Dress/none.png");
     ASSERT_NE(missing, nullptr);

@@ -26,7 +26,7 @@ class Owner : public ShakeDeviceHintLayerDelegate,
               public CountDownLayerDelegate,
               public ScoreBoardDelegate,
               public GameOverBoardDelegate {
-public:
+  public:
     void onShakeDeviceHintLayerDismissed() override { ++dismissed; }
     void onTimesUp() override { ++timesUp; }
     void onPassScore() override { ++passed; }
@@ -39,7 +39,7 @@ public:
 
 // A full-screen layer below the overlays that counts the touches it gets.
 class Underneath : public engine::Layer {
-public:
+  public:
     static Underneath* create() {
         auto* layer = new Underneath();
         layer->init();
@@ -54,7 +54,7 @@ public:
 };
 
 class OverlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         stage_ = std::make_unique<gametest::GameStage>();
         stage_->setUpLayout();

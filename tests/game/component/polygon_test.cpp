@@ -8,7 +8,9 @@ namespace {
 
 using engine::Vec2;
 
-Polygon square() { return Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }
+Polygon square() {
+    return Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+}
 
 struct PointCase {
     const char* what;

@@ -11,7 +11,7 @@ namespace {
 
 // A node on stage on its own action clock, stepped to exact times.
 class ClockedNode : public ::testing::Test {
-protected:
+  protected:
     ClockedNode() : manager(engine::ActionManager::create()), parent(engine::Node::create()) {
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(parent.get());
@@ -169,13 +169,13 @@ TEST(SharedActions, FrameAnimationNamesNumberedFiles) {
 
 // A layer-sized node that counts the calls it gets.
 class Caller : public engine::Node {
-public:
+  public:
     void done() { ++calls; }
     int calls = 0;
 };
 
 class SharedActionsOnStage : public ::testing::Test {
-protected:
+  protected:
     SharedActionsOnStage() {
         engine::Scene* scene = engine::Scene::create();
         host = new Caller();

@@ -12,7 +12,7 @@
 namespace {
 
 class Recorder : public TouchLayerDelegate {
-public:
+  public:
     void onCaughtTouchBegan(engine::Vec2 point) override { began.push_back(point); }
     void onCaughtTouchMoved(engine::Vec2 delta) override { moves.push_back(delta); }
     std::vector<engine::Vec2> began;
@@ -20,7 +20,7 @@ public:
 };
 
 class Probe : public engine::TouchHandler {
-public:
+  public:
     bool touchBegan(engine::Touch*) override {
         ++began;
         return true;
@@ -31,7 +31,7 @@ public:
 // The catcher inside a parent that is moved and scaled, as the rescue scene's
 // background is.
 class TouchLayerTest : public ::testing::Test {
-protected:
+  protected:
     TouchLayerTest() {
         engine::Scene* scene = engine::Scene::create();
         parent = engine::Node::create();

@@ -20,7 +20,7 @@ constexpr const char* kExtinguisherLoop = "Sounds/39_extinguisher.mp3";
 constexpr const char* kHoseLoop = "Sounds/45_pipe.mp3";
 
 class RecordingGunDelegate : public WaterGunDelegate {
-public:
+  public:
     void onWaterGunMoved(WaterGun*, const Rect& rect) override { moves.push_back(rect); }
     void onWaterGunMoveEnded(WaterGun*) override { ++ends; }
     std::vector<Rect> moves;
@@ -42,7 +42,7 @@ std::vector<engine::ParticleSystem*> particlesOf(WaterGun* gun) {
 }
 
 class WaterGunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         stage_ = std::make_unique<gametest::GameStage>();
         stage_->setUpLayout();
@@ -258,7 +258,8 @@ TEST_F(WaterGunTest, HideHintTakesTheBubbleAwayForGood) {
     WaterGun* gun = addGun(kWaterGunExtinguisher, {850, 100});
     gun->showHint();
     ASSERT_NE(gun->childByTag(WaterGun::kHintTag), nullptr);
-    EXPECT_EQ(gun->childByTag(WaterGun::kHintTag)->imageFile(), "Content/PutDownFire/tooltip_1.png");
+    EXPECT_EQ(gun->childByTag(WaterGun::kHintTag)->imageFile(),
+              "Content/PutDownFire/tooltip_1.png");
     gun->hideHint();
     EXPECT_EQ(gun->childByTag(WaterGun::kHintTag), nullptr);
     gun->hideHint();  // nothing left: harmless

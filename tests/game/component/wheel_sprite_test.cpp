@@ -19,7 +19,9 @@ constexpr const char* kRatchet = "Sounds/47_rotateladder.mp3";
 
 // The wall clock the wheel reads, in milliseconds; tests move it by hand.
 int64_t g_nowMs = 0;
-NodeHelper::TimeOfDay fakeClock() { return {g_nowMs / 1000, (g_nowMs % 1000) * 1000}; }
+NodeHelper::TimeOfDay fakeClock() {
+    return {g_nowMs / 1000, (g_nowMs % 1000) * 1000};
+}
 
 struct Report {
     WheelRotateDirection direction;
@@ -27,7 +29,7 @@ struct Report {
 };
 
 class Recorder : public WheelSpriteDelegate {
-public:
+  public:
     void onWheelRotated(WheelRotateDirection direction, float rotation) override {
         reports.push_back({direction, rotation});
     }
@@ -41,7 +43,7 @@ public:
 
 // A touch handler that only counts what reaches it.
 class Probe : public engine::TouchHandler {
-public:
+  public:
     bool touchBegan(engine::Touch*) override {
         ++began;
         return true;
@@ -51,7 +53,7 @@ public:
 
 // A 180-point wheel centred on (500, 400) of a plain scene.
 class WheelTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr engine::Vec2 kCentre{500, 400};
 
     WheelTest() {
@@ -140,10 +142,10 @@ TEST_F(WheelTest, MeasuresTheTurnAboutItsPivotWhateverItsOwnRotation) {
         float wheelRotation;
         float expected;
     } cases[] = {
-        {0, 90, 0, 90}, {90, 0, 0, -90}, {10, 10, 0, 0},
-        {170, 190, 0, 20},    // across straight down
-        {350, 10, 0, 20},     // across straight up
-        {0, 45, 200, 45},     // an already turned wheel measures the same
+        {0, 90, 0, 90},   {90, 0, 0, -90},
+        {10, 10, 0, 0},   {170, 190, 0, 20},  // across straight down
+        {350, 10, 0, 20},                     // across straight up
+        {0, 45, 200, 45},                     // an already turned wheel measures the same
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
@@ -170,7 +172,8 @@ TEST_F(WheelTest, TheAnchorIsThePivot) {
     EXPECT_EQ(wheel->getCenter().x, 0);
     EXPECT_EQ(wheel->getCenter().y, 0);
     const engine::Vec2 corner{500, 400};
-    EXPECT_NEAR(wheel->measureTurn(corner + engine::Vec2{0, 50}, corner + engine::Vec2{50, 0}), 90, 0.01);
+    EXPECT_NEAR(wheel->measureTurn(corner + engine::Vec2{0, 50}, corner + engine::Vec2{50, 0}), 90,
+                0.01);
     wheel->setAnchorPoint({0.5f, 0.5f});
     EXPECT_EQ(wheel->getCenter().x, 90);
     EXPECT_EQ(wheel->getCenter().y, 90);

@@ -21,7 +21,7 @@ struct Choice {
 };
 
 class Recorder : public CategoryLayerDelegate {
-public:
+  public:
     void onCategoryItemSelected(int category, const std::string& fileName, Vec2 point) override {
         choices.push_back({category, fileName, point});
     }
@@ -29,7 +29,7 @@ public:
 };
 
 class CategoryLayerTest : public ::testing::Test {
-protected:
+  protected:
     void show(int category) {
         // One stage at a time: a second harness would share the director.
         stage_.reset();
@@ -74,7 +74,8 @@ TEST_F(CategoryLayerTest, GridOfEachCategory) {
     } cases[] = {
         {100, 0, {135, 756}},
         {100, 2, {597, 756}},
-        {100, 9, {135, 102}},  // alone in the bottom row, at the left
+        {100, 9, {135, 102}},  // alone in the bottom
+                               // row, at the left
         {101, 0, {130, 775}},
         {101, 3, {589, 775}},
         {101, 20, {130, 60}},

@@ -91,7 +91,8 @@ TEST_F(DressUpTest, PictureSitsOnTheBottomUnlessAWornHatWouldBeCut) {
         engine::Size frame;
         float below;  // how far the picture's bottom lies under the screen's
     } cases[] = {
-        {{1024, 768}, 0}, {{1280, 1024}, 0}, {{1920, 1200}, 0}, {{1920, 1080}, 44}, {{2340, 1080}, 221.7f},
+        {{1024, 768}, 0},   {{1280, 1024}, 0},      {{1920, 1200}, 0},
+        {{1920, 1080}, 44}, {{2340, 1080}, 221.7f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame.width * 10000 + c.frame.height);
@@ -106,7 +107,8 @@ TEST_F(DressUpTest, PictureSitsOnTheBottomUnlessAWornHatWouldBeCut) {
 
         pick(100, 0);
         h().advance(1.5);
-        std::vector<Node*> worn = childrenTagged(layer()->getDressNode(), DressUpLayer::kWornHatTag);
+        std::vector<Node*> worn =
+            childrenTagged(layer()->getDressNode(), DressUpLayer::kWornHatTag);
         ASSERT_EQ(worn.size(), 1u);
         EXPECT_LE(engine::worldBoundingBox(worn[0]).maxY(), origin.y + visible.height);
     }
@@ -114,7 +116,9 @@ TEST_F(DressUpTest, PictureSitsOnTheBottomUnlessAWornHatWouldBeCut) {
 
 TEST_F(DressUpTest, CategoryButtonsOpenSwitchAndCloseThePicker) {
     startReady();
-    auto state = [&](int tag) { return static_cast<engine::MenuItemToggle*>(categoryButton(tag))->selectedIndex(); };
+    auto state = [&](int tag) {
+        return static_cast<engine::MenuItemToggle*>(categoryButton(tag))->selectedIndex();
+    };
     tapCategory(100);
     CategoryLayer* hats = layer()->getCategoryLayer();
     ASSERT_NE(hats, nullptr);
@@ -254,7 +258,9 @@ TEST_F(DressUpTest, EachCharacterWavesAndHasItsOwnSound) {
     const struct {
         int index;
         const char* sound;
-    } cases[] = {{0, "Sounds/50_decoration.mp3"}, {1, "Sounds/51_decoration.mp3"}, {2, "Sounds/52_decoration.mp3"}};
+    } cases[] = {{0, "Sounds/50_decoration.mp3"},
+                 {1, "Sounds/51_decoration.mp3"},
+                 {2, "Sounds/52_decoration.mp3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         startReady();
@@ -365,7 +371,8 @@ TEST_F(DressUpTest, NextTurnsThePictureIntoTheFinishPageWithBalloons) {
 }
 
 TEST_F(DressUpTest, BalloonsLeaveWhollyAboveTheTopOfEveryScreen) {
-    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1920, 1080}, engine::Size{1280, 1024}}) {
+    for (engine::Size frame :
+         {engine::Size{1024, 768}, engine::Size{1920, 1080}, engine::Size{1280, 1024}}) {
         SCOPED_TRACE(frame.width);
         startReady(frame);
         ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/right.png]"));
@@ -384,7 +391,7 @@ TEST_F(DressUpTest, BalloonsLeaveWhollyAboveTheTopOfEveryScreen) {
 }
 
 class DressUpPhotoTest : public DressUpTest {
-protected:
+  protected:
     DressUpPhotoTest() {
         root = fs::temp_directory_path() / ("firecrew-dress-photos-" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -396,7 +403,8 @@ protected:
     }
     void finishPage(const fs::path& storage) {
         startReady();
-        host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{storage.string()}));
+        host::setHostServices(
+            std::make_unique<host::DesktopHost>(host::DesktopHostOptions{storage.string()}));
         pick(100, 0);
         h().advance(2.0);
         ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/right.png]"));
@@ -408,7 +416,9 @@ protected:
             if (line.find("AlumnAdapter::saveToAlumn at") != std::string::npos) ++n;
         return n;
     }
-    bool shows(const char* text) { return h().find(std::string("Label[text=\"") + text + "\"]") != nullptr; }
+    bool shows(const char* text) {
+        return h().find(std::string("Label[text=\"") + text + "\"]") != nullptr;
+    }
     fs::path root;
 };
 
@@ -509,7 +519,8 @@ TEST_F(DressUpTest, ABackKeyAtAnyFrameOfTheFinishPageBlinkLeavesAVisibleDialog) 
 TEST(DressUpCreate, WithoutAnyPictureTheSceneStillBuilds) {
     gametest::GameStage stage;
     stage.setUpLayout();
-    const fs::path empty = fs::temp_directory_path() / ("firecrew-no-art-" + std::to_string(::getpid()));
+    const fs::path empty =
+        fs::temp_directory_path() / ("firecrew-no-art-" + std::to_string(::getpid()));
     fs::create_directories(empty);
     engine::TextureCache::shared().purge();
     engine::setResourceRoot(empty.string());

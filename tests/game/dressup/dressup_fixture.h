@@ -23,7 +23,7 @@ constexpr double kReady = 2.5;
 constexpr double kPickerIn = 1.3;
 
 class DressUpTest : public ::testing::Test {
-protected:
+  protected:
     void start(engine::Size frame = {1024, 768}) {
         // One stage at a time: a second harness would share the director.
         stage_.reset();

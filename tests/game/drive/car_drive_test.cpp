@@ -35,7 +35,7 @@ constexpr const char* kWater = "Sounds/44_water.mp3";
 constexpr const char* kCrash = "Sounds/33_carcrash.mp3";
 
 class CarDriveTest : public ::testing::Test {
-protected:
+  protected:
     void start(engine::Size frame = {1024, 768}, int vehicle = 200) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
@@ -84,7 +84,9 @@ protected:
             h().frames(1);
         }
     }
-    void advanceOnClearRoad(double seconds) { framesOnClearRoad(static_cast<int>(seconds * 60 + 0.5)); }
+    void advanceOnClearRoad(double seconds) {
+        framesOnClearRoad(static_cast<int>(seconds * 60 + 0.5));
+    }
     // An item of the test's, just ahead of the truck at `dy` from its height.
     Sprite* itemAhead(bool hazard, float dy = 0) {
         Sprite* item = layer_->addItem(hazard, hazard ? 1 : 4, car()->position().y + dy);
@@ -140,11 +142,11 @@ TEST_F(CarDriveTest, TiltMovesTheTruckByItsGainEachFrameAndSetsTheRoadSpeed) {
         float dxPerFrame, dyPerFrame;
         float roadScale;
     } cases[] = {
-        {0, -0.5, 0, 0, 1.0f},              // resting: no move at all
-        {0, 0, 0, 3, 1.0f},                 // held flat: 3 points up a frame
-        {0.49 / 6, -0.5, 0.49f, 0, 1.0f},   // just under the fast threshold
-        {1.0 / 12, -0.5, 0.5f, 0, 1.3f},    // tilt x exactly 0.5
-        {-0.5 / 6, -0.5, -0.5f, 0, 1.0f},   // tilt x exactly -0.5 is still normal
+        {0, -0.5, 0, 0, 1.0f},             // resting: no move at all
+        {0, 0, 0, 3, 1.0f},                // held flat: 3 points up a frame
+        {0.49 / 6, -0.5, 0.49f, 0, 1.0f},  // just under the fast threshold
+        {1.0 / 12, -0.5, 0.5f, 0, 1.3f},   // tilt x exactly 0.5
+        {-0.5 / 6, -0.5, -0.5f, 0, 1.0f},  // tilt x exactly -0.5 is still normal
         {-0.51 / 6, -0.5, -0.51f, 0, 0.8f},
         {-0.1, -0.6, -0.6f, -0.6f, 0.8f},
     };
@@ -172,11 +174,11 @@ TEST_F(CarDriveTest, AMoveOutOfTheRoadIsRefusedOnThatAxisOnly) {
             double ax, ay;  // tilt of -3 / +3 points a frame
             Vec2 after;
         } cases[] = {
-            {{103, 200}, -0.5, 0, {103, 203}},                        // x would be 100
+            {{103, 200}, -0.5, 0, {103, 203}},  // x would be 100
             {{104, 200}, -0.5, 0, {101, 203}},
-            {{off.x + 447, 200}, 0.5, -0.5, {off.x + 447, 200}},      // x would be the far end
-            {{300, off.y + 3}, 0, -1.0, {300, off.y + 3}},            // y would be the near kerb
-            {{300, off.y + 397}, 0, 0, {300, off.y + 397}},         // y would be the far kerb
+            {{off.x + 447, 200}, 0.5, -0.5, {off.x + 447, 200}},  // x would be the far end
+            {{300, off.y + 3}, 0, -1.0, {300, off.y + 3}},        // y would be the near kerb
+            {{300, off.y + 397}, 0, 0, {300, off.y + 397}},       // y would be the far kerb
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
@@ -319,9 +321,11 @@ TEST_F(CarDriveTest, TheDiceBringAnItemEveryThreeSecondsAtTheTrucksHeight) {
     const std::string file = item->imageFile();
     const intptr_t kind = reinterpret_cast<intptr_t>(item->userData());
     if (kind == DriveCarLayer::kItemHazard)
-        EXPECT_TRUE(file == "Content/DriveCar/obs_1.png" || file == "Content/DriveCar/obs_2.png") << file;
+        EXPECT_TRUE(file == "Content/DriveCar/obs_1.png" || file == "Content/DriveCar/obs_2.png")
+            << file;
     else
-        EXPECT_TRUE(file == "Content/DriveCar/obs_4.png" || file == "Content/DriveCar/obs_5.png") << file;
+        EXPECT_TRUE(file == "Content/DriveCar/obs_4.png" || file == "Content/DriveCar/obs_5.png")
+            << file;
 }
 
 // ---- The end of the time

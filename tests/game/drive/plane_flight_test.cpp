@@ -43,7 +43,7 @@ Node* descendantWithTag(Node* root, int tag) {
 }
 
 class PlaneFlightTest : public ::testing::Test {
-protected:
+  protected:
     void start(int vehicle = 202, engine::Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         GameController::getInstance()->setCurGameIndex(101);
@@ -221,8 +221,8 @@ TEST_F(PlaneFlightTest, AnObstacleComesEveryThreeSecondsAtThePlanesHeight) {
 // On every screen shape an obstacle is born past the right edge, so it flies
 // in, and the plane that won leaves the screen altogether.
 TEST_F(PlaneFlightTest, ObstaclesFlyInAndTheWinnerLeavesOnEveryScreenShape) {
-    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1280, 1024}, engine::Size{1920, 1080},
-                               engine::Size{2400, 1080}}) {
+    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1280, 1024},
+                               engine::Size{1920, 1080}, engine::Size{2400, 1080}}) {
         SCOPED_TRACE(frame.width);
         start(202, frame);
         const double t0 = fly();
@@ -230,7 +230,8 @@ TEST_F(PlaneFlightTest, ObstaclesFlyInAndTheWinnerLeavesOnEveryScreenShape) {
         Sprite* last = newestObstacle();
         while (newestObstacle() == last) h().frames(1);
         Sprite* obstacle = newestObstacle();
-        EXPECT_GE(engine::worldBoundingBox(obstacle).minX(), right - 10);  // a frame's flight at most
+        EXPECT_GE(engine::worldBoundingBox(obstacle).minX(),
+                  right - 10);  // a frame's flight at most
         EXPECT_GE(obstacle->position().x, 1300 - 10);
 
         advanceTo(h(), t0 + 45.1);

@@ -23,10 +23,12 @@ const char* const kSaved = "Your image was saved to your Camera Roll!";
 const char* const kNotSaved =
     "Your image was unable to be saved. Please check your device storage and try again.";
 
-NodeHelper::TimeOfDay fixedClock() { return {12, 345678}; }
+NodeHelper::TimeOfDay fixedClock() {
+    return {12, 345678};
+}
 
 class AlbumAdapterTest : public ::testing::Test {
-protected:
+  protected:
     AlbumAdapterTest() {
         root = fs::temp_directory_path() / ("firecrew-photos-" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -42,7 +44,8 @@ protected:
         fs::remove_all(root);
     }
     void useStorage(const fs::path& dir) {
-        host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{dir.string()}));
+        host::setHostServices(
+            std::make_unique<host::DesktopHost>(host::DesktopHostOptions{dir.string()}));
     }
     engine::TestHarness& h() { return stage.harness(); }
     bool shows(const char* text) {
@@ -108,7 +111,9 @@ TEST_F(AlbumAdapterTest, TwoPhotosAtTheSameMillisecondGetTwoFiles) {
     EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "12346.jpg"));
 }
 
-NodeHelper::TimeOfDay lateClock() { return {1700000000, 123456}; }
+NodeHelper::TimeOfDay lateClock() {
+    return {1700000000, 123456};
+}
 
 // Today's date is far past 2^31 milliseconds: the name keeps every digit and
 // never starts with '-', which shell tools would read as an option.
@@ -144,7 +149,8 @@ TEST_F(AlbumAdapterTest, NoPictureSaysItWasNotSaved) {
 
 TEST_F(AlbumAdapterTest, OpenDialogMeansNoResultDialogButTheFileIsSaved) {
     useStorage(root);
-    engine::Director::shared().runningScene()->addChild(Dialog::create({650, 400}, nullptr, 2), 9999);
+    engine::Director::shared().runningScene()->addChild(Dialog::create({650, 400}, nullptr, 2),
+                                                        9999);
     h().frames(1);
     AlbumAdapter::saveToAlbum(picture);
     h().frames(1);

@@ -12,13 +12,13 @@ namespace {
 using frametest::PlainLayer;
 
 class Recorder : public ButtonsDelegate {
-public:
+  public:
     void onButtonClicked(engine::Node* node) override { tags.push_back(node->tag()); }
     std::vector<int> tags;
 };
 
 class ButtonsLayerTest : public ::testing::Test {
-protected:
+  protected:
     ButtonsLayerTest() : stage({1920, 1080}) {
         stage.setUpLayout();
         h().run(PlainLayer::scene(&layer));

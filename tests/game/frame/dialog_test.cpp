@@ -21,7 +21,7 @@ const char* const kNo = "MenuItemImage[file=UI/dialog_btn_neg.png]";
 const char* const kYes = "MenuItemImage[file=UI/dialog_btn_pos.png]";
 
 class DialogTest : public ::testing::Test {
-protected:
+  protected:
     DialogTest() : stage({1920, 1080}) {
         stage.setUpLayout();
         frametest::routeBackKey();
@@ -67,8 +67,8 @@ TEST_F(DialogTest, NoAfterThePauseShrinksClosesAndResumes) {
     h().back();
     h().advance(0.5);
     ASSERT_TRUE(h().tapNode(kNo));
-    EXPECT_EQ(pauseNotices(),
-              (std::vector<std::string>{"Notify_Pause", "PauseGame", "Notify_Resume", "ResumeGame"}));
+    EXPECT_EQ(pauseNotices(), (std::vector<std::string>{"Notify_Pause", "PauseGame",
+                                                        "Notify_Resume", "ResumeGame"}));
     h().advance(0.15);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_NEAR(panel()->scaleX(), 0.0f, 1e-3);
@@ -196,7 +196,7 @@ TEST_F(DialogTest, TouchesBelowTheOverlayAreSwallowed) {
 
 // An overlay whose menu only hears what the overlay passes on.
 class ForwardingOverlay : public ExtensionLayer {
-public:
+  public:
     static ForwardingOverlay* create(engine::Menu* menu) {
         auto* o = new ForwardingOverlay();
         o->init();
@@ -247,7 +247,8 @@ TEST_F(DialogTest, MissingBackgroundStillGivesALayer) {
 TEST_F(DialogTest, PauseAndResumeReachTheLayerAndItsBackgroundOnly) {
     auto* other = engine::Node::create();
     layer->addChild(other);
-    for (engine::Node* n : {static_cast<engine::Node*>(layer), static_cast<engine::Node*>(layer->background()), other})
+    for (engine::Node* n : {static_cast<engine::Node*>(layer),
+                            static_cast<engine::Node*>(layer->background()), other})
         n->runAction(engine::MoveBy::create(1.0f, {100, 0}));
     engine::Vec2 start[3] = {layer->position(), layer->background()->position(), other->position()};
 

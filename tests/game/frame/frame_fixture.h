@@ -9,8 +9,8 @@
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/frame/GameLayerBase.h"
 #include "engine/core/director.h"
-#include "engine/core/keypad_dispatcher.h"
 #include "engine/core/event_stream.h"
+#include "engine/core/keypad_dispatcher.h"
 #include "engine/nodes/layer.h"
 #include "tests/game/game_test.h"
 
@@ -19,7 +19,7 @@ namespace frametest {
 // The smallest real game layer: a background and nothing else. Remembers the
 // dialog answers it gets.
 class PlainLayer : public GameLayerBase {
-public:
+  public:
     static PlainLayer* create(const std::string& bg = "UI/loadingbg.png") {
         auto* layer = new PlainLayer();
         if (!layer->initWithBgFileName(bg)) {

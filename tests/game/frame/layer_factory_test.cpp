@@ -15,7 +15,7 @@ namespace {
 // A piece whose init hangs children on itself before it decides, like the
 // scene layers that fail halfway through building.
 class Probe : public engine::Node {
-public:
+  public:
     bool init(int children, bool ok) {
         for (int i = 0; i < children; ++i) addChild(engine::Node::create());
         return ok;
@@ -23,7 +23,7 @@ public:
 };
 
 class LayerFactoryTest : public ::testing::Test {
-protected:
+  protected:
     LayerFactoryTest() {
         // The director's own clock and action manager count as live Refs;
         // they must exist before the counts are taken.
@@ -41,7 +41,7 @@ protected:
 
     std::vector<std::string> lines;
 
-private:
+  private:
     int listener_ = -1;
 };
 

@@ -32,7 +32,9 @@ const Vec2 kStops[4] = {{299, 209}, {821, 284}, {286, 510}, {684, 572}};
 
 // When each hop has landed and the target rests for 0.3 s: the hopping
 // starts at 6.1 s and each hop takes 1.05 s.
-double landed(int hop) { return 6.1 + 1.05 * (hop + 1) + 0.12; }
+double landed(int hop) {
+    return 6.1 + 1.05 * (hop + 1) + 0.12;
+}
 
 int stopAt(Vec2 p) {
     for (int i = 0; i < 4; ++i) {
@@ -42,7 +44,7 @@ int stopAt(Vec2 p) {
 }
 
 class GameSelectTest : public ::testing::Test {
-protected:
+  protected:
     void start(long seed, Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         srand48(seed);
@@ -103,9 +105,7 @@ TEST_F(GameSelectTest, TheAlarmRunsOnItsTimetable) {
          }},
         {10.2, "still undecided", [&] { EXPECT_EQ(target_->tag(), 100); }},
         {10.4, "mission shown",
-         [&] {
-             EXPECT_TRUE(target_->tag() == 101 || target_->tag() == 102) << target_->tag();
-         }},
+         [&] { EXPECT_TRUE(target_->tag() == 101 || target_->tag() == 102) << target_->tag(); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -142,7 +142,8 @@ struct MissionCase {
     const char* hint;
 };
 
-class GameSelectMission : public GameSelectTest, public ::testing::WithParamInterface<MissionCase> {};
+class GameSelectMission : public GameSelectTest,
+                          public ::testing::WithParamInterface<MissionCase> {};
 
 TEST_P(GameSelectMission, StoredIndexMatchesThePictureAndHint) {
     const MissionCase c = GetParam();
@@ -158,10 +159,11 @@ TEST_P(GameSelectMission, StoredIndexMatchesThePictureAndHint) {
     EXPECT_EQ(GameController::getInstance()->getCurGameIndex(), c.mission);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seeds, GameSelectMission,
-    ::testing::Values(MissionCase{3, 102, "Content/GameSelect/target2.png", "Content/GameSelect/hint_car.png"},
-                      MissionCase{1, 101, "Content/GameSelect/target1.png", "Content/GameSelect/hint_plane.png"}));
+INSTANTIATE_TEST_SUITE_P(Seeds, GameSelectMission,
+                         ::testing::Values(MissionCase{3, 102, "Content/GameSelect/target2.png",
+                                                       "Content/GameSelect/hint_car.png"},
+                                           MissionCase{1, 101, "Content/GameSelect/target1.png",
+                                                       "Content/GameSelect/hint_plane.png"}));
 
 TEST_F(GameSelectTest, TapsWhileUndecidedDoNothing) {
     start(3);
@@ -249,6 +251,7 @@ TEST_P(GameSelectLeaving, LeavingDuringTheAlarmStopsItsLoop) {
     EXPECT_EQ(countEffect(h(), "loop", kAlarm), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, GameSelectLeaving, ::testing::Values(Leave::HomeButton, Leave::BackKey));
+INSTANTIATE_TEST_SUITE_P(Ways, GameSelectLeaving,
+                         ::testing::Values(Leave::HomeButton, Leave::BackKey));
 
 }  // namespace

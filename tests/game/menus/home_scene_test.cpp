@@ -27,7 +27,7 @@ constexpr const char* kSound = "MenuItemImage#11";
 constexpr const char* kMoreGames = "MenuItemImage#12";
 
 class HomeSceneTest : public ::testing::Test {
-protected:
+  protected:
     void start(Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         menustest::runScene(*stage_, [] { return HomeScene::scene(); });
@@ -147,10 +147,11 @@ TEST_P(HomeSoundButton, ShowsTheStoredSwitchAndSwapsOnPress) {
     EXPECT_EQ(item->selectedImage()->color().r, 166);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switch, HomeSoundButton,
-    ::testing::Values(SoundCase{true, "Content/HomePage/sound_on.png", "Content/HomePage/sound_off.png"},
-                      SoundCase{false, "Content/HomePage/sound_off.png", "Content/HomePage/sound_on.png"}));
+INSTANTIATE_TEST_SUITE_P(Switch, HomeSoundButton,
+                         ::testing::Values(SoundCase{true, "Content/HomePage/sound_on.png",
+                                                     "Content/HomePage/sound_off.png"},
+                                           SoundCase{false, "Content/HomePage/sound_off.png",
+                                                     "Content/HomePage/sound_on.png"}));
 
 TEST_F(HomeSceneTest, BackKeyAsksToQuitAndASecondBackChangesNothing) {
     start();
@@ -221,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, HomePlaces,
     ::testing::Values(PlaceCase{{1024, 768}, {512, 384}, {159, 100}, {865, 100}},
                       PlaceCase{{1920, 1080}, {682.67f, 512}, {159, 228}, {1206.33f, 228}},
-                      PlaceCase{{1280, 1024}, {546.13f, 409.6f}, {159, 125.6f}, {933.27f, 125.6f}}));
+                      PlaceCase{
+                          {1280, 1024}, {546.13f, 409.6f}, {159, 125.6f}, {933.27f, 125.6f}}));
 
 // ---- The splash ----------------------------------------------------------
 

@@ -23,7 +23,7 @@ constexpr const char* kBigFire = "Sounds/38_bigfire.mp3";
 constexpr double kOpen = 10.9;
 
 class VehicleSelectTest : public ::testing::Test {
-protected:
+  protected:
     void start(int mission, Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         GameController::getInstance()->setCurGameIndex(mission);
@@ -48,7 +48,10 @@ TEST_F(VehicleSelectTest, VehiclesDriveInAndRestOnTwoScreens) {
     const struct {
         int index;
         float left;
-    } rest[] = {{201, 0.25f * W - 190}, {203, 0.75f * W - 190}, {200, 1.25f * W - 190}, {202, 1.75f * W - 190}};
+    } rest[] = {{201, 0.25f * W - 190},
+                {203, 0.75f * W - 190},
+                {200, 1.25f * W - 190},
+                {202, 1.75f * W - 190}};
     for (const auto& r : rest) {
         SCOPED_TRACE(r.index);
         ASSERT_NE(vehicle(r.index), nullptr);
@@ -129,7 +132,8 @@ struct LeaveCase {
     bool secondScreen;
 };
 
-class VehicleSelectLeave : public VehicleSelectTest, public ::testing::WithParamInterface<LeaveCase> {};
+class VehicleSelectLeave : public VehicleSelectTest,
+                           public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(VehicleSelectLeave, ChoiceIsStoredAtOnceAndTheDriveFollowsSevenSecondsLater) {
     const LeaveCase c = GetParam();
@@ -181,11 +185,10 @@ TEST_P(VehicleSelectLeave, ChoiceIsStoredAtOnceAndTheDriveFollowsSevenSecondsLat
     EXPECT_EQ(countEffect(h(), "stop", kBigFire), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Missions, VehicleSelectLeave,
-    ::testing::Values(LeaveCase{102, 201, "DriveCarLayer", false},
-                      LeaveCase{102, 200, "DriveCarLayer", true},
-                      LeaveCase{101, 203, "DrivePlaneLayer", false},
-                      LeaveCase{101, 202, "DrivePlaneLayer", true}));
+INSTANTIATE_TEST_SUITE_P(Missions, VehicleSelectLeave,
+                         ::testing::Values(LeaveCase{102, 201, "DriveCarLayer", false},
+                                           LeaveCase{102, 200, "DriveCarLayer", true},
+                                           LeaveCase{101, 203, "DrivePlaneLayer", false},
+                                           LeaveCase{101, 202, "DrivePlaneLayer", true}));
 
 }  // namespace

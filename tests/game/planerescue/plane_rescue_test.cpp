@@ -19,8 +19,8 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/render_image.h"
 #include "engine/media/resources.h"
-#include "engine/media/texture_cache.h"
 #include "engine/media/sprite.h"
+#include "engine/media/texture_cache.h"
 #include "engine/nodes/layer.h"
 #include "tests/game/frame/frame_fixture.h"
 #include "tests/game/game_test.h"
@@ -54,7 +54,7 @@ long seedFor(int people) {
 }
 
 class PlaneRescueTest : public ::testing::Test {
-protected:
+  protected:
     explicit PlaneRescueTest(engine::Size frame = {1024, 768}) : stage(frame) {
         stage.setUpLayout();
         frametest::routeBackKey();
@@ -187,7 +187,8 @@ TEST_F(PlaneRescueTest, BuildsThreeFiresAndThreeOrFourPeopleOnTheirSpots) {
             fireSpots.insert({fire->position().x, fire->position().y});
             EXPECT_EQ(fire->parent(), plane->parent());
         }
-        EXPECT_EQ(fireSpots, (std::set<std::pair<float, float>>{{139, 293}, {360, 240}, {944, 283}}));
+        EXPECT_EQ(fireSpots,
+                  (std::set<std::pair<float, float>>{{139, 293}, {360, 240}, {944, 283}}));
         // Each fire's spread is 0.8 to 1.2 times the description's.
         ParticleSystem* plain = ParticleSystem::create("Particle/fire_2.plist");
         for (ParticleSystem* fire : layer->getFires()) {
@@ -218,7 +219,8 @@ TEST_F(PlaneRescueTest, BuildsThreeFiresAndThreeOrFourPeopleOnTheirSpots) {
         EXPECT_FALSE(layer->getRudder()->isTouchable());
         EXPECT_EQ(layer->getHandHint()->opacity(), 0);
         EXPECT_EQ(h().find("[file=UI/right.png]"), nullptr);  // no next button
-        TouchLayer* catcher = static_cast<TouchLayer*>(h().findAllIncludingHidden("TouchLayer").at(0));
+        TouchLayer* catcher =
+            static_cast<TouchLayer*>(h().findAllIncludingHidden("TouchLayer").at(0));
         EXPECT_EQ(catcher->getTouchDelegate(), plane);
         EXPECT_EQ(catcher->parent(), plane->parent());
     }
@@ -228,7 +230,8 @@ TEST_F(PlaneRescueTest, TheSameSeedBuildsTheSameScene) {
     auto layout = [&] {
         std::vector<std::string> out;
         for (ParticleSystem* f : layer->getFires())
-            out.push_back(std::to_string(f->position().x) + "/" + std::to_string(f->positionVariance().x));
+            out.push_back(std::to_string(f->position().x) + "/" +
+                          std::to_string(f->positionVariance().x));
         for (Sprite* p : layer->getPeople())
             out.push_back(std::to_string(p->position().x) + p->imageFile());
         return out;
@@ -244,7 +247,8 @@ TEST_F(PlaneRescueTest, EachPersonPopsInAfterTheirSpotNumberOfSeconds) {
     std::vector<std::pair<int, Sprite*>> bySpot;
     for (Sprite* person : layer->getPeople())
         for (int s = 0; s < 4; ++s)
-            if (PlaneRescueLayer::kPersonSpots[s].x == person->position().x) bySpot.push_back({s + 1, person});
+            if (PlaneRescueLayer::kPersonSpots[s].x == person->position().x)
+                bySpot.push_back({s + 1, person});
     ASSERT_EQ(bySpot.size(), 4u);
     std::sort(bySpot.begin(), bySpot.end());
     for (auto [spot, person] : bySpot) {
@@ -316,7 +320,8 @@ TEST_F(PlaneRescueTest, WaitingPeopleShakeNowAndThen) {
     for (size_t i = 0; i < xs.size(); ++i) moved += layer->getPeople()[i]->position().x != xs[i];
     EXPECT_EQ(moved, 1);
     advanceTo(9.6);
-    for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(layer->getPeople()[i]->position().x, xs[i], 1e-3);
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(layer->getPeople()[i]->position().x, xs[i], 1e-3);
 }
 
 TEST_F(PlaneRescueTest, TheLadderTakesAPersonAndTheRudderWindsThemUp) {
@@ -476,7 +481,8 @@ TEST_F(PlaneRescueTest, BackKeyDialogHoldsThePlayUntilAnswered) {
     for (Sprite* p : layer->getPeople()) opacity.push_back(p->opacity());
     h().advance(3);
     EXPECT_EQ(plane->position().x, x);
-    for (size_t i = 0; i < opacity.size(); ++i) EXPECT_EQ(layer->getPeople()[i]->opacity(), opacity[i]);
+    for (size_t i = 0; i < opacity.size(); ++i)
+        EXPECT_EQ(layer->getPeople()[i]->opacity(), opacity[i]);
     EXPECT_EQ(effects(kLadderMove), 0);
     EXPECT_EQ(layer->getHandHint()->opacity(), 0);
 
@@ -520,7 +526,7 @@ TEST_F(PlaneRescueTest, WithoutItsPicturesTheSceneStillBuilds) {
 // On a wide screen the background is scaled up; taps and the ladder still
 // meet in its space.
 class PlaneRescueWideTest : public PlaneRescueTest {
-protected:
+  protected:
     PlaneRescueWideTest() : PlaneRescueTest({1920, 1080}) {}
 };
 

@@ -65,7 +65,7 @@ int childrenOfClass(const Node* parent, const char* name) {
 }
 
 class CarRescueTest : public ::testing::Test {
-protected:
+  protected:
     void start(long seed = 1, engine::Size frame = {1024, 768}) {
         layer_ = nullptr;
         stage_.reset();
@@ -147,7 +147,8 @@ protected:
 };
 
 TEST_F(CarRescueTest, TheHouseIsDrawnTwiceWithThePeopleAndDarkRoomsBetween) {
-    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{2340, 1080}, engine::Size{1536, 2048}}) {
+    for (engine::Size frame :
+         {engine::Size{1024, 768}, engine::Size{2340, 1080}, engine::Size{1536, 2048}}) {
         SCOPED_TRACE(frame.width);
         start(3, frame);
         Sprite* bg = layer_->getBackground();

@@ -17,7 +17,7 @@ struct Releases : CushionDelegate {
 };
 
 class CushionDragTest : public subgametest::SubGameStage {
-protected:
+  protected:
     void SetUp() override {
         SubGameStage::SetUp();
         // The scene picture, unscaled at the origin: its space is the world's.

@@ -20,7 +20,7 @@
 namespace subgametest {
 
 class RescueHost : public GameLayerBase, public AddGasLayerDelegate, public HydrantLayerDelegate {
-public:
+  public:
     static RescueHost* create() {
         auto* layer = new RescueHost();
         if (!layer->initWithBgFileName("Content/CarRescue/bg.png")) {
@@ -65,7 +65,7 @@ struct Finger {
 };
 
 class SubGameStage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         stage_ = std::make_unique<gametest::GameStage>();
         menustest::runScene(*stage_, [this] {

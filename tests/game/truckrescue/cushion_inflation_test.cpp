@@ -17,7 +17,7 @@ constexpr const char* kPump = "Sounds/34_bagscale.mp3";
 constexpr const char* kStars = "Sounds/46_starblink.mp3";
 
 class CushionInflationTest : public subgametest::SubGameStage {
-protected:
+  protected:
     void SetUp() override {
         SubGameStage::SetUp();
         layer_ = AddGasLayer::create();
@@ -52,9 +52,12 @@ TEST_F(CushionInflationTest, AStrokeCountsOnlyPastTheStrokeDepthAndInsideTheTrac
         int counted;
         float heldAt;  // where the handle is just before release
     } cases[] = {
-        {130, 0, 130}, {131, 1, 131}, {149, 1, 149},
+        {130, 0, 130},
+        {131, 1, 131},
+        {149, 1, 149},
         // The move to 150 leaves the track and is dropped whole.
-        {150, 0, 5}, {170, 0, 5},
+        {150, 0, 5},
+        {170, 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.below);

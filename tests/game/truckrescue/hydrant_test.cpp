@@ -16,7 +16,7 @@ constexpr const char* kWater = "Sounds/44_water.mp3";
 constexpr const char* kStars = "Sounds/46_starblink.mp3";
 
 class HydrantTest : public subgametest::SubGameStage {
-protected:
+  protected:
     void SetUp() override {
         SubGameStage::SetUp();
         layer_ = HydrantLayer::create();
@@ -126,7 +126,7 @@ TEST_F(HydrantTest, EachTouchTurnsTheValveOnceAfterARightwardSwipeOfMoreThanTenP
         float dy;
         int turns;
     } cases[] = {
-        {10, 1, 0, 0},   {10, 5, 0, 0},   {-80, 4, 0, 0}, {0, 1, 80, 0},
+        {10, 1, 0, 0},    {10, 5, 0, 0},   {-80, 4, 0, 0}, {0, 1, 80, 0},
         {10.5f, 1, 0, 1}, {200, 10, 0, 1}, {30, 3, 40, 1},
     };
     for (const auto& c : cases) {
@@ -153,8 +153,9 @@ TEST_F(HydrantTest, TheHoseFillsInTwoStepsAndTheGameLeavesAfterTheFourthTurn) {
     connect();
     h().advance(0.5);
     EXPECT_TRUE(pulsing());
-    const char* pictures[] = {"Content/CarRescue/shuiguan_1.png", "Content/CarRescue/shuiguan_2.png",
-                              "Content/CarRescue/shuiguan_2.png", "Content/CarRescue/shuiguan_3.png"};
+    const char* pictures[] = {
+        "Content/CarRescue/shuiguan_1.png", "Content/CarRescue/shuiguan_2.png",
+        "Content/CarRescue/shuiguan_2.png", "Content/CarRescue/shuiguan_3.png"};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i + 1);
         swipe(40, 2);

@@ -7,8 +7,8 @@
 
 #include "Classes/Component/Fire.h"
 #include "Classes/Component/GameOverBoard.h"
-#include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/Component/WaterGun.h"
+#include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
@@ -51,7 +51,7 @@ int dressUpEntries(const TestHarness& h) {
 }
 
 class PutDownFireTest : public ::testing::Test {
-protected:
+  protected:
     void start(Size frame = {1024, 768}, long seed = 7) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();

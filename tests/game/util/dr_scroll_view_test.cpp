@@ -14,7 +14,7 @@ using engine::ScrollDirection;
 using engine::Vec2;
 
 class Recorder : public DRScrollViewDelegate {
-public:
+  public:
     void onScrollViewTouchBegan(Vec2 p) override { events.push_back("begin " + at(p)); }
     void onScrollViewDragged() override {
         if (events.empty() || events.back() != "scroll") events.push_back("scroll");
@@ -32,7 +32,7 @@ public:
 
 // A 400 x 300 view at (100, 100) over a container three views wide and tall.
 class DRScrollViewTest : public ::testing::Test {
-protected:
+  protected:
     DRScrollViewTest() {
         engine::Scene* scene = engine::Scene::create();
         view = DRScrollView::create({400, 300});
@@ -85,10 +85,11 @@ TEST_F(DRScrollViewTest, SmallMovesAlongTheScrollAxisAreTaps) {
             EXPECT_EQ(recorder.events,
                       (std::vector<std::string>{"begin 200,200", "scroll", "dragged"}));
         } else {
-            EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin 200,200", "tap " + release}));
+            EXPECT_EQ(recorder.events,
+                      (std::vector<std::string>{"begin 200,200", "tap " + release}));
         }
         EXPECT_EQ(view->getTouchMoved(), c.drag);  // kept after the release
-        h().advance(1.0);                           // let any slide settle
+        h().advance(1.0);                          // let any slide settle
     }
 }
 

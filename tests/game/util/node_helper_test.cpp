@@ -56,7 +56,9 @@ struct ClockCase {
 };
 
 ClockCase g_clock;
-NodeHelper::TimeOfDay caseClock() { return {g_clock.seconds, g_clock.microseconds}; }
+NodeHelper::TimeOfDay caseClock() {
+    return {g_clock.seconds, g_clock.microseconds};
+}
 
 TEST(NodeHelper, MilliSecondNowWrapsIn32Bits) {
     const ClockCase cases[] = {
@@ -66,7 +68,8 @@ TEST(NodeHelper, MilliSecondNowWrapsIn32Bits) {
         // One millisecond later wraps to the most negative value.
         {2147483, 648000, INT32_MIN},
         // A real date: 1.7e9 s since the epoch, taken modulo 2^32 ms.
-        {1700000000, 123456, static_cast<int32_t>(static_cast<uint32_t>(1700000000ull * 1000 + 123))},
+        {1700000000, 123456,
+         static_cast<int32_t>(static_cast<uint32_t>(1700000000ull * 1000 + 123))},
     };
     NodeHelper::setTimeOfDayFunction(caseClock);
     for (const ClockCase& c : cases) {
@@ -84,7 +87,9 @@ struct EpochCase {
 };
 
 EpochCase g_epoch;
-NodeHelper::TimeOfDay epochClock() { return {g_epoch.seconds, g_epoch.microseconds}; }
+NodeHelper::TimeOfDay epochClock() {
+    return {g_epoch.seconds, g_epoch.microseconds};
+}
 
 TEST(NodeHelper, MillisecondsSinceEpochNeitherWrapNorGoNegative) {
     const EpochCase cases[] = {
@@ -102,7 +107,8 @@ TEST(NodeHelper, MillisecondsSinceEpochNeitherWrapNorGoNegative) {
     NodeHelper::setTimeOfDayFunction(epochClock);
     for (const EpochCase& c : cases) {
         g_epoch = c;
-        EXPECT_EQ(NodeHelper::milliSecondsSinceEpoch(), c.expected) << c.seconds << " s " << c.microseconds;
+        EXPECT_EQ(NodeHelper::milliSecondsSinceEpoch(), c.expected)
+            << c.seconds << " s " << c.microseconds;
     }
     NodeHelper::setTimeOfDayFunction(nullptr);
 }
