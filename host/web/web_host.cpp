@@ -29,13 +29,14 @@ void WebHost::offerPhoto(const std::string& path, std::function<void(bool)> done
     waiting_[id] = std::move(done);
     // The page's firecrewOfferPhoto reads the file and answers through
     // firecrew_web_photo_answer.
-    int started = EM_ASM_INT(
-        {
-            if (typeof Module.firecrewOfferPhoto != = 'function') return 0;
-            Module.firecrewOfferPhoto($0, UTF8ToString($1));
-            return 1;
-        },
-        id, path.c_str());
+    // The body is JavaScript, which the formatter would break.
+    // clang-format off
+    int started = EM_ASM_INT({
+        if (typeof Module.firecrewOfferPhoto !== 'function') return 0;
+        Module.firecrewOfferPhoto($0, UTF8ToString($1));
+        return 1;
+    }, id, path.c_str());
+    // clang-format on
     if (!started) {
         engine::log("web host: this page cannot offer photos");
         deliver(id, 0);
