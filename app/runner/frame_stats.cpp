@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "engine/core/event_stream.h"
 
@@ -19,20 +20,49 @@ double percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
+// {"opaque":[median,worst],...} in screens.
+std::string fillFigures(const std::vector<engine::FillTally>& frames) {
+    using Part = double (*)(const engine::FillTally&);
+    const std::pair<const char*, Part> parts[] = {
+        {"opaque", [](const engine::FillTally& f) { return f.opaque; }},
+        {"blended", [](const engine::FillTally& f) { return f.blended; }},
+        {"additive", [](const engine::FillTally& f) { return f.additive; }},
+        {"total", [](const engine::FillTally& f) { return f.total(); }},
+    };
+    std::string out = "{";
+    for (const auto& [name, part] : parts) {
+        std::vector<double> v;
+        v.reserve(frames.size());
+        for (const engine::FillTally& f : frames) v.push_back(part(f));
+        std::sort(v.begin(), v.end());
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "%s\"%s\":[%.2f,%.2f]", out.size() > 1 ? "," : "", name,
+                      percentile(v, 0.5), v.back());
+        out += buf;
+    }
+    return out + "}";
+}
+
 }  // namespace
 
 FrameStats::Group& FrameStats::scene(const std::string& name) {
     for (Group& g : scenes_)
         if (g.name == name) return g;
-    scenes_.push_back({"scene", name, {}});
+    scenes_.push_back({"scene", name, {}, {}});
     return scenes_.back();
+}
+
+void FrameStats::add(const std::string& name, bool fading, double seconds,
+                     const engine::FillTally& screens) {
+    scene(name).fill.push_back(screens);
+    add(name, fading, seconds);
 }
 
 void FrameStats::add(const std::string& name, bool fading, double seconds) {
     if (!(seconds >= 0) || !std::isfinite(seconds)) seconds = 0;
     scene(name).seconds.push_back(seconds);
     if (!last_.empty() && name != last_) {
-        changes_.push_back({"change", last_ + " -> " + name, {}});
+        changes_.push_back({"change", last_ + " -> " + name, {}, {}});
         inChange_ = true;
     }
     last_ = name;
@@ -52,10 +82,12 @@ std::string FrameStats::report() const {
         std::sort(s.begin(), s.end());
         char buf[200];
         std::snprintf(buf, sizeof buf,
-                      ",\"frames\":%zu,\"medianMs\":%.2f,\"p95Ms\":%.2f,\"maxMs\":%.2f}\n",
-                      s.size(), percentile(s, 0.5) * 1000, percentile(s, 0.95) * 1000,
+                      ",\"frames\":%zu,\"medianMs\":%.2f,\"p95Ms\":%.2f,\"maxMs\":%.2f", s.size(),
+                      percentile(s, 0.5) * 1000, percentile(s, 0.95) * 1000,
                       (s.empty() ? 0 : s.back()) * 1000);
         out += "{\"" + g.kind + "\":" + engine::jsonQuote(g.name) + buf;
+        if (!g.fill.empty()) out += ",\"fill\":" + fillFigures(g.fill);
+        out += "}\n";
     };
     for (const Group& g : scenes_) line(g);
     for (const Group& g : changes_) line(g);

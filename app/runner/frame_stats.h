@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fill_meter.h"
+
 namespace firecrew {
 
 class FrameStats {
@@ -12,10 +14,16 @@ class FrameStats {
     // One frame: the scene on stage once its step ran, whether a fade is under
     // way, and what the frame cost (step and drawing) in seconds.
     void add(const std::string& scene, bool fading, double seconds);
+    // The same, with what the frame filled in screens (pixels over the
+    // frame's), by blend mode.
+    void add(const std::string& scene, bool fading, double seconds,
+             const engine::FillTally& screens);
 
     // One JSON object a line: every scene in order of first appearance, then
     // every scene change in the order they happened, each with its frame
-    // count and median, 95th percentile and longest frame in milliseconds.
+    // count and median, 95th percentile and longest frame in milliseconds;
+    // a scene line also has "fill": screens of opaque, blended, additive and
+    // all fill per frame, each as [median, worst].
     std::string report() const;
     // False when the file cannot be written.
     bool write(const std::string& path) const;
@@ -25,6 +33,7 @@ class FrameStats {
         std::string kind;  // "scene" or "change"
         std::string name;
         std::vector<double> seconds;
+        std::vector<engine::FillTally> fill;
     };
     Group& scene(const std::string& name);
 

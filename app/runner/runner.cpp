@@ -323,6 +323,7 @@ int Runner::setUp() {
         platform_ = engine::Platform::createWindow(window);
         if (platform_) engine::AudioEngine::shared().setDevice(engine::makeSdlAudioDevice());
     }
+    if (platform_ && !options_.frameStats.empty()) platform_->setCountsFill(true);
     if (!platform_) {
         err_ << "firecrew: cannot open a window (is there a display?); try --headless --script "
                 "FILE\n";
@@ -406,9 +407,20 @@ bool Runner::stepFrame() {
     const double started = options_.frameStats.empty() ? 0 : platform_->now();
     director.step(static_cast<float>(dt));
     platform_->present(director);
-    if (!options_.frameStats.empty())
-        frameStats_.add(engine::sceneName(director.runningScene()), director.isFading(),
-                        platform_->now() - started);
+    if (!options_.frameStats.empty()) {
+        // The window times its frame; the fill is counted outside the timing.
+        const double seconds = platform_->now() - started;
+        const engine::Size frame = director.screen().frameSize();
+        const double pixels = static_cast<double>(frame.width) * frame.height;
+        engine::FillTally fill = platform_->lastFrameFill();
+        if (pixels > 0) {
+            fill.opaque /= pixels;
+            fill.blended /= pixels;
+            fill.additive /= pixels;
+        }
+        frameStats_.add(engine::sceneName(director.runningScene()), director.isFading(), seconds,
+                        fill);
+    }
     platform_->waitForNextFrame();
     if (director.hasEnded()) stopped_ = true;
     return !stopped_;

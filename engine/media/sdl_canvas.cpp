@@ -476,6 +476,24 @@ void SdlCanvas::send(SDL_Texture* tex, const SDL_Vertex* vertices, size_t vertex
     }
     ++geometryCalls_;
     triangles_ += static_cast<int>(indexCount / 3);
+    countFill(vertices, indices, indexCount);
+}
+
+void SdlCanvas::countFill(const SDL_Vertex* vertices, const int* indices, size_t indexCount) {
+    Rect clip{0, 0, targetW_, targetH_};
+    if (!clips_.empty()) {
+        const SDL_Rect& c = clips_.back();
+        const Rect r{static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.w),
+                     static_cast<float>(c.h)};
+        const float x0 = std::max(r.minX(), 0.0f), y0 = std::max(r.minY(), 0.0f);
+        const float x1 = std::min(r.maxX(), targetW_), y1 = std::min(r.maxY(), targetH_);
+        clip = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    auto at = [vertices](int i) { return Vec2{vertices[i].position.x, vertices[i].position.y}; };
+    double pixels = 0;
+    for (size_t t = 0; t + 2 < indexCount; t += 3)
+        pixels += triangleAreaInside(at(indices[t]), at(indices[t + 1]), at(indices[t + 2]), clip);
+    fill_.add(batchBlend_, pixels);
 }
 
 // The batch's triangles cut at the band's rows in texture space, v moved

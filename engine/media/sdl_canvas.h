@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/canvas.h"
+#include "engine/core/fill_meter.h"
 #include "engine/core/geometry.h"
 #include "engine/media/image_texture.h"
 
@@ -47,12 +48,15 @@ class SdlCanvas : public Canvas {
     // SDL_RenderGeometry calls made so far, and triangles sent.
     int geometryCalls() const { return geometryCalls_; }
     int triangles() const { return triangles_; }
+    // The pixels sent so far, cut to the target and the clip, by blend mode.
+    const FillTally& fill() const { return fill_; }
 
   private:
     void flush();
     // One SDL_RenderGeometry call with the batch's blend and sampling.
     void send(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount,
               const int* indices, size_t indexCount);
+    void countFill(const SDL_Vertex* vertices, const int* indices, size_t indexCount);
     // The batch's part in one band of a picture, into bandVertices_ / bandIndices_.
     void cutToBand(const TextureBand& band);
     static bool snapToTexels(const Texture* texture, SDL_Vertex* quad, int vertexCount,
@@ -94,6 +98,7 @@ class SdlCanvas : public Canvas {
     std::vector<SDL_Rect> clips_;
     int geometryCalls_ = 0;
     int triangles_ = 0;
+    FillTally fill_;
     bool warnedForeignTexture_ = false;
 };
 

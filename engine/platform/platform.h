@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fill_meter.h"
 #include "engine/core/geometry.h"
 
 namespace engine {
@@ -67,6 +68,12 @@ class Platform {
 
     // Geometry submissions of the last drawn frame (0 before any).
     virtual int lastFrameDrawCalls() const = 0;
+
+    // The pixels the last frame filled, by blend mode (zero before any). A
+    // window counts what its renderer was sent; headless, present() counts
+    // what a window of the frame's size would be sent, once asked to.
+    virtual FillTally lastFrameFill() const = 0;
+    virtual void setCountsFill(bool /*counts*/) {}
 };
 
 }  // namespace engine

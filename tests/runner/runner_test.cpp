@@ -659,3 +659,33 @@ TEST(FrameStatsTest, ChangesLastThroughTheFadeAndThreeFramesMore) {
 
 }  // namespace
 }  // namespace firecrew
+
+namespace firecrew {
+namespace {
+
+TEST(FrameStatsTest, FillIsReportedAsMedianAndWorstOfEachBlend) {
+    FrameStats stats;
+    for (double blended : {0.5, 0.25, 2.0, 0.75, 1.0})
+        stats.add("A", false, 0.001, engine::FillTally{1.0, blended, blended / 4});
+    const std::string r = stats.report();
+    EXPECT_NE(r.find("\"fill\":{\"opaque\":[1.00,1.00],\"blended\":[0.75,2.00],"
+                     "\"additive\":[0.19,0.50],\"total\":[1.94,3.50]}"),
+              std::string::npos)
+        << r;
+}
+
+TEST_F(RunnerTest, HeadlessFrameStatsCountTheFillOfAWindowOfTheFrameSize) {
+    // The test game draws nothing of its own; the fade's overlay covers the frame.
+    fs::path stats = dir / "stats.jsonl";
+    ASSERT_EQ(run("tap 250 320\nwait 1\n", {"--frame-stats", stats.string()}), kExitOk)
+        << err.str();
+    std::ifstream in(stats);
+    std::string home, next;
+    std::getline(in, home);
+    std::getline(in, next);
+    EXPECT_NE(home.find("\"total\":[0.00,0.00]"), std::string::npos) << home;
+    EXPECT_NE(next.find("\"blended\":[0.00,1.00]"), std::string::npos) << next;
+}
+
+}  // namespace
+}  // namespace firecrew

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/media/image_texture.h"
 #include "engine/media/render_image.h"
+#include "engine/media/sdl_canvas.h"
 
 namespace engine {
 
@@ -20,6 +21,15 @@ HeadlessPlatform::HeadlessPlatform(Size frameSize) : frame_(frameSize) {
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;
+
+void HeadlessPlatform::present(Director& director) {
+    if (!countsFill_) return;
+    const Size frame = director.screen().frameSize();
+    FillCountingCanvas canvas(SdlCanvas::screenMapping(director.screen()),
+                              static_cast<int>(frame.width), static_cast<int>(frame.height));
+    director.drawFrame(canvas);
+    lastFill_ = canvas.fill();
+}
 
 bool HeadlessPlatform::screenshot(Director& director, const std::string& path) {
     Size frame = director.screen().frameSize();

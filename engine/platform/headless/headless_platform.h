@@ -16,11 +16,13 @@ class HeadlessPlatform : public Platform {
     bool headless() const override { return true; }
     Size frameSize() const override { return frame_; }
     std::vector<AppEvent> pollEvents(InputQueue&, const Screen&) override { return {}; }
-    void present(Director&) override {}
+    void present(Director& director) override;
     void waitForNextFrame() override {}
     bool screenshot(Director& director, const std::string& path) override;
     double now() const override;
     int lastFrameDrawCalls() const override { return lastCalls_; }
+    FillTally lastFrameFill() const override { return lastFill_; }
+    void setCountsFill(bool counts) override { countsFill_ = counts; }
 
   private:
     Size frame_;
@@ -28,6 +30,8 @@ class HeadlessPlatform : public Platform {
     // once rather than once a shot; it holds the only copy of the pixels.
     RefPtr<RenderImage> shot_;
     int lastCalls_ = 0;
+    bool countsFill_ = false;
+    FillTally lastFill_;
 };
 
 }  // namespace engine

@@ -142,6 +142,7 @@ void WindowPlatform::present(Director& director) {
     director.drawFrame(canvas);
     canvas.finish();
     lastCalls_ = canvas.geometryCalls();
+    lastFill_ = canvas.fill();
     // With vsync the present waits for the display, which is no cost of the
     // frame's; the queued drawing is sent first so that it is measured.
     if (vsync_) {

@@ -26,6 +26,7 @@ class WindowPlatform : public Platform {
     bool screenshot(Director& director, const std::string& path) override;
     double now() const override;
     int lastFrameDrawCalls() const override { return lastCalls_; }
+    FillTally lastFrameFill() const override { return lastFill_; }
 
     SDL_Renderer* renderer() const { return renderer_; }
     // The renderer's name ("opengl", "software", ...).
@@ -42,6 +43,7 @@ class WindowPlatform : public Platform {
     bool vsync_ = false;
     Uint64 nextFrame_ = 0;
     int lastCalls_ = 0;
+    FillTally lastFill_;
     double lastDrawSeconds_ = 0;  // the last frame's drawing and present
     SdlInput input_;
 };
