@@ -100,13 +100,26 @@ TEST_F(ControlButtonTest, OpacityGoesToTheBackgroundNotToOtherChildren) {
     EXPECT_EQ(button_->imageFile(), "Content/truck.png");
 }
 
+// The button's own press may take it off the stage (a dialog's yes closing
+// the dialog): the press counts once, the button leaves, and a second tap
+// where it stood reaches nothing.
 TEST_F(ControlButtonTest, CallbackMayRemoveTheButton) {
     ControlButton* b = button_;
-    button_->setTouchUpInside([b](Ref*, ControlEvent) { b->removeFromParent(); });
+    int presses = 0;
+    button_->setTouchUpInside([b, &presses](Ref*, ControlEvent) {
+        ++presses;
+        b->removeFromParent();
+    });
+    Node* stage = button_->parent();
+    ASSERT_NE(stage, nullptr);
     h_.tap(300, 300);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(stage->childCount(), 0);
+    EXPECT_EQ(h_.find("ControlButton"), nullptr);
     h_.frames(2);
-    h_.tap(300, 300);  // gone; must not crash
-    SUCCEED();
+    h_.tap(300, 300);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(target_->events.empty());
 }
 
 // In a scroll view the view sees the touch first and lets it through; a drag

@@ -114,10 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
                   200},
         PlaceCase{"19.5:9 edge top", 2340, 1080, 100, 200, Pin::Top, true, 420, 440}));
 
+// A scene may place a piece it could not make (its picture missing): the
+// call does nothing, the layout stays as it was, and the next piece placed
+// still lands where its pins say.
 TEST(Placement, NullNodeIsIgnored) {
     ScreenLayout::setupVisibleRect({1920, 1080}, {1024, 768});
     ScreenLayout::place(nullptr, 1, 2, Pin::Top | Pin::Left);
     ScreenLayout::placeToVisibleEdge(nullptr, 1, 2, Pin::Top | Pin::Bottom);
+    EXPECT_NEAR(ScreenLayout::getDesignOffset().x, 170.67f, 0.01);
+    EXPECT_NEAR(ScreenLayout::getDesignOffset().y, 128, 0.01);
+    EXPECT_NEAR(ScreenLayout::getRealDesignScale(), 1.3333f, 1e-3);
+    engine::Node* node = engine::Node::create();
+    ScreenLayout::place(node, 100, 200, Pin::Top);
+    EXPECT_NEAR(node->position().x, 270.67f, 0.01);
+    EXPECT_NEAR(node->position().y, 456, 0.01);
+    ScreenLayout::placeToVisibleEdge(node, 10, 20, Pin::Top | Pin::Bottom);
+    EXPECT_NEAR(node->position().x, 180.67f, 0.01);
+    EXPECT_NEAR(node->position().y, 148, 0.01);
 }
 
 }  // namespace
