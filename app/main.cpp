@@ -1,19 +1,28 @@
 // firecrew: the game in a window, or headless with a script. See docs/runner.md.
+// The runner's own tests build this file as a stand-in program
+// (FIRECREW_STANDIN) that hosts a plain scene instead of the game.
 #include <cstring>
 
 #include "app/runner/resource_root.h"
 #include "app/runner/runner.h"
 
-#if defined(FIRECREW_WITH_GAME)
-#include "app/runner/app_factory.h"
-#endif
-#if defined(FIRECREW_WITH_DEMO)
+#if defined(FIRECREW_STANDIN)
+#include "app/runner/fallback_app.h"
+#else
+#include "Classes/app/GameApplicationFactory.h"
 #include "app/demo/demo_app.h"
 #endif
-#include "app/runner/fallback_app.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web/web_main.h"
 #endif
+
+#if defined(FIRECREW_STANDIN)
+
+int main(int argc, char** argv) {
+    return firecrew::runMain(argc, argv, firecrew::makeFallbackApplication);
+}
+
+#else
 
 namespace {
 
@@ -27,23 +36,16 @@ bool wantsDemo(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(FIRECREW_WITH_DEMO)
     if (wantsDemo(argc, argv)) {
         return firecrew::runMain(
             argc, argv, [] { return firecrew::makeDemoApplication(); }, firecrew::kResourceMarker);
     }
-#else
-    (void)wantsDemo;
-#endif
-#if defined(FIRECREW_WITH_GAME) && defined(__EMSCRIPTEN__)
+#ifdef __EMSCRIPTEN__
     return firecrew::runWebMain(argc, argv, firecrew::makeGameApplication,
                                 firecrew::kResourceMarker);
-#elif defined(FIRECREW_WITH_GAME)
-    return firecrew::runMain(argc, argv, firecrew::makeGameApplication, firecrew::kResourceMarker);
-#elif defined(FIRECREW_WITH_DEMO)
-    return firecrew::runMain(
-        argc, argv, [] { return firecrew::makeDemoApplication(); }, firecrew::kResourceMarker);
 #else
-    return firecrew::runMain(argc, argv, firecrew::makeFallbackApplication);
+    return firecrew::runMain(argc, argv, firecrew::makeGameApplication, firecrew::kResourceMarker);
 #endif
 }
+
+#endif

@@ -1,6 +1,6 @@
-// Hands the game's application object to the firecrew runner.
+#include "Classes/app/GameApplicationFactory.h"
+
 #include "Classes/app/GameApplication.h"
-#include "app/runner/app_factory.h"
 
 namespace firecrew {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/GameApplicationFactory.h"
 #include "Classes/app/GameController.h"
 #include "Classes/menus/GameSelectLayer.h"
 #include "Classes/menus/VehicleSelectLayer.h"
-#include "app/runner/app_factory.h"
 #include "app/runner/runner.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
