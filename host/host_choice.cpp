@@ -22,7 +22,7 @@ void installHost(HostKind kind, const DesktopHostOptions& options) {
         engine::setTargetPlatform(engine::kTargetPlatformPhone);
         return;
 #else
-        engine::log("installHost: this build has no phone host; using the desktop host");
+        engine::logWarning("installHost: this build has no phone host; using the desktop host");
 #endif
     }
     if (kind == HostKind::Web) {
@@ -31,7 +31,8 @@ void installHost(HostKind kind, const DesktopHostOptions& options) {
         engine::setTargetPlatform(engine::kTargetPlatformDesktop);
         return;
 #else
-        engine::log("installHost: the web host lives only in a browser; using the desktop host");
+        engine::logWarning(
+            "installHost: the web host lives only in a browser; using the desktop host");
 #endif
     }
     setHostServices(std::make_unique<DesktopHost>(options));

@@ -8,20 +8,22 @@ namespace {
 // Stands in until the real host arrives: every call is only a log line.
 class AbsentHost final : public HostServices {
   public:
-    void requestAds() override { engine::log("STAds::requestAds() failed!"); }
-    void setAdsVisibility(bool) override { engine::log("STAds::setAdsVisibility() failed!"); }
-    void requestInterstitialAds(int) override {
-        engine::log("STAds::requestInterstitialAds() failed!");
+    void requestAds() override { engine::logWarning("STAds::requestAds() failed!"); }
+    void setAdsVisibility(bool) override {
+        engine::logWarning("STAds::setAdsVisibility() failed!");
     }
-    void showMoreGame() override { engine::log("STSystemFunction::showMoreGame() failed!"); }
-    void newsBlast() override { engine::log("STSystemFunction::newsBlast() failed!"); }
-    void endSession() override { engine::log("STSystemFunction::endSession() failed!"); }
+    void requestInterstitialAds(int) override {
+        engine::logWarning("STAds::requestInterstitialAds() failed!");
+    }
+    void showMoreGame() override { engine::logWarning("STSystemFunction::showMoreGame() failed!"); }
+    void newsBlast() override { engine::logWarning("STSystemFunction::newsBlast() failed!"); }
+    void endSession() override { engine::logWarning("STSystemFunction::endSession() failed!"); }
     std::string getSdCardPath() override {
-        engine::log("STSystemFunction::getSdCardPath() failed!");
+        engine::logWarning("STSystemFunction::getSdCardPath() failed!");
         return {};
     }
     void refreshDCIM(const std::string&) override {
-        engine::log("STSystemFunction::refreshDCIM() failed!");
+        engine::logWarning("STSystemFunction::refreshDCIM() failed!");
     }
     void preloadLoopSound(const std::string&) override {}
     void unloadLoopSound(const std::string&) override {}

@@ -16,7 +16,7 @@ namespace {
 Sprite* spriteOrEmpty(const char* file) {
     Sprite* sprite = Sprite::create(file);
     if (sprite) return sprite;
-    log("CountDownLayer: %s missing, using an empty picture", file);
+    logWarning("CountDownLayer: %s missing, using an empty picture", file);
     return Sprite::create();
 }
 
@@ -61,7 +61,8 @@ void CountDownLayer::initUI() {
 void CountDownLayer::start(float seconds) {
     if (!m_pTimeBar) return;
     if (!(seconds >= 0)) {
-        log("CountDownLayer::start: %f seconds makes no sense, running out at once", seconds);
+        logWarning("CountDownLayer::start: %f seconds makes no sense, running out at once",
+                   seconds);
         seconds = 0;
     }
     m_pTimeBar->stopAllActions();

@@ -13,7 +13,7 @@ constexpr float kMaxX = 1024;
 Cushion* Cushion::create(const std::string& imageFile) {
     auto* cushion = new Cushion();
     if (!cushion->Sprite::init() || !cushion->setTexture(imageFile)) {
-        log("Cushion::create: no picture %s", imageFile.c_str());
+        logWarning("Cushion::create: no picture %s", imageFile.c_str());
         delete cushion;
         return nullptr;
     }

@@ -42,12 +42,12 @@ Fire* Fire::create(FireColor color) {
 bool Fire::initWithColor(FireColor color) {
     const char* prefix = prefixOf(color);
     if (!prefix) {
-        log("Fire::create: unknown colour %d", static_cast<int>(color));
+        logWarning("Fire::create: unknown colour %d", static_cast<int>(color));
         return false;
     }
     const std::string first = std::string(prefix) + "1.png";
     if (!init() || !setTexture(first)) {
-        log("Fire::create: %s missing", first.c_str());
+        logWarning("Fire::create: %s missing", first.c_str());
         return false;
     }
     m_eColor = color;

@@ -71,15 +71,15 @@ bool FirePlane::init() {
     if (m_iFirePlaneType != 0 && m_iFirePlaneType != 1) {
         // Only the two planes lead here; anything else (a scene started on
         // its own) flies the first plane rather than reading past the table.
-        log("FirePlane::init: vehicle %d is not a plane, using the first plane", vehicle);
+        logWarning("FirePlane::init: vehicle %d is not a plane, using the first plane", vehicle);
         m_iFirePlaneType = 0;
     }
     const PlaneType& type = typeOf(m_iFirePlaneType);
     m_iBumpCount = type.bumpCount;
-    log("m_iFirePlaneType = %d", m_iFirePlaneType);
+    logDebug("m_iFirePlaneType = %d", m_iFirePlaneType);
 
     if (!Sprite::init() || !setTexture(type.bodyClosed)) {
-        log("FirePlane::init: %s missing", type.bodyClosed);
+        logWarning("FirePlane::init: %s missing", type.bodyClosed);
         return false;
     }
 
@@ -210,7 +210,7 @@ void FirePlane::ladderUpCurPeople() {
     const Vec2 bottom = last->toWorldSpace(centreOf(last));
     const Vec2 rolledUp = m_pLadderTop->toWorldSpace(centreOf(m_pLadderTop));
     const float delta = std::fabs(bottom.y - rolledUp.y);
-    log("delta = %f", delta);
+    logDebug("delta = %f", delta);
     if (delta < kWoundUpDistance) {
         _loadCurPeopleDone();
         setUpLadder();

@@ -93,17 +93,17 @@ bool FireTruck::init() {
     if (type < 0 || type >= kTruckTypes) {
         // A plane (or nothing) was chosen but the truck is needed: the ladder
         // truck is the one every play-through can start with.
-        log("FireTruck::init: vehicle %d is no truck, using the ladder truck",
-            type + kFirstTruckVehicle);
+        logWarning("FireTruck::init: vehicle %d is no truck, using the ladder truck",
+                   type + kFirstTruckVehicle);
         type = 0;
     }
     m_iTruckType = type;
     const TruckInfo& info = kTrucks[type];
     if (!Sprite::init() || !setTexture(info.body)) {
-        log("FireTruck::init: no body picture %s", info.body);
+        logWarning("FireTruck::init: no body picture %s", info.body);
         return false;
     }
-    log("kCarName = %s", kCarName[type]);
+    logDebug("kCarName = %s", kCarName[type]);
 
     for (int i = 0; i < info.wheelCount; ++i) {
         Sprite* wheel = Sprite::create(info.wheel);
@@ -125,7 +125,7 @@ bool FireTruck::init() {
 void FireTruck::setDriveDisplayFrame() {
     const char* drive = kTrucks[m_iTruckType].drive;
     if (!drive[0]) return;
-    if (!setTexture(drive)) log("FireTruck::setDriveDisplayFrame: no picture %s", drive);
+    if (!setTexture(drive)) logWarning("FireTruck::setDriveDisplayFrame: no picture %s", drive);
 }
 
 void FireTruck::start() {
@@ -340,7 +340,7 @@ void FireTruck::exit() {
 
 bool FireTruck::touchBegan(Touch* touch) {
     if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
-    log("touched FireTruck!");
+    logDebug("touched FireTruck!");
     _removeSlideHint();
     m_tDrag.grab(*touch);
     return true;
@@ -358,7 +358,7 @@ void FireTruck::touchMoved(Touch* touch) {
     char text[96];
     std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f ,%.1f", rect.origin.x, rect.origin.y,
                   rect.size.width, rect.size.height);
-    log("SLOG: %s", text);
+    logDebug("SLOG: %s", text);
 }
 
 void FireTruck::touchEnded(Touch* touch) {

@@ -19,7 +19,7 @@ namespace {
 // be there to press, or the child would be stuck behind the board.
 MenuItemImage* buttonOrPlain(const char* file) {
     if (MenuItemImage* item = NodeHelper::menuItemSprite(file)) return item;
-    log("GameOverBoard: %s missing, using a plain button", file);
+    logWarning("GameOverBoard: %s missing, using a plain button", file);
     return MenuItemImage::create(ColorLayer::create(Color4{200, 200, 200, 255}, 120, 120));
 }
 
@@ -39,12 +39,12 @@ Sprite* GameOverBoard::_makeBoard(const char* picture) {
     // The general board says more than a grey panel would.
     if (board && !isPlaceholderPicture(board->texture())) return board;
     if (std::string(picture) != kTimeUpPicture) {
-        log("GameOverBoard: %s missing, showing %s", picture, kTimeUpPicture);
+        logWarning("GameOverBoard: %s missing, showing %s", picture, kTimeUpPicture);
         // Itself a placeholder of the board's size when it is gone too.
         if (Sprite* general = Sprite::create(kTimeUpPicture)) return general;
     }
     if (board) return board;
-    log("GameOverBoard: %s missing, the buttons float alone", kTimeUpPicture);
+    logWarning("GameOverBoard: %s missing, the buttons float alone", kTimeUpPicture);
     Sprite* bare = Sprite::create();
     bare->setContentSize(Size{560, 420});
     return bare;

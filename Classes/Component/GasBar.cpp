@@ -9,7 +9,7 @@ using namespace engine;
 GasBar* GasBar::create(const std::string& imageFile) {
     auto* bar = new GasBar();
     if (!bar->Sprite::init() || !bar->setTexture(imageFile)) {
-        log("GasBar::create: no picture %s", imageFile.c_str());
+        logWarning("GasBar::create: no picture %s", imageFile.c_str());
         delete bar;
         return nullptr;
     }
@@ -35,13 +35,13 @@ void GasBar::exit() {
 
 bool GasBar::touchBegan(Touch* touch) {
     if (!touch || !FingerDrag::hits(*this, *touch)) {
-        log("Not touched gas bar!");
+        logDebug("Not touched gas bar!");
         return false;
     }
     // A second finger on the handle is kept from the scene below but moves
     // nothing: two fingers pushing at once would double the handle's travel.
     if (!m_tDrag.grab(*touch)) return true;
-    log("touched gas bar!");
+    logDebug("touched gas bar!");
     m_bTouched = true;
     stopAllActions();
     setPosition(m_tStartPosition);
@@ -59,7 +59,7 @@ void GasBar::touchMoved(Touch* touch) {
     if (below < kArmDistance) m_bArmed = true;
     if (below > kStrokeDistance && m_bArmed) {
         m_bArmed = false;
-        log("onGasBarPumped");
+        logDebug("onGasBarPumped");
         if (m_pDelegate) m_pDelegate->onGasBarPumped();
     }
 }

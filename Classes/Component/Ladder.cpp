@@ -10,7 +10,7 @@ using namespace engine;
 Ladder* Ladder::create(const std::string& imageFile) {
     auto* ladder = new Ladder();
     if (!ladder->Sprite::init() || !ladder->setTexture(imageFile)) {
-        log("Ladder::create: no picture %s", imageFile.c_str());
+        logWarning("Ladder::create: no picture %s", imageFile.c_str());
         delete ladder;
         return nullptr;
     }

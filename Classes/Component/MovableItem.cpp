@@ -11,7 +11,7 @@ using namespace engine;
 MovableItem* MovableItem::create(const std::string& file) {
     auto* item = new MovableItem();
     if (!item->initWithFile(file)) {
-        log("MovableItem::create: %s could not be loaded", file.c_str());
+        logWarning("MovableItem::create: %s could not be loaded", file.c_str());
         delete item;
         return nullptr;
     }
@@ -62,7 +62,7 @@ void MovableItem::touchMoved(Touch* touch) {
     const Size s = contentSize();
     const Vec2 centre = toWorldSpace(Vec2{s.width * 0.5f, s.height * 0.5f}) + delta;
     if (!m_tMoveRect.contains(centre)) {
-        log("out of movable range");
+        logDebug("out of movable range");
         return;
     }
     setPosition(m_tDrag.candidate(*this, *touch));
@@ -81,7 +81,7 @@ void MovableItem::touchCancelled(Touch* touch) {
 }
 
 void MovableItem::_touchEnded() {
-    log("MovableItem::_stopSoundEffect");
+    logDebug("MovableItem::_stopSoundEffect");
     if (m_uMovingSoundId != 0) {
         AudioEngine::shared().stopEffect(m_uMovingSoundId);
         m_uMovingSoundId = 0;

@@ -12,7 +12,7 @@ ScoreBoard* ScoreBoard::create(const std::string& imageFile) {
     SpriteFrame* frame = SpriteFrame::create(imageFile);
     auto* board = new ScoreBoard();
     if (!frame || !board->init(frame)) {
-        log("ScoreBoard::create: cannot show %s", imageFile.c_str());
+        logWarning("ScoreBoard::create: cannot show %s", imageFile.c_str());
         delete board;
         return nullptr;
     }

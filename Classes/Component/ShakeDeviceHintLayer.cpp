@@ -21,7 +21,7 @@ bool ShakeDeviceHintLayer::init() {
     if (!m_pHint) {
         // The drive only starts on the report, so the hint must still run
         // its 3 s without a picture.
-        log("ShakeDeviceHintLayer: UI/hint.png missing, hinting without the picture");
+        logWarning("ShakeDeviceHintLayer: UI/hint.png missing, hinting without the picture");
         m_pHint = Sprite::create();
     }
     const Vec2 centre = ScreenLayout::getDesignCenter();

@@ -64,7 +64,7 @@ ParticleSystem* SharedActions::_fireAnimationWithCall(Node* node, FiniteTimeActi
     ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
     if (!fire) {
         // Without its fire the scene must still move on.
-        engine::log("SharedActions::fireAnimation: no fire, calling on at once");
+        engine::logWarning("SharedActions::fireAnimation: no fire, calling on at once");
         if (call) node->runAction(call);
         return nullptr;
     }

@@ -27,7 +27,7 @@ bool TouchLayer::touchBegan(Touch* touch) {
     if (m_pTouchDelegate) {
         const Vec2 point = FingerDrag::pointIn(parent(), *touch);
         m_pTouchDelegate->onCaughtTouchBegan(point);
-        log("%f  %f", point.x, point.y);
+        logDebug("%f  %f", point.x, point.y);
     }
     return true;
 }
@@ -38,7 +38,7 @@ void TouchLayer::touchMoved(Touch* touch) {
     // in the parent follows the finger exactly on every screen shape.
     const Vec2 delta = FingerDrag::fingerStep(parent(), *touch);
     m_pTouchDelegate->onCaughtTouchMoved(delta);
-    log("%f  %f", delta.x, delta.y);
+    logDebug("%f  %f", delta.x, delta.y);
 }
 
 void TouchLayer::touchEnded(Touch*) {}

@@ -9,7 +9,7 @@ using namespace engine;
 WaterBar* WaterBar::create(const std::string& imageFile) {
     auto* bar = new WaterBar();
     if (!bar->Sprite::init() || !bar->setTexture(imageFile) || !bar->_initAnimation()) {
-        log("WaterBar::create: no picture %s", imageFile.c_str());
+        logWarning("WaterBar::create: no picture %s", imageFile.c_str());
         delete bar;
         return nullptr;
     }
@@ -48,7 +48,7 @@ bool WaterBar::touchBegan(Touch* touch) {
     if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
     // A second finger is kept from the scene below but turns nothing.
     if (!m_tDrag.grab(*touch)) return true;
-    log("touched WaterBar!");
+    logDebug("touched WaterBar!");
     // Also ends a turn still playing; the animation puts the resting frame
     // back when it is stopped.
     stopAllActions();

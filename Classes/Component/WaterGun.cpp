@@ -84,11 +84,11 @@ WaterGun* WaterGun::create(WaterGunType type) {
 bool WaterGun::initWithType(WaterGunType type) {
     const GunConfig* c = configOf(type);
     if (!c) {
-        log("WaterGun::create: unknown type %d", static_cast<int>(type));
+        logWarning("WaterGun::create: unknown type %d", static_cast<int>(type));
         return false;
     }
     if (!init() || !setTexture(c->image)) {
-        log("WaterGun::create: %s missing", c->image);
+        logWarning("WaterGun::create: %s missing", c->image);
         return false;
     }
     m_eType = type;

@@ -9,7 +9,7 @@ using namespace engine;
 WaterPipe* WaterPipe::create(const std::string& imageFile) {
     auto* pipe = new WaterPipe();
     if (!pipe->Sprite::init() || !pipe->setTexture(imageFile)) {
-        log("WaterPipe::create: no picture %s", imageFile.c_str());
+        logWarning("WaterPipe::create: no picture %s", imageFile.c_str());
         delete pipe;
         return nullptr;
     }
@@ -20,7 +20,7 @@ WaterPipe* WaterPipe::create(const std::string& imageFile) {
 void WaterPipe::setStartPosition(Vec2 point) {
     m_tStartPosition = point;
     setPosition(point);
-    log("setStartPosition %f, %f", point.x, point.y);
+    logDebug("setStartPosition %f, %f", point.x, point.y);
 }
 
 void WaterPipe::enter() {
@@ -39,7 +39,7 @@ bool WaterPipe::touchBegan(Touch* touch) {
     // A second finger is kept from the scene below but drags nothing: two
     // fingers would pull the hose at twice the speed.
     if (!m_tDrag.grab(*touch)) return true;
-    log("touched WaterPipe!");
+    logDebug("touched WaterPipe!");
     if (actionByTag(kHintTag)) {
         stopActionByTag(kHintTag);
         setPosition(m_tStartPosition);
@@ -53,7 +53,7 @@ void WaterPipe::touchMoved(Touch* touch) {
     // The hose is only ever pulled towards the hydrant.
     if (candidateX > position().x) return;
     float offset = m_tStartPosition.x - candidateX;
-    log("lOffsetX =>>>>>>>>>>> %f", offset);
+    logDebug("lOffsetX =>>>>>>>>>>> %f", offset);
     if (offset <= 0) return;
     if (offset >= kConnectOffset) {
         if (m_pDelegate) {

@@ -18,7 +18,7 @@ WheelSprite* WheelSprite::create(const std::string& fileName) {
     SpriteFrame* frame = SpriteFrame::create(fileName);
     auto* wheel = new WheelSprite();
     if (!frame || !wheel->init(frame)) {
-        log("WheelSprite::create: cannot show %s", fileName.c_str());
+        logWarning("WheelSprite::create: cannot show %s", fileName.c_str());
         delete wheel;
         return nullptr;
     }

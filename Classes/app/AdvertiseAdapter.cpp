@@ -17,7 +17,7 @@ void AdvertiseAdapter::showInterstitial(int type) {
 }
 
 void AdvertiseAdapter::showMore() {
-    engine::log("AdvertiseAdapter::showMore");
+    engine::logDebug("AdvertiseAdapter::showMore");
     host::hostServices().showMoreGame();
 }
 

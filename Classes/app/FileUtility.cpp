@@ -25,6 +25,7 @@ bool FileUtility::createDirectory(const std::string& path) {
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     }
-    engine::log("FileUtility::createDirectory %s failed: %s", path.c_str(), std::strerror(errno));
+    engine::logWarning("FileUtility::createDirectory %s failed: %s", path.c_str(),
+                       std::strerror(errno));
     return false;
 }

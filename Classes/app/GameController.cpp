@@ -30,7 +30,7 @@ void GameController::_show(engine::Scene* scene, float fadeSeconds, const char* 
     if (!scene) {
         // A scene that cannot be built (a missing picture) must not leave the
         // child on a dead screen: the current scene stays and says why.
-        engine::log("GameController: %s could not be built", name);
+        engine::logError("GameController: %s could not be built", name);
         return;
     }
     auto& director = engine::Director::shared();
@@ -42,46 +42,46 @@ void GameController::_show(engine::Scene* scene, float fadeSeconds, const char* 
 }
 
 void GameController::enterLoadingScene() {
-    engine::log("GameController::enterLoadingScene");
+    engine::logDebug("GameController::enterLoadingScene");
     _show(LoadingScene::create(), kFadeToSplash, "LoadingScene");
 }
 
 void GameController::enterHomeScene() {
-    engine::log("GameController::enterHomeScene");
+    engine::logDebug("GameController::enterHomeScene");
     _show(HomeScene::scene(), kFadeShort, "HomeScene");
 }
 
 void GameController::enterGameSelectScene() {
-    engine::log("GameController::enterGameSelectScene");
+    engine::logDebug("GameController::enterGameSelectScene");
     _show(GameSelectLayer::scene(), kFadeShort, "GameSelectLayer");
 }
 
 void GameController::enterVehicleSelectScene() {
-    engine::log("GameController::enterVehicleSelectScene");
+    engine::logDebug("GameController::enterVehicleSelectScene");
     _show(VehicleSelectLayer::scene(), kFadeLong, "VehicleSelectLayer");
 }
 
 void GameController::enterCarDriveScene() {
-    engine::log("GameController::enterCarDriveScene");
+    engine::logDebug("GameController::enterCarDriveScene");
     _show(DriveCarLayer::scene(), kFadeLong, "DriveCarLayer");
 }
 
 void GameController::enterPlaneDriveScene() {
-    engine::log("GameController::enterPlaneDriveScene");
+    engine::logDebug("GameController::enterPlaneDriveScene");
     _show(DrivePlaneLayer::scene(), kFadeLong, "DrivePlaneLayer");
 }
 
 void GameController::enterCarRescueScene() {
-    engine::log("GameController::enterCarRescueScene");
+    engine::logDebug("GameController::enterCarRescueScene");
     _show(CarRescueLayer::scene(), kFadeLong, "CarRescueLayer");
 }
 
 void GameController::enterPlaneRescueScene() {
-    engine::log("GameController::enterPlaneRescueScene");
+    engine::logDebug("GameController::enterPlaneRescueScene");
     _show(PlaneRescueLayer::scene(), kFadeLong, "PlaneRescueLayer");
 }
 
 void GameController::enterDressScene() {
-    engine::log("GameController::enterDressScene");
+    engine::logDebug("GameController::enterDressScene");
     _show(DressUpLayer::scene(), kFadeShort, "DressUpLayer");
 }

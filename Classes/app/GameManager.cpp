@@ -29,13 +29,13 @@ void GameManager::reset() {
 void GameManager::_onPauseGameNotify(engine::Ref*) {
     ++m_iPauseCount;
     engine::NotificationCenter::shared().post("PauseGame");
-    engine::log("onPauseGameNotify ===>  %d", m_iPauseCount);
+    engine::logDebug("onPauseGameNotify ===>  %d", m_iPauseCount);
     SoundUtil::getInstance()->onPause();
 }
 
 void GameManager::_onResumeGameNotify(engine::Ref*) {
     --m_iPauseCount;
-    engine::log("onResumeGameNotify  ===> %d", m_iPauseCount);
+    engine::logDebug("onResumeGameNotify  ===> %d", m_iPauseCount);
     if (m_iPauseCount == 0) {
         engine::NotificationCenter::shared().post("ResumeGame");
         SoundUtil::getInstance()->onResume();

@@ -10,14 +10,14 @@ KeypadDispatchCenter* KeypadDispatchCenter::getInstance() {
 
 void KeypadDispatchCenter::addDelegate(engine::Ref* object) {
     m_pDelegates.pushBack(object);
-    engine::log("KeypadDispatchCenter::addDelegate");
-    engine::log("KeypadDispatchCenter::%d", getDelegateCount());
+    engine::logDebug("KeypadDispatchCenter::addDelegate");
+    engine::logDebug("KeypadDispatchCenter::%d", getDelegateCount());
 }
 
 void KeypadDispatchCenter::removeDelegate(engine::Ref* object) {
     m_pDelegates.erase(object);
-    engine::log("KeypadDispatchCenter::removeDelegate");
-    engine::log("KeypadDispatchCenter::%d", getDelegateCount());
+    engine::logDebug("KeypadDispatchCenter::removeDelegate");
+    engine::logDebug("KeypadDispatchCenter::%d", getDelegateCount());
 }
 
 void KeypadDispatchCenter::onBackKeyPressed() {
@@ -33,6 +33,6 @@ void KeypadDispatchCenter::onBackKeyPressed() {
             delegate->onBackKeyPressed();
             return;
         }
-        engine::log("KeypadDispatchCenter::==== Delegate is null ====");
+        engine::logDebug("KeypadDispatchCenter::==== Delegate is null ====");
     }
 }

@@ -4,6 +4,6 @@
 #include "engine/core/log.h"
 
 void PrivacyPolicyAdapter::showPrivacyPolicy() {
-    engine::log("PrivacyPolicyAdapter::showPrivacyPolicy");
+    engine::logDebug("PrivacyPolicyAdapter::showPrivacyPolicy");
     STSystemFunction().goToPrivacy();
 }

@@ -36,7 +36,7 @@ constexpr float kOvershoot = 80;
 CategoryLayer* CategoryLayer::create(int category) {
     const int index = category - kFirstCategory;
     if (index < 0 || index >= kCategoryCount) {
-        log("CategoryLayer::create: no category %d", category);
+        logWarning("CategoryLayer::create: no category %d", category);
         return nullptr;
     }
     return initOrRelease("CategoryLayer::create", new CategoryLayer(index));

@@ -192,7 +192,7 @@ void DressUpLayer::_checkSelectItem() {
 }
 
 void DressUpLayer::_showCategoryLayer(int category) {
-    log("_showCategoryLayer=> %d", category);
+    logDebug("_showCategoryLayer=> %d", category);
     if (m_pCategoryLayer) {
         m_pCategoryLayer->dismiss();
         m_pCategoryLayer = nullptr;
@@ -232,7 +232,7 @@ void DressUpLayer::onCategoryItemSelected(int category, const std::string& chose
             _putOn(category, fileName, point);
             break;
         default:
-            log("DressUpLayer: no category %d", category);
+            logWarning("DressUpLayer: no category %d", category);
             break;
     }
 }
@@ -292,7 +292,8 @@ void DressUpLayer::_putOn(int category, const std::string& fileName, Vec2 point)
         MoveTo::create(0.5f, category == kCategoryHat ? kHatPlace : kGlassesPlace),
         CallFunction::create(this, &DressUpLayer::_callStarBlink),
     }));
-    log("onCategoryItemDidSelect = %d, %s, %f, %f", category, fileName.c_str(), point.x, point.y);
+    logDebug("onCategoryItemDidSelect = %d, %s, %f, %f", category, fileName.c_str(), point.x,
+             point.y);
 }
 
 void DressUpLayer::_callStarBlink(Node* node) {
@@ -386,8 +387,8 @@ void DressUpLayer::_showFinishPage() {
     if (m_bFinishPage) return;
     m_bFinishPage = true;
     AdvertiseAdapter::showInterstitial(1);
-    log("m_pDressNode = %f, %f", m_pDressNode->contentSize().width,
-        m_pDressNode->contentSize().height);
+    logDebug("m_pDressNode = %f, %f", m_pDressNode->contentSize().width,
+             m_pDressNode->contentSize().height);
     runAction(Spawn::create({
         Sequence::create({
             Delay::create(0.5f),
@@ -408,7 +409,8 @@ void DressUpLayer::_showFinishPage() {
 }
 
 void DressUpLayer::_changeBgCallback(Node* /*node*/) {
-    if (!m_pBg->setTexture(kFinishBackground)) log("DressUpLayer: %s missing", kFinishBackground);
+    if (!m_pBg->setTexture(kFinishBackground))
+        logWarning("DressUpLayer: %s missing", kFinishBackground);
 }
 
 void DressUpLayer::_createBalloonCallback(Node* /*node*/) {
@@ -447,5 +449,5 @@ void DressUpLayer::_createBalloon() {
 }
 
 void DressUpLayer::onAlertDismissed(int alertTag, int buttonIndex) {
-    log("DressUpLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
+    logDebug("DressUpLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

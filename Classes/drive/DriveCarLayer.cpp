@@ -86,7 +86,7 @@ void DriveCarLayer::_initUI() {
     m_pRoadB = Sprite::create(kRoadPicture);
     if (!m_pRoadA || !m_pRoadB) {
         // A bare road still drives, times out and leads on to the rescue.
-        log("DriveCarLayer: %s missing, driving on an empty road", kRoadPicture);
+        logWarning("DriveCarLayer: %s missing, driving on an empty road", kRoadPicture);
         m_pRoadA = Sprite::create();
         m_pRoadB = Sprite::create();
     }
@@ -112,7 +112,7 @@ void DriveCarLayer::_initUI() {
     } else {
         // Without the truck the clock and the board still lead on to the
         // rescue, so the child is never stuck here.
-        log("DriveCarLayer: no fire truck to drive, the road runs empty");
+        logWarning("DriveCarLayer: no fire truck to drive, the road runs empty");
     }
 
     m_pCountDownLayer = CountDownLayer::create();
@@ -434,5 +434,5 @@ void DriveCarLayer::onResume() {
 void DriveCarLayer::onButtonClicked(Node*) {}
 
 void DriveCarLayer::onAlertDismissed(int alertTag, int buttonIndex) {
-    log("DriveCarLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
+    logDebug("DriveCarLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

@@ -58,7 +58,7 @@ bool DrivePlaneLayer::init() {
     if (!initWithBgFileName(kSkyPicture)) return false;
     if (!m_pBg || !m_pBg->texture()) {
         // An empty stand-in background gives no sky to scroll.
-        log("DrivePlaneLayer::init: %s missing", kSkyPicture);
+        logWarning("DrivePlaneLayer::init: %s missing", kSkyPicture);
         return false;
     }
     m_pButtonsLayer = ButtonsLayer::create();
@@ -132,7 +132,7 @@ void DrivePlaneLayer::_showHint() {
     ShakeDeviceHintLayer* hint = ShakeDeviceHintLayer::create();
     if (!hint) {
         // Without the hint nobody would ever start the flight.
-        log("DrivePlaneLayer: no tilt hint, starting at once");
+        logWarning("DrivePlaneLayer: no tilt hint, starting at once");
         onShakeDeviceHintLayerDismissed();
         return;
     }
@@ -285,7 +285,7 @@ void DrivePlaneLayer::_showGameOverBoard() {
     if (!board) {
         // No board to ask: go on as "no" would, rather than leave the child
         // in a sky with nothing flying.
-        log("DrivePlaneLayer: no game-over board, finishing the flight");
+        logWarning("DrivePlaneLayer: no game-over board, finishing the flight");
         _gameComplete();
         return;
     }
@@ -386,5 +386,5 @@ void DrivePlaneLayer::_stopRoadClock() {
 void DrivePlaneLayer::onButtonClicked(Node* /*node*/) {}
 
 void DrivePlaneLayer::onAlertDismissed(int alertTag, int buttonIndex) {
-    log("DrivePlaneLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
+    logDebug("DrivePlaneLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

@@ -38,8 +38,9 @@ std::string reservePhotoPath(const std::string& folder, uint64_t millis, bool* r
         }
         if (errno != EEXIST) return folder + std::to_string(millis) + ".jpg";
     }
-    engine::log("AlumnAdapter::saveToAlumn: %d photos already use the names from %s%llu.jpg on",
-                kNameTries, folder.c_str(), static_cast<unsigned long long>(millis));
+    engine::logError(
+        "AlumnAdapter::saveToAlumn: %d photos already use the names from %s%llu.jpg on", kNameTries,
+        folder.c_str(), static_cast<unsigned long long>(millis));
     return {};
 }
 
@@ -56,7 +57,7 @@ void AlbumAdapter::saveToAlbum(engine::RenderImage* image) {
     if (!path.empty()) engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
 
     bool saved = image && !path.empty() && image->save(path);
-    if (!image) engine::log("AlumnAdapter::saveToAlumn: no picture to save");
+    if (!image) engine::logError("AlumnAdapter::saveToAlumn: no picture to save");
     // An empty file left behind would look like a broken photo in the gallery.
     if (!saved && reserved) ::unlink(path.c_str());
     if (saved) {
@@ -76,7 +77,7 @@ void AlbumAdapter::showResult(bool saved) {
         if (engine::Scene* scene = engine::Director::shared().runningScene()) {
             scene->addChild(dialog, 9999);
         } else {
-            engine::log("AlumnAdapter::saveToAlumn: no running scene for the result");
+            engine::logWarning("AlumnAdapter::saveToAlumn: no running scene for the result");
         }
     }
 }

@@ -97,7 +97,7 @@ void ButtonsLayer::setNextVisible(bool visible, bool pulse) {
 }
 
 void ButtonsLayer::_onBtnClicked(Ref* sender) {
-    engine::log("ButtonsLayer::_onBtnClicked");
+    engine::logDebug("ButtonsLayer::_onBtnClicked");
     auto* node = dynamic_cast<Node*>(sender);
     if (!node) return;
     // The delegate may leave the scene; the bar and the item stay alive

@@ -20,7 +20,7 @@ constexpr Color3 kTextColor{255, 255, 218};
 
 void postNotice(const char* name) {
     NotificationCenter::shared().post(name);
-    engine::log("PostNotify:%s", name);
+    engine::logDebug("PostNotify:%s", name);
 }
 
 // A button of `file` with its centred caption; the caption is returned too.

@@ -14,20 +14,21 @@ bool GameLayerBase::initWithBgFileName(const std::string& fileName) {
     if (!engine::Layer::init()) return false;
     m_pBg = NodeHelper::addSprite(fileName, this, 0, 0);
     if (!m_pBg) {
-        engine::log("GameLayerBase: background %s missing, using an empty one", fileName.c_str());
+        engine::logWarning("GameLayerBase: background %s missing, using an empty one",
+                           fileName.c_str());
         m_pBg = engine::Sprite::create();
         addChild(m_pBg, 0, 0);
     }
     ScreenLayout::place(m_pBg, 512, 384);
     float scale = ScreenLayout::getRealDesignScale();
     m_pBg->setScale(scale);
-    engine::log("m_pBg--------->%f", scale);
+    engine::logDebug("m_pBg--------->%f", scale);
     return true;
 }
 
 void GameLayerBase::enter() {
     engine::Layer::enter();
-    engine::log("GameLayerBase::onEnter x%p", static_cast<void*>(this));
+    engine::logDebug("GameLayerBase::onEnter x%p", static_cast<void*>(this));
     KeypadDispatchCenter::getInstance()->addDelegate(this);
     auto& center = engine::NotificationCenter::shared();
     center.addObserver(this, "PauseGame", [this](engine::Ref*) { onPause(); });
@@ -36,7 +37,7 @@ void GameLayerBase::enter() {
 
 void GameLayerBase::exit() {
     KeypadDispatchCenter::getInstance()->removeDelegate(this);
-    engine::log("GameLayerBase::onExit x%p", static_cast<void*>(this));
+    engine::logDebug("GameLayerBase::onExit x%p", static_cast<void*>(this));
     auto& center = engine::NotificationCenter::shared();
     center.removeObserver(this, "PauseGame");
     center.removeObserver(this, "ResumeGame");
@@ -84,7 +85,7 @@ void GameLayerBase::onResume() {
 }
 
 void GameLayerBase::onBackKeyPressed() {
-    engine::log("keyBackClicked");
+    engine::logDebug("keyBackClicked");
     Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2);
     if (!dialog) return;
     dialog->setContentText("Are you sure you want to start over?");

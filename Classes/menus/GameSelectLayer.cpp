@@ -272,5 +272,5 @@ void GameSelectLayer::_nextScene() {
 void GameSelectLayer::onButtonClicked(Node* /*node*/) {}
 
 void GameSelectLayer::onAlertDismissed(int alertTag, int buttonIndex) {
-    log("GameSelectLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
+    logDebug("GameSelectLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

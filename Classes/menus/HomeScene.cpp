@@ -45,7 +45,7 @@ bool HomeScene::init() {
     m_pPlayBtn = NodeHelper::menuItemSprite("Content/HomePage/play.png");
     m_pPrivacyBtn = NodeHelper::menuItemSprite("Content/HomePage/privacy.png");
     if (!m_pSoundBtn || !m_pMoreGamesBtn || !m_pPlayBtn || !m_pPrivacyBtn) {
-        log("HomeScene::init: a button picture is missing");
+        logWarning("HomeScene::init: a button picture is missing");
         return false;
     }
 

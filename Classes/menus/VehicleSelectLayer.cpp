@@ -385,5 +385,5 @@ void VehicleSelectLayer::_nextScene() {
 void VehicleSelectLayer::onButtonClicked(Node* /*node*/) {}
 
 void VehicleSelectLayer::onAlertDismissed(int alertTag, int buttonIndex) {
-    log("VehicleSelectLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
+    logDebug("VehicleSelectLayer::onAlertDismissed %d %d", alertTag, buttonIndex);
 }

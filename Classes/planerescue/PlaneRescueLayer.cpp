@@ -77,7 +77,7 @@ void PlaneRescueLayer::_initUI() {
 
     m_pPlane = FirePlane::create();
     if (!m_pPlane) {
-        log("PlaneRescueLayer: no fire plane");
+        logWarning("PlaneRescueLayer: no fire plane");
         return;
     }
     // Where a wide screen cuts the sky's top off, the plane comes lower by as
@@ -250,7 +250,7 @@ void PlaneRescueLayer::_checkLadderPeople() {
             return;
         }
     }
-    log("=================");
+    logDebug("=================");
 }
 
 void PlaneRescueLayer::_showRudder(bool show) {
@@ -273,7 +273,7 @@ void PlaneRescueLayer::_showRudder(bool show) {
 }
 
 void PlaneRescueLayer::onWheelRotated(WheelRotateDirection direction, float rotation) {
-    log("onWheelRotated = %d, %f", static_cast<int>(direction), rotation);
+    logDebug("onWheelRotated = %d, %f", static_cast<int>(direction), rotation);
     if (direction == kWheelRotateClockwise) m_pPlane->ladderUpCurPeople();
 }
 

@@ -97,7 +97,7 @@ bool CarRescueLayer::init() {
 
 void CarRescueLayer::_initUI() {
     const float scale = ScreenLayout::getRealDesignScale();
-    log("bg--------->%f", scale);
+    logDebug("bg--------->%f", scale);
     const Size design = ScreenLayout::getDesignSize();
 
     m_pRooms = ColorLayer::create(kRoomColour);
@@ -249,7 +249,7 @@ void CarRescueLayer::_loadAddGasGame() {
     if (!game) {
         // Better an uninflated rescue than a child stuck before a button
         // that no longer answers.
-        log("CarRescueLayer: no cushion game, the cushion comes ready");
+        logWarning("CarRescueLayer: no cushion game, the cushion comes ready");
         onAddGasGameOver();
         return;
     }
@@ -267,7 +267,7 @@ void CarRescueLayer::onAddGasGameOver() {
             {MoveBy::create(0.75f, Vec2{-20, 0}), MoveBy::create(0.75f, Vec2{20, 0})})));
     } else {
         // No cushion to drag: the people come down by the ladder instead.
-        log("CarRescueLayer: no cushion, straight to the ladder");
+        logWarning("CarRescueLayer: no cushion, straight to the ladder");
         m_bJumpingDone = true;
         for (Sprite* jumper : m_pJumpers) m_pWindowPeople.pushBack(jumper);
         m_pJumpers.clear();
@@ -306,7 +306,7 @@ void CarRescueLayer::_checkJumpPeople() {
 
     if (m_pJumpers.empty() && !m_bJumpingDone) {
         m_bJumpingDone = true;
-        log("m_pDianZi->isTouchable() = %d", m_pCushion->isTouchable() ? 1 : 0);
+        logDebug("m_pDianZi->isTouchable() = %d", m_pCushion->isTouchable() ? 1 : 0);
         m_pCushion->setTouchEnable(false);
         m_pCushion->runAction(FadeOut::create(1.25f));
         scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
@@ -342,7 +342,7 @@ void CarRescueLayer::_checkLadderPeople(Rect rect) {
         m_pCar->runAction(Sequence::create(
             {Delay::create(3.2f), CallFunction::create(m_pCar, &FireTruck::setDownLadder),
              CallFunction::create([this] { _bringCarIntoView(); })}));
-        log("m_pCar->getPositionX() = %f", m_pCar->position().x);
+        logDebug("m_pCar->getPositionX() = %f", m_pCar->position().x);
     }
 }
 
@@ -376,7 +376,7 @@ void CarRescueLayer::_loadHydrantGame() {
     m_bHydrantLoaded = true;
     HydrantLayer* game = HydrantLayer::create();
     if (!game) {
-        log("CarRescueLayer: no hydrant game, the water is on");
+        logWarning("CarRescueLayer: no hydrant game, the water is on");
         onHydrantGameOver();
         return;
     }
@@ -401,7 +401,7 @@ void CarRescueLayer::_loadPutDownFireGame(float /*dt*/) {
     if (!game) {
         // The room could not be built: the mission still ends where it
         // would, in the dress-up scene.
-        log("CarRescueLayer: no extinguishing game, on to the dress-up");
+        logWarning("CarRescueLayer: no extinguishing game, on to the dress-up");
         GameController::getInstance()->enterDressScene();
         return;
     }
@@ -410,9 +410,9 @@ void CarRescueLayer::_loadPutDownFireGame(float /*dt*/) {
 }
 
 void CarRescueLayer::onButtonClicked(Node* node) {
-    if (node && node->tag() == ButtonsLayer::kPhotoTag) log("share......");
+    if (node && node->tag() == ButtonsLayer::kPhotoTag) logDebug("share......");
 }
 
 void CarRescueLayer::onAlertDismissed(int /*alertTag*/, int buttonIndex) {
-    log("ButtonsLayer::onAlertDismissed:%d", buttonIndex);
+    logDebug("ButtonsLayer::onAlertDismissed:%d", buttonIndex);
 }

@@ -168,7 +168,7 @@ void PutDownFireLayer::onWaterGunMoveEnded(WaterGun* gun) {
 
 void PutDownFireLayer::onFirePutDown() {
     ++m_iFireCount;
-    log("m_iFireCount = %d", m_iFireCount);
+    logDebug("m_iFireCount = %d", m_iFireCount);
     if (m_iFireCount == kFiresToClear) {
         unschedule(&PutDownFireLayer::_createFire);
         for (Fire* fire : m_pFires) fire->stopScaleUp();
@@ -219,7 +219,7 @@ void PutDownFireLayer::_showGameOverBoard() {
     if (!board) {
         // A board that cannot be built must not leave the child in a lost
         // room: the mission goes on as after "no".
-        log("PutDownFireLayer: the game-over board could not be built");
+        logWarning("PutDownFireLayer: the game-over board could not be built");
         onGameOverBoardClicked(GameOverBoard::kNoTag);
         return;
     }

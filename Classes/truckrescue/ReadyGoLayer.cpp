@@ -25,7 +25,7 @@ bool ReadyGoLayer::init() {
     m_pWord = Sprite::create("UI/ready.png");
     if (!m_pWord) {
         // Without the word the count-in still has to end, or play never starts.
-        log("ReadyGoLayer: UI/ready.png missing, counting in without the word");
+        logWarning("ReadyGoLayer: UI/ready.png missing, counting in without the word");
         m_pWord = Sprite::create();
     }
     m_pWord->setScale(100, 0);
@@ -51,7 +51,7 @@ void ReadyGoLayer::start() {
 
 void ReadyGoLayer::_go() {
     m_pWord->setScale(100, 0);
-    if (!m_pWord->setTexture("UI/go.png")) log("ReadyGoLayer: UI/go.png missing");
+    if (!m_pWord->setTexture("UI/go.png")) logWarning("ReadyGoLayer: UI/go.png missing");
     m_pWord->runAction(Sequence::create({
         ScaleTo::create(0.35f, 1.0f),
         Delay::create(0.75f),

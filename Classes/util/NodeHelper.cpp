@@ -26,7 +26,7 @@ engine::Sprite* NodeHelper::addSprite(const std::string& fileName, engine::Node*
                                       int tag) {
     engine::Sprite* sprite = engine::Sprite::create(fileName);
     if (!sprite) {
-        engine::log("NodeHelper::addSprite: cannot load %s", fileName.c_str());
+        engine::logWarning("NodeHelper::addSprite: cannot load %s", fileName.c_str());
         return nullptr;
     }
     if (parent) parent->addChild(sprite, zOrder, tag);
@@ -38,7 +38,7 @@ engine::MenuItemImage* NodeHelper::menuItemSprite(const std::string& fileName) {
     engine::Sprite* selected = engine::Sprite::create(fileName);
     engine::Sprite* disabled = engine::Sprite::create(fileName);
     if (!normal || !selected || !disabled) {
-        engine::log("NodeHelper::menuItemSprite: cannot load %s", fileName.c_str());
+        engine::logWarning("NodeHelper::menuItemSprite: cannot load %s", fileName.c_str());
         return nullptr;
     }
     selected->setColor(kPressedTint);

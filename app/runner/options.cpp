@@ -32,6 +32,7 @@ std::string usageText() {
            "  --events FILE         write events as JSON lines to FILE (- for standard output)\n"
            "  --frame-stats FILE    write each scene's frame times (median, p95, longest) to FILE\n"
            "  --max-seconds S       quit after S seconds of game time\n"
+           "  --log-level LEVEL     log lines shown: error, warning, info (default) or debug\n"
            "  --demo                show the engine's widgets demo instead of the game\n"
            "  --help                show this text\n"
            "Exit status: 0 done, 1 an expectation failed, 2 bad command line or script,\n"
@@ -106,6 +107,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.maxSeconds = *s;
+        } else if (arg == "--log-level") {
+            if (!needValue()) return result;
+            o.logLevel = engine::logLevelNamed(value);
+            if (!o.logLevel) {
+                result.error = "--log-level wants error, warning, info or debug, not " +
+                               quoteForMessage(value);
+                return result;
+            }
         } else if (arg == "--resources" || arg == "--config-dir" || arg == "--storage" ||
                    arg == "--script" || arg == "--events" || arg == "--frame-stats") {
             if (!needValue()) return result;

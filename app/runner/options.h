@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/core/log.h"
 
 namespace firecrew {
 
@@ -27,6 +28,7 @@ struct RunnerOptions {
     std::string events;      // a file, "-" for standard output, empty for none
     std::string frameStats;  // per-scene frame times written here at the end; empty for none
     std::optional<double> maxSeconds;
+    std::optional<engine::LogLevel> logLevel;  // what standard error shows; default info
     bool help = false;
     bool demo = false;  // host the widgets demo instead of the game
     // Not from the command line: a file the hosted application cannot start

@@ -285,6 +285,7 @@ int Runner::setUp() {
     }
 
     // The game seeds from the clock at launch unless the override is set.
+    engine::setLogLevel(options_.logLevel.value_or(engine::LogLevel::Info));
     engine::Application::setSeedOverride(options_.seed);
     srand48(options_.seed ? *options_.seed : static_cast<long>(std::time(nullptr)));
 
@@ -357,6 +358,7 @@ void Runner::tearDown() {
     engine::NotificationCenter::shared().removeEverything();
     engine::AudioEngine::shared().reset();
     engine::Application::setSeedOverride(std::nullopt);
+    engine::setLogLevel(engine::LogLevel::Info);
 #ifdef FIRECREW_WITH_HOST
     host::setHostServices(nullptr);
 #endif

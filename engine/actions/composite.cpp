@@ -20,7 +20,7 @@ std::vector<FiniteTimeAction*> retainAll(std::initializer_list<FiniteTimeAction*
             a->retain();
             out.push_back(a);
         } else {
-            log("%s: entry %zu is null, skipped", who, index);
+            logWarning("%s: entry %zu is null, skipped", who, index);
         }
         ++index;
     }
@@ -187,8 +187,8 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned int times)
     : inner_(action), innerDuration_(action->duration()), times_(times) {
     inner_->retain();
     if (innerDuration_ <= 0.0 && times_ > kMaxInstantPasses) {
-        log("Repeat: %u passes of an action that takes no time, cut to %u", times_,
-            kMaxInstantPasses);
+        logWarning("Repeat: %u passes of an action that takes no time, cut to %u", times_,
+                   kMaxInstantPasses);
         times_ = kMaxInstantPasses;
     }
     setDuration(innerDuration_ * times_, "Repeat");

@@ -10,14 +10,14 @@ namespace engine {
 
 CallFunction* CallFunction::create(std::function<void()> fn) {
     if (!fn) {
-        log("CallFunction: no function given; the action will do nothing");
+        logWarning("CallFunction: no function given; the action will do nothing");
         return make(nullptr, {});
     }
     return make(nullptr, [f = std::move(fn)](Node*) { f(); });
 }
 
 CallFunction* CallFunction::create(std::function<void(Node*)> fn) {
-    if (!fn) log("CallFunction: no function given; the action will do nothing");
+    if (!fn) logWarning("CallFunction: no function given; the action will do nothing");
     return make(nullptr, std::move(fn));
 }
 

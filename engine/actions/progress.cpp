@@ -21,8 +21,8 @@ void ProgressFromTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     bar_ = dynamic_cast<ProgressTarget*>(target);
     if (!bar_)
-        log("ProgressFromTo: the node (%s) shows no percentage; nothing to drive",
-            target->className());
+        logWarning("ProgressFromTo: the node (%s) shows no percentage; nothing to drive",
+                   target->className());
 }
 
 void ProgressFromTo::update(float t) {

@@ -14,7 +14,7 @@ std::optional<long> g_seedOverride;
 }  // namespace
 
 Application::Application() {
-    if (g_shared) log("Application: a second application replaces the first");
+    if (g_shared) logWarning("Application: a second application replaces the first");
     g_shared = this;
 }
 

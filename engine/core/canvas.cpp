@@ -78,8 +78,8 @@ void RecordingCanvas::drawTriangles(const Texture* texture, BlendMode blend, con
                                     int vertexCount, const uint16_t* indices, int indexCount) {
     if (vertexCount < 0 || indexCount < 0 || (vertexCount > 0 && !vertices) ||
         (indexCount > 0 && !indices)) {
-        log("RecordingCanvas: refusing a draw with %d vertices and %d indices", vertexCount,
-            indexCount);
+        logWarning("RecordingCanvas: refusing a draw with %d vertices and %d indices", vertexCount,
+                   indexCount);
         return;
     }
     Call call{texture, blend, std::vector<Vertex>(vertices, vertices + vertexCount),
@@ -94,7 +94,7 @@ void RecordingCanvas::pushClip(Rect world) {
 
 void RecordingCanvas::popClip() {
     if (depth_ == 0) {
-        log("RecordingCanvas: popClip without pushClip");
+        logWarning("RecordingCanvas: popClip without pushClip");
         return;
     }
     --depth_;

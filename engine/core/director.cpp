@@ -117,7 +117,7 @@ void Director::runWithScene(Scene* scene) {
         return;
     }
     if (running_) {
-        log("Director::runWithScene: a scene is already running; replacing it");
+        logWarning("Director::runWithScene: a scene is already running; replacing it");
         replaceScene(scene);
         return;
     }

@@ -10,7 +10,7 @@ namespace {
 
 struct Listener {
     int id;
-    LogListener fn;
+    LeveledLogListener fn;
 };
 
 std::vector<Listener>& listeners() {
@@ -20,6 +20,7 @@ std::vector<Listener>& listeners() {
 
 int g_nextListenerId = 1;
 bool g_toStderr = true;
+LogLevel g_shown = LogLevel::Info;
 #ifdef NDEBUG
 bool g_misuseAsserts = false;
 #else
@@ -28,7 +29,7 @@ bool g_misuseAsserts = true;
 
 }  // namespace
 
-void logv(const char* format, va_list args) {
+void logv(LogLevel level, const char* format, va_list args) {
     char buffer[1024];
     va_list copy;
     va_copy(copy, args);
@@ -45,23 +46,45 @@ void logv(const char* format, va_list args) {
         line.resize(static_cast<size_t>(n));
     }
     while (!line.empty() && line.back() == '\n') line.pop_back();
-    if (g_toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_toStderr && level <= g_shown) std::fprintf(stderr, "%s\n", line.c_str());
     // Copy so that a listener may remove itself while being called.
     std::vector<Listener> snapshot = listeners();
-    for (auto& l : snapshot) l.fn(line);
+    for (auto& l : snapshot) l.fn(level, line);
 }
+
+#define ENGINE_LOG_AT(level)         \
+    do {                             \
+        va_list args;                \
+        va_start(args, format);      \
+        logv((level), format, args); \
+        va_end(args);                \
+    } while (false)
 
 void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    logv(format, args);
-    va_end(args);
+    ENGINE_LOG_AT(LogLevel::Info);
 }
 
-int addLogListener(LogListener listener) {
+void logError(const char* format, ...) {
+    ENGINE_LOG_AT(LogLevel::Error);
+}
+
+void logWarning(const char* format, ...) {
+    ENGINE_LOG_AT(LogLevel::Warning);
+}
+
+void logDebug(const char* format, ...) {
+    ENGINE_LOG_AT(LogLevel::Debug);
+}
+
+int addLogListener(LeveledLogListener listener) {
     int id = g_nextListenerId++;
     listeners().push_back({id, std::move(listener)});
     return id;
+}
+
+int addLogListener(LogListener listener) {
+    return addLogListener(
+        [fn = std::move(listener)](LogLevel, const std::string& line) { fn(line); });
 }
 
 void removeLogListener(int id) {
@@ -74,6 +97,22 @@ void removeLogListener(int id) {
     }
 }
 
+void setLogLevel(LogLevel shown) {
+    g_shown = shown;
+}
+
+LogLevel logLevel() {
+    return g_shown;
+}
+
+std::optional<LogLevel> logLevelNamed(std::string_view name) {
+    if (name == "error") return LogLevel::Error;
+    if (name == "warning") return LogLevel::Warning;
+    if (name == "info") return LogLevel::Info;
+    if (name == "debug") return LogLevel::Debug;
+    return std::nullopt;
+}
+
 void setLogToStderr(bool enabled) {
     g_toStderr = enabled;
 }
@@ -83,11 +122,10 @@ void setMisuseAsserts(bool enabled) {
 }
 
 void reportMisuse(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    logv(format, args);
-    va_end(args);
+    ENGINE_LOG_AT(LogLevel::Error);
     assert((!g_misuseAsserts || !"engine misuse; see the log line above"));
 }
+
+#undef ENGINE_LOG_AT
 
 }  // namespace engine

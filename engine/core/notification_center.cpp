@@ -14,8 +14,8 @@ NotificationCenter& NotificationCenter::shared() {
 
 void NotificationCenter::addObserver(void* observer, const std::string& name, Callback callback) {
     if (hasObserver(observer, name)) {
-        log("NotificationCenter: %p already observes \"%s\"; keeping the first", observer,
-            name.c_str());
+        logWarning("NotificationCenter: %p already observes \"%s\"; keeping the first", observer,
+                   name.c_str());
         return;
     }
     auto entry = std::make_shared<Entry>();

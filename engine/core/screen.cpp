@@ -14,7 +14,7 @@ bool usable(Size s) {
 
 void Screen::setFrameSize(Size pixels) {
     if (!usable(pixels)) {
-        log("Screen: ignoring frame size %g x %g", pixels.width, pixels.height);
+        logWarning("Screen: ignoring frame size %g x %g", pixels.width, pixels.height);
         return;
     }
     frame_ = pixels;
@@ -25,7 +25,7 @@ void Screen::setFrameSize(Size pixels) {
 
 void Screen::setDesignResolution(Size points, ResolutionPolicy policy) {
     if (!usable(points)) {
-        log("Screen: ignoring design resolution %g x %g", points.width, points.height);
+        logWarning("Screen: ignoring design resolution %g x %g", points.width, points.height);
         return;
     }
     design_ = points;

@@ -53,7 +53,8 @@ size_t TouchDispatcher::handlerCount() const {
 
 void TouchDispatcher::touchDown(int id, Vec2 location) {
     if (touches_.count(id)) {
-        log("TouchDispatcher: touch %d went down again without going up; cancelling the old one",
+        logWarning(
+            "TouchDispatcher: touch %d went down again without going up; cancelling the old one",
             id);
         touchCancel(id);
     }

@@ -213,14 +213,15 @@ void UserDefaults::load() {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) {
-            log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
-                std::strerror(errno));
+            logWarning("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
+                       std::strerror(errno));
             corrupt_ = true;
         }
         return;
     }
     auto refuse = [&](const char* why) {
-        log("UserDefaults: %s %s; using defaults and leaving the file as it is", path.c_str(), why);
+        logWarning("UserDefaults: %s %s; using defaults and leaving the file as it is",
+                   path.c_str(), why);
         corrupt_ = true;
         ::close(fd);
     };
@@ -232,8 +233,8 @@ void UserDefaults::load() {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            log("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
-                std::strerror(errno));
+            logWarning("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
+                       std::strerror(errno));
             corrupt_ = true;
             ::close(fd);
             return;
@@ -266,7 +267,8 @@ void UserDefaults::load() {
             }
         }
         if (!ok) {
-            log("UserDefaults: %s is corrupt at line %d; using defaults and leaving the file as it "
+            logWarning(
+                "UserDefaults: %s is corrupt at line %d; using defaults and leaving the file as it "
                 "is",
                 path.c_str(), number);
             corrupt_ = true;
@@ -331,7 +333,7 @@ void UserDefaults::setInt(const std::string& key, int value) {
 
 void UserDefaults::setFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
-        log("UserDefaults::setFloat(\"%s\"): not a finite number; ignored", key.c_str());
+        logWarning("UserDefaults::setFloat(\"%s\"): not a finite number; ignored", key.c_str());
         return;
     }
     char buf[32];
@@ -353,8 +355,8 @@ bool UserDefaults::flush() {
     if (!dirty_) return true;
     const std::string path = filePath();
     if (!makeDirectories(directory_)) {
-        log("UserDefaults: cannot create %s (%s); settings not saved", directory_.c_str(),
-            std::strerror(errno));
+        logError("UserDefaults: cannot create %s (%s); settings not saved", directory_.c_str(),
+                 std::strerror(errno));
         return false;
     }
 
@@ -376,8 +378,8 @@ bool UserDefaults::flush() {
         fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     }
     if (fd < 0) {
-        log("UserDefaults: cannot write in %s (%s); settings not saved", directory_.c_str(),
-            std::strerror(errno));
+        logError("UserDefaults: cannot write in %s (%s); settings not saved", directory_.c_str(),
+                 std::strerror(errno));
         return false;
     }
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
@@ -391,8 +393,8 @@ bool UserDefaults::flush() {
         savedErrno = errno;
     }
     if (!ok) {
-        log("UserDefaults: writing %s failed (%s); settings not saved", path.c_str(),
-            std::strerror(savedErrno));
+        logError("UserDefaults: writing %s failed (%s); settings not saved", path.c_str(),
+                 std::strerror(savedErrno));
         if (ownTemp) ::unlink(temp.c_str());
         return false;
     }

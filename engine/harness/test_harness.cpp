@@ -47,7 +47,8 @@ void TestHarness::setUp() {
             ownedConfigDir_ = made;
             config = ownedConfigDir_;
         } else {
-            log("TestHarness: cannot make a temporary settings folder; using the current "
+            logWarning(
+                "TestHarness: cannot make a temporary settings folder; using the current "
                 "directory");
             config.assign(1, '.');  // (a plain "." trips a GCC 12 false warning)
         }
@@ -145,7 +146,7 @@ void TestHarness::drag(Vec2 from, Vec2 to, double seconds, int id) {
 bool TestHarness::tapNode(const std::string& selector) {
     Node* node = find(selector);
     if (!node) {
-        log("TestHarness::tapNode: no visible node matches %s", selector.c_str());
+        logWarning("TestHarness::tapNode: no visible node matches %s", selector.c_str());
         return false;
     }
     tap(centreOf(node));
@@ -192,7 +193,7 @@ namespace {
 std::optional<Selector> parseOrLog(const std::string& selector) {
     std::string error;
     auto parsed = parseSelector(selector, &error);
-    if (!parsed) log("TestHarness: %s", error.c_str());
+    if (!parsed) logWarning("TestHarness: %s", error.c_str());
     return parsed;
 }
 

@@ -72,7 +72,7 @@ bool AudioEngine::loadMusicIfNeeded(const std::string& path) {
         musicState_ = MusicState::Stopped;
     }
     if (!device_->loadMusic(path)) {
-        log("AudioEngine: cannot load music '%s' (missing or unreadable)", path.c_str());
+        logWarning("AudioEngine: cannot load music '%s' (missing or unreadable)", path.c_str());
         return false;
     }
     loadedMusic_ = path;
@@ -138,7 +138,7 @@ void AudioEngine::forgetFinishedEffects() {
 
 void AudioEngine::preloadEffect(const std::string& path) {
     if (!device_->loadEffect(path))
-        log("AudioEngine: cannot load effect '%s' (missing or unreadable)", path.c_str());
+        logWarning("AudioEngine: cannot load effect '%s' (missing or unreadable)", path.c_str());
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
@@ -154,7 +154,7 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop) {
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;  // 0 means "nothing plays"
     if (!device_->startEffect(id, path, loop)) {
-        log("AudioEngine: cannot play effect '%s' (missing or unreadable)", path.c_str());
+        logWarning("AudioEngine: cannot play effect '%s' (missing or unreadable)", path.c_str());
         emitEffect(loop ? "loop" : "play", path, 0, true);
         return 0;
     }

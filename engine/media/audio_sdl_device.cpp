@@ -45,14 +45,15 @@ class SdlAudioDevice : public AudioDevice {
         releaseMusic();
         music_ = Mix_LoadMUS(resourcePath(path).c_str());
         if (!music_) {
-            log("AudioEngine: SDL_mixer cannot open music '%s': %s", path.c_str(), Mix_GetError());
+            logWarning("AudioEngine: SDL_mixer cannot open music '%s': %s", path.c_str(),
+                       Mix_GetError());
             return false;
         }
         return true;
     }
     void startMusic(bool loop) override {
         if (music_ && Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
-            log("AudioEngine: SDL_mixer cannot play music: %s", Mix_GetError());
+            logWarning("AudioEngine: SDL_mixer cannot play music: %s", Mix_GetError());
     }
     void stopMusic() override { Mix_HaltMusic(); }
     void pauseMusic() override { Mix_PauseMusic(); }
@@ -83,7 +84,7 @@ class SdlAudioDevice : public AudioDevice {
         if (!c) return false;
         int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
         if (channel < 0 || channel >= kChannels) {
-            log("AudioEngine: no free channel for '%s'", path.c_str());
+            logWarning("AudioEngine: no free channel for '%s'", path.c_str());
             return false;
         }
         Mix_Volume(channel, toMixVolume(effectsVolume_));
@@ -117,7 +118,8 @@ class SdlAudioDevice : public AudioDevice {
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* c = Mix_LoadWAV(resourcePath(path).c_str());
         if (!c) {
-            log("AudioEngine: SDL_mixer cannot open effect '%s': %s", path.c_str(), Mix_GetError());
+            logWarning("AudioEngine: SDL_mixer cannot open effect '%s': %s", path.c_str(),
+                       Mix_GetError());
             return nullptr;
         }
         chunks_[path] = c;
@@ -142,12 +144,13 @@ class SdlAudioDevice : public AudioDevice {
 
 std::unique_ptr<AudioDevice> makeSdlAudioDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("AudioEngine: no audio (%s); sounds stay silent", SDL_GetError());
+        logWarning("AudioEngine: no audio (%s); sounds stay silent", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kMixChunk) != 0) {
-        log("AudioEngine: cannot open audio output (%s); sounds stay silent", Mix_GetError());
+        logWarning("AudioEngine: cannot open audio output (%s); sounds stay silent",
+                   Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -270,21 +270,21 @@ SDL_Surface* loadImageSurface(const std::string& path) {
     ensureImageLibrary();
     std::string error;
     SDL_Surface* rgba = decodeImageSurface(path, error);
-    if (!rgba) log("picture '%s' %s", path.c_str(), error.c_str());
+    if (!rgba) logWarning("picture '%s' %s", path.c_str(), error.c_str());
     return rgba;
 }
 
 bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat format,
                       int jpegQuality) {
     if (!surface) {
-        log("saving '%s': there is no picture to save", path.c_str());
+        logError("saving '%s': there is no picture to save", path.c_str());
         return false;
     }
 #if FIRECREW_FAST_PNG
     if (format == ImageFormat::Png) {
         std::vector<unsigned char> bytes;
         if (surface->w <= 0 || surface->h <= 0 || !encodePng(surface, bytes)) {
-            log("saving '%s': encoding failed", path.c_str());
+            logError("saving '%s': encoding failed", path.c_str());
             return false;
         }
         return writeFileAtomically(path, bytes.data(), bytes.size());
@@ -294,7 +294,7 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
     MemoryWriter writer;
     SDL_RWops* rw = openMemoryWriter(&writer);
     if (!rw) {
-        log("saving '%s': %s", path.c_str(), SDL_GetError());
+        logError("saving '%s': %s", path.c_str(), SDL_GetError());
         return false;
     }
     int rc;
@@ -303,7 +303,7 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
         if (!rgb) {
             SDL_RWclose(rw);
-            log("saving '%s': %s", path.c_str(), SDL_GetError());
+            logError("saving '%s': %s", path.c_str(), SDL_GetError());
             return false;
         }
         int q = jpegQuality < 1 ? 1 : jpegQuality > 100 ? 100 : jpegQuality;
@@ -313,7 +313,7 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
         rc = IMG_SavePNG_RW(surface, rw, 1);
     }
     if (rc != 0 || writer.bytes.empty()) {
-        log("saving '%s': encoding failed: %s", path.c_str(), SDL_GetError());
+        logError("saving '%s': encoding failed: %s", path.c_str(), SDL_GetError());
         return false;
     }
     return writeFileAtomically(path, writer.bytes.data(), writer.bytes.size());
@@ -323,7 +323,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
     std::string tmp = path + ".tmp-" + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("saving '%s': cannot create a file there: %s", path.c_str(), std::strerror(errno));
+        logError("saving '%s': cannot create a file there: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -355,7 +355,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
     }
     if (failedStep) {
         ::unlink(tmp.c_str());
-        log("saving '%s': %s failed: %s", path.c_str(), failedStep, std::strerror(err));
+        logError("saving '%s': %s failed: %s", path.c_str(), failedStep, std::strerror(err));
         return false;
     }
     return true;

@@ -54,7 +54,7 @@ SDL_Surface* toRgba(SDL_Surface* surface, const std::string& name) {
     if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
-    if (!rgba) log("picture '%s' could not be converted: %s", name.c_str(), SDL_GetError());
+    if (!rgba) logWarning("picture '%s' could not be converted: %s", name.c_str(), SDL_GetError());
     return rgba;
 }
 
@@ -81,8 +81,8 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
     if (cutShort) {
         const bool jpeg = headerRead ? header.format == ImageFormat::Jpeg
                                      : imageFormatForPath(fullPath) == ImageFormat::Jpeg;
-        log("picture '%s' is a truncated %s; its missing part will not show", fullPath.c_str(),
-            jpeg ? "JPEG" : "PNG");
+        logWarning("picture '%s' is a truncated %s; its missing part will not show",
+                   fullPath.c_str(), jpeg ? "JPEG" : "PNG");
     }
     if (!headerRead) {
         // Not a header we read: the decoder has the last word (and the log
@@ -162,7 +162,8 @@ bool ImageTexture::decode() const {
     SDL_Surface* s = cutShortLogged_ ? decodeQuietly(fullPath_)
                                      : loadImageSurface(fullPath_);  // logs its own failure
     if (s && (s->w != width_ || s->h != height_)) {
-        log("picture '%s' decodes to %d x %d, not the %d x %d its header says; drawing nothing",
+        logWarning(
+            "picture '%s' decodes to %d x %d, not the %d x %d its header says; drawing nothing",
             name_.c_str(), s->w, s->h, width_, height_);
         SDL_FreeSurface(s);
         s = nullptr;
@@ -282,7 +283,7 @@ SDL_Surface* ImageTexture::uploadSource(SDL_Renderer* renderer) const {
         SDL_Surface* pixels = collectDecoded(ahead_, error);
         ahead_.reset();
         if (!pixels) {
-            log("picture '%s' %s", fullPath_.c_str(), error.c_str());
+            logWarning("picture '%s' %s", fullPath_.c_str(), error.c_str());
             decodeFailed_ = true;
             stopUploading();
             return nullptr;
@@ -320,7 +321,8 @@ bool ImageTexture::makeNextBand(OnRenderer& entry, SDL_Surface* source) const {
         if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
     if (!t) {
-        log("picture '%s' could not be made into a texture: %s", name_.c_str(), SDL_GetError());
+        logWarning("picture '%s' could not be made into a texture: %s", name_.c_str(),
+                   SDL_GetError());
         entry.destroyBands();
         entry.refused = true;
         if (entry.renderer == g_retainingRenderer) stopUploading();

@@ -34,7 +34,7 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
     TTF_Font* font = nullptr;
     if (ensureTextLibrary()) {
         font = TTF_OpenFont(resourcePath(file).c_str(), pixelSize);
-        if (!font) log("font '%s' could not be opened: %s", file.c_str(), SDL_GetError());
+        if (!font) logWarning("font '%s' could not be opened: %s", file.c_str(), SDL_GetError());
     }
     fonts.emplace(key, font);
     return font;
@@ -110,7 +110,8 @@ void Label::render() {
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
                                                         SDL_Color{255, 255, 255, 255}, wrap);
         if (!s)
-            log("Label: text \"%s\" could not be rendered: %s", text_.c_str(), SDL_GetError());
+            logWarning("Label: text \"%s\" could not be rendered: %s", text_.c_str(),
+                       SDL_GetError());
         else
             texture_ = ImageTexture::createFromSurface(s, scale);
     }

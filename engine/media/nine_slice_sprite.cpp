@@ -14,7 +14,7 @@ NineSliceSprite::NineSliceSprite() {
 NineSliceSprite* NineSliceSprite::create(const std::string& file, Rect source, Rect capInsets) {
     Texture* t = TextureCache::shared().add(file);
     if (!t) {
-        log("NineSliceSprite::create: no picture '%s'", file.c_str());
+        logWarning("NineSliceSprite::create: no picture '%s'", file.c_str());
         return nullptr;
     }
     SpriteFrame* f = source.size.width > 0 && source.size.height > 0
@@ -25,7 +25,7 @@ NineSliceSprite* NineSliceSprite::create(const std::string& file, Rect source, R
 
 NineSliceSprite* NineSliceSprite::createWithFrame(SpriteFrame* frame, Rect capInsets) {
     if (!frame) {
-        log("NineSliceSprite::createWithFrame: no frame");
+        logWarning("NineSliceSprite::createWithFrame: no frame");
         return nullptr;
     }
     return createAutoreleased<NineSliceSprite>(frame, capInsets);

@@ -37,8 +37,8 @@ float clampTo(double v, double lo, double hi, const std::string& name, const std
     if (v >= lo && v <= hi) return static_cast<float>(v);
     double c = std::clamp(v, lo, hi);
     if (firstClampReport(name, key)) {
-        log("particles '%s': key '%s' is %g, outside %g..%g; using %g", name.c_str(), key.c_str(),
-            v, lo, hi, c);
+        logWarning("particles '%s': key '%s' is %g, outside %g..%g; using %g", name.c_str(),
+                   key.c_str(), v, lo, hi, c);
     }
     return static_cast<float>(c);
 }
@@ -72,14 +72,14 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
-        log("particles '%s': not a readable property list (%s)", name.c_str(),
-            parsed.description());
+        logWarning("particles '%s': not a readable property list (%s)", name.c_str(),
+                   parsed.description());
         return std::nullopt;
     }
     pugi::xml_node dict = doc.child("plist").child("dict");
     if (!dict) dict = doc.child("dict");
     if (!dict) {
-        log("particles '%s': no top-level <dict>", name.c_str());
+        logWarning("particles '%s': no top-level <dict>", name.c_str());
         return std::nullopt;
     }
 
@@ -162,8 +162,8 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
                     static_cast<int>(clampTo(std::floor(v), 0, L.maxParticles, name, k));
         }
         if (known && !ok) {
-            log("particles '%s': key '%s' has an unusable value; using the default", name.c_str(),
-                k.c_str());
+            logWarning("particles '%s': key '%s' has an unusable value; using the default",
+                       name.c_str(), k.c_str());
         }
     }
     return c;
@@ -172,7 +172,7 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log("particles '%s': file not found", path.c_str());
+        logWarning("particles '%s': file not found", path.c_str());
         return std::nullopt;
     }
     std::ostringstream text;

@@ -72,8 +72,8 @@ bool ParticleSystem::init(const ParticleConfig& config, const std::string& name)
     if (!config_.texture.empty()) {
         texture_ = TextureCache::shared().add(config_.texture);
         if (!texture_)
-            log("particles '%s': using a plain dot instead of '%s'", name.c_str(),
-                config_.texture.c_str());
+            logWarning("particles '%s': using a plain dot instead of '%s'", name.c_str(),
+                       config_.texture.c_str());
     }
     if (!texture_) texture_ = softDot();
     setSeed(static_cast<uint64_t>(lrand48()));

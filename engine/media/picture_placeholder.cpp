@@ -35,8 +35,9 @@ void loadIndex(SizeIndex& index) {
     index.sizes.clear();
     std::ifstream in(resourcePath(kPictureSizeIndex));
     if (!in) {
-        log("picture size index '%s' is missing; placeholders are %gx%g points", kPictureSizeIndex,
-            kPlaceholderFallbackSize.width, kPlaceholderFallbackSize.height);
+        logWarning("picture size index '%s' is missing; placeholders are %gx%g points",
+                   kPictureSizeIndex, kPlaceholderFallbackSize.width,
+                   kPlaceholderFallbackSize.height);
         return;
     }
     std::string line;
@@ -53,7 +54,8 @@ void loadIndex(SizeIndex& index) {
             ++bad;
         }
     }
-    if (bad) log("picture size index '%s': %d unreadable lines skipped", kPictureSizeIndex, bad);
+    if (bad)
+        logWarning("picture size index '%s': %d unreadable lines skipped", kPictureSizeIndex, bad);
 }
 
 }  // namespace
@@ -72,8 +74,8 @@ ImageTexture* makePlaceholderPicture(const std::string& file, float contentScale
     const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        log("picture '%s' is unusable and no placeholder could be made: %s", file.c_str(),
-            SDL_GetError());
+        logWarning("picture '%s' is unusable and no placeholder could be made: %s", file.c_str(),
+                   SDL_GetError());
         return nullptr;
     }
     // A quiet half-transparent grey with a darker rim: plainly "something is
@@ -83,8 +85,8 @@ ImageTexture* makePlaceholderPicture(const std::string& file, float contentScale
     SDL_FillRect(s, nullptr, SDL_MapRGBA(f, 96, 96, 96, 160));
     SDL_Rect inner{rim, rim, w - 2 * rim, h - 2 * rim};
     if (inner.w > 0 && inner.h > 0) SDL_FillRect(s, &inner, SDL_MapRGBA(f, 176, 176, 176, 128));
-    log("picture '%s' is missing or unreadable; showing a %gx%g placeholder", file.c_str(),
-        points.width, points.height);
+    logWarning("picture '%s' is missing or unreadable; showing a %gx%g placeholder", file.c_str(),
+               points.width, points.height);
     ImageTexture* t = ImageTexture::createFromSurface(s, scale, file);
     if (t) t->markPlaceholder();
     return t;

@@ -24,14 +24,15 @@ RenderImage* RenderImage::create(Size size) {
 RenderImage* RenderImage::create(Size size, float scale) {
     if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(size.width) ||
         !std::isfinite(size.height)) {
-        log("RenderImage: unusable size %g x %g at scale %g", size.width, size.height, scale);
+        logWarning("RenderImage: unusable size %g x %g at scale %g", size.width, size.height,
+                   scale);
         return nullptr;
     }
     double w = std::floor(static_cast<double>(size.width) * scale);
     double h = std::floor(static_cast<double>(size.height) * scale);
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
-        log("RenderImage: unusable size %g x %g points at scale %g", size.width, size.height,
-            scale);
+        logWarning("RenderImage: unusable size %g x %g points at scale %g", size.width, size.height,
+                   scale);
         return nullptr;
     }
     auto* image = new RenderImage();
@@ -57,12 +58,12 @@ bool RenderImage::init(int w, int h, float scale) {
     scale_ = scale;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) {
-        log("RenderImage: no memory for %d x %d pixels: %s", w, h, SDL_GetError());
+        logError("RenderImage: no memory for %d x %d pixels: %s", w, h, SDL_GetError());
         return false;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
-        log("RenderImage: no renderer: %s", SDL_GetError());
+        logError("RenderImage: no renderer: %s", SDL_GetError());
         return false;
     }
     clear();

@@ -26,7 +26,8 @@ std::string resourcePath(const std::string& name) {
 
 void setContentScaleFactor(float scale) {
     if (!(scale > 0.0f)) {
-        log("setContentScaleFactor: %f is not a usable scale; keeping %f", scale, g_contentScale);
+        logWarning("setContentScaleFactor: %f is not a usable scale; keeping %f", scale,
+                   g_contentScale);
         return;
     }
     g_contentScale = scale;

@@ -142,7 +142,8 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
                               int vertexCount, const uint16_t* indices, int indexCount) {
     if (vertexCount <= 0 || indexCount <= 0) return;
     if (!vertices || !indices || indexCount % 3 != 0) {
-        log("canvas: refusing a draw of %d vertices and %d indices", vertexCount, indexCount);
+        logWarning("canvas: refusing a draw of %d vertices and %d indices", vertexCount,
+                   indexCount);
         return;
     }
     // One branch-free pass over the indices (every draw pays for this check);
@@ -152,7 +153,8 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
     if (highest >= vertexCount) {
         const uint16_t* bad = std::find_if(indices, indices + indexCount,
                                            [vertexCount](uint16_t i) { return i >= vertexCount; });
-        log("canvas: index %d is past the %d vertices given; draw skipped", *bad, vertexCount);
+        logWarning("canvas: index %d is past the %d vertices given; draw skipped", *bad,
+                   vertexCount);
         return;
     }
     if (usedVertices_ > 0 && (texture != batchTexture_ || blend != batchBlend_)) flush();
@@ -271,7 +273,8 @@ bool SdlCanvas::usable(const SDL_Vertex* v, int n) {
             !std::isfinite(v[i].tex_coord.x) || !std::isfinite(v[i].tex_coord.y)) {
             if (!warnedBadVertex) {
                 warnedBadVertex = true;
-                log("canvas: dropping triangles with coordinates that are not finite numbers");
+                logWarning(
+                    "canvas: dropping triangles with coordinates that are not finite numbers");
             }
             return false;
         }
@@ -435,7 +438,7 @@ void SdlCanvas::flush() {
             bands = &image->bandsFor(renderer_);
         } else if (!warnedForeignTexture_) {
             warnedForeignTexture_ = true;
-            log("canvas: a texture this renderer cannot draw; drawing it as plain colour");
+            logWarning("canvas: a texture this renderer cannot draw; drawing it as plain colour");
         }
         if (bands && bands->empty()) {  // the renderer refused the picture; already logged
             usedVertices_ = usedIndices_ = 0;
@@ -472,7 +475,7 @@ void SdlCanvas::send(SDL_Texture* tex, const SDL_Vertex* vertices, size_t vertex
     }
     if (SDL_RenderGeometry(renderer_, tex, vertices, static_cast<int>(vertexCount), indices,
                            static_cast<int>(indexCount)) != 0) {
-        log("canvas: drawing failed: %s", SDL_GetError());
+        logWarning("canvas: drawing failed: %s", SDL_GetError());
     }
     ++geometryCalls_;
     triangles_ += static_cast<int>(indexCount / 3);

@@ -13,7 +13,7 @@ bool ensureImageLibrary() {
         const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
         // IMG_Init leaves stale errors behind; only the returned flags count.
         if ((IMG_Init(wanted) & wanted) != wanted) {
-            log("pictures: SDL_image could not start PNG and JPEG support");
+            logWarning("pictures: SDL_image could not start PNG and JPEG support");
             return false;
         }
         return true;
@@ -24,7 +24,7 @@ bool ensureImageLibrary() {
 bool ensureTextLibrary() {
     static const bool ok = [] {
         if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-            log("text: SDL_ttf could not start: %s", SDL_GetError());
+            logWarning("text: SDL_ttf could not start: %s", SDL_GetError());
             return false;
         }
         return true;

@@ -18,7 +18,7 @@ Sprite* Sprite::create() {
 Sprite* Sprite::create(const std::string& file) {
     SpriteFrame* frame = SpriteFrame::create(file);
     if (!frame) {
-        log("Sprite::create: no sprite for '%s'", file.c_str());
+        logWarning("Sprite::create: no sprite for '%s'", file.c_str());
         return nullptr;
     }
     return createWithFrame(frame);
@@ -31,7 +31,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 
 Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
     if (!frame) {
-        log("Sprite::createWithFrame: no frame");
+        logWarning("Sprite::createWithFrame: no frame");
         return nullptr;
     }
     return createAutoreleased<Sprite>(frame);

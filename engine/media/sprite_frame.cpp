@@ -19,7 +19,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, Rect rect) {
     if (!texture) {
-        log("SpriteFrame: no picture to take a frame from");
+        logWarning("SpriteFrame: no picture to take a frame from");
         return nullptr;
     }
     Size full = texture->size();

@@ -182,7 +182,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 void Node::removeChildByTag(int tag, bool cleanup) {
     Node* child = childByTag(tag);
     if (!child) {
-        log("Node::removeChildByTag: no child with tag %d in %s", tag, className());
+        logWarning("Node::removeChildByTag: no child with tag %d in %s", tag, className());
         return;
     }
     detachChild(child, cleanup);
@@ -418,7 +418,7 @@ Action* Node::runAction(Action* action) {
         return nullptr;
     }
     if (!actionManager_) {
-        log("Node::runAction: %s has no action manager", className());
+        logWarning("Node::runAction: %s has no action manager", className());
         return action;
     }
     actionManager_->addAction(action, this, !onStage_);

@@ -9,7 +9,7 @@ namespace engine {
 
 ControlButton* ControlButton::create(NineSliceSprite* background, Label* title) {
     if (!background) {
-        log("ControlButton::create: no background");
+        logWarning("ControlButton::create: no background");
         return nullptr;
     }
     ControlButton* b = new ControlButton();

@@ -60,7 +60,7 @@ MenuItemImage* MenuItemImage::createFromFiles(const std::string& normalFile,
                                               const std::string& disabledFile) {
     Sprite* normal = Sprite::create(normalFile);
     if (!normal) {
-        log("MenuItemImage: no button for '%s'", normalFile.c_str());
+        logWarning("MenuItemImage: no button for '%s'", normalFile.c_str());
         return nullptr;
     }
     Sprite* selected = Sprite::create(selectedFile.empty() ? normalFile : selectedFile);
@@ -151,7 +151,7 @@ bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items) {
     for (MenuItem* item : items)
         if (item) addSubItem(item);
     if (items_.size() == 0) {
-        log("MenuItemToggle: no sub-items");
+        logWarning("MenuItemToggle: no sub-items");
         return false;
     }
     return true;

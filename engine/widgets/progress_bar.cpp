@@ -14,7 +14,7 @@ float clamp01(float v) {
 
 ProgressBar* ProgressBar::create(Sprite* sprite) {
     if (!sprite) {
-        log("ProgressBar::create: no sprite");
+        logWarning("ProgressBar::create: no sprite");
         return nullptr;
     }
     return createAutoreleased<ProgressBar>(sprite);

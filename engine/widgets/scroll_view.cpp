@@ -36,7 +36,7 @@ bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
 
 void ScrollView::setViewSize(Size size) {
     if (!(size.width >= 0) || !(size.height >= 0)) {
-        log("ScrollView::setViewSize: refusing %g x %g", size.width, size.height);
+        logWarning("ScrollView::setViewSize: refusing %g x %g", size.width, size.height);
         return;
     }
     viewSize_ = size;

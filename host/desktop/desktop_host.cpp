@@ -10,12 +10,12 @@ namespace host {
 namespace {
 
 void hostEvent(const char* call) {
-    engine::log("host: %s", call);
+    engine::logDebug("host: %s", call);
     engine::EventStream::shared().emit("host", {{"call", std::string(call)}});
 }
 
 void hostEvent(const char* call, const char* key, engine::EventValue value) {
-    engine::log("host: %s", call);
+    engine::logDebug("host: %s", call);
     engine::EventStream::shared().emit("host", {{"call", std::string(call)}, {key, value}});
 }
 

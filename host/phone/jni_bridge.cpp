@@ -145,14 +145,14 @@ jclass findClass(JNIEnv* env, const char* name, bool quiet) {
     jclass local = env->FindClass(name);
     if (!local) {
         clearExceptionQuietly(env);
-        if (!quiet) engine::log("%s: Failed to find class of %s", kLogTag, name);
+        if (!quiet) engine::logWarning("%s: Failed to find class of %s", kLogTag, name);
         return nullptr;
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
     if (!global) {
         clearExceptionQuietly(env);
-        if (!quiet) engine::log("%s: Failed to find class of %s", kLogTag, name);
+        if (!quiet) engine::logWarning("%s: Failed to find class of %s", kLogTag, name);
         return nullptr;
     }
     std::lock_guard lock(gMutex);
@@ -185,7 +185,7 @@ bool clearException(JNIEnv* env, const char* what) {
         if (objectClass) env->DeleteLocalRef(objectClass);
         env->DeleteLocalRef(thrown);
     }
-    engine::log("%s threw %s", what, text.c_str());
+    engine::logWarning("%s threw %s", what, text.c_str());
     return true;
 }
 

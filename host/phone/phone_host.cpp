@@ -19,7 +19,7 @@ constexpr Owner kAds{HostObject::Ads, "STAds"};
 constexpr Owner kSystem{HostObject::System, "STSystemFunction"};
 
 void logFailed(Owner owner, const char* method) {
-    engine::log("%s::%s() failed!", owner.name, method);
+    engine::logWarning("%s::%s() failed!", owner.name, method);
 }
 
 // Finds `method` on the owner's kept object and hands it to `invoke`; false
@@ -41,7 +41,7 @@ bool callOnObject(Owner owner, const char* method, const char* signature, Invoke
     jmethodID id = type ? env->GetMethodID(type, method, signature) : nullptr;
     if (!id) {
         phone::clearExceptionQuietly(env);
-        engine::log("%s: Failed to find method id of %s", kLogTag, method);
+        engine::logWarning("%s: Failed to find method id of %s", kLogTag, method);
         return false;
     }
     if (!invoke(env, object, id)) {
@@ -144,12 +144,12 @@ void PhoneHost::stopLoopSound(const std::string& path) {
 void PhoneHost::callLoopSound(const char* method, const std::string& path, const bool* loop) {
     JNIEnv* env = phone::currentEnv();
     if (!env) {
-        engine::log("%s: Failed to get JNIEnv for %s", kLogTag, method);
+        engine::logWarning("%s: Failed to get JNIEnv for %s", kLogTag, method);
         return;
     }
     phone::LocalFrame frame(env, 8);
     if (!frame.ok()) {
-        engine::log("%s: Failed to make room for %s", kLogTag, method);
+        engine::logWarning("%s: Failed to make room for %s", kLogTag, method);
         return;
     }
     jclass type = phone::findClass(env, loopSoundClass_.c_str());
@@ -158,14 +158,14 @@ void PhoneHost::callLoopSound(const char* method, const std::string& path, const
     jmethodID id = env->GetStaticMethodID(type, method, signature);
     if (!id) {
         phone::clearExceptionQuietly(env);
-        engine::log("%s: Failed to find static method id of %s", kLogTag, method);
+        engine::logWarning("%s: Failed to find static method id of %s", kLogTag, method);
         return;
     }
     jvalue args[2];
     args[0].l = phone::newString(env, path);
     args[1].z = loop && *loop ? JNI_TRUE : JNI_FALSE;
     if (!args[0].l) {
-        engine::log("%s: Failed to make the path of %s", kLogTag, method);
+        engine::logWarning("%s: Failed to make the path of %s", kLogTag, method);
         return;
     }
     env->CallStaticVoidMethodA(type, id, args);

@@ -38,7 +38,7 @@ void WebHost::offerPhoto(const std::string& path, std::function<void(bool)> done
     }, id, path.c_str());
     // clang-format on
     if (!started) {
-        engine::log("web host: this page cannot offer photos");
+        engine::logWarning("web host: this page cannot offer photos");
         deliver(id, 0);
     }
 }

@@ -10,10 +10,27 @@ namespace firecrew {
 namespace {
 
 TEST(RunnerOptionsTest, ReadsEveryOption) {
-    ParsedOptions p = parseOptions({"--headless", "--frame-size", "800x600", "--fullscreen",
-                                    "--seed", "-7", "--resources", "res", "--config-dir", "cfg",
-                                    "--storage", "pics", "--script", "-", "--events=ev.jsonl",
-                                    "--max-seconds", "2.5", "--frame-stats", "fs.jsonl"});
+    ParsedOptions p = parseOptions({"--headless",
+                                    "--frame-size",
+                                    "800x600",
+                                    "--fullscreen",
+                                    "--seed",
+                                    "-7",
+                                    "--resources",
+                                    "res",
+                                    "--config-dir",
+                                    "cfg",
+                                    "--storage",
+                                    "pics",
+                                    "--script",
+                                    "-",
+                                    "--events=ev.jsonl",
+                                    "--max-seconds",
+                                    "2.5",
+                                    "--frame-stats",
+                                    "fs.jsonl",
+                                    "--log-level",
+                                    "debug"});
     ASSERT_EQ(p.error, "");
     const RunnerOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -27,6 +44,7 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.events, "ev.jsonl");
     EXPECT_EQ(o.maxSeconds, 2.5);
     EXPECT_EQ(o.frameStats, "fs.jsonl");
+    EXPECT_EQ(o.logLevel, engine::LogLevel::Debug);
     EXPECT_FALSE(o.help);
 }
 
@@ -67,6 +85,9 @@ TEST(RunnerOptionsTest, RefusesBadCommandLinesWithAReason) {
         {{"--max-seconds", "1e9"}, "0 to 86400"},
         {{"--script", ""}, "--script"},
         {{"--frame-stats"}, "needs a value"},
+        {{"--log-level", "verbose"}, "error, warning, info or debug, not \"verbose\""},
+        {{"--log-level", "Debug"}, "--log-level"},
+        {{"--log-level"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--speed", "2"}, "--speed"},
         {{"stray"}, "stray"},

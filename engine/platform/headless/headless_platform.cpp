@@ -14,8 +14,8 @@ namespace engine {
 HeadlessPlatform::HeadlessPlatform(Size frameSize) : frame_(frameSize) {
     if (!(frame_.width >= 1 && frame_.height >= 1 && std::isfinite(frame_.width) &&
           std::isfinite(frame_.height))) {
-        log("headless platform: frame %g x %g is unusable; using 1024 x 768", frame_.width,
-            frame_.height);
+        logWarning("headless platform: frame %g x %g is unusable; using 1024 x 768", frame_.width,
+                   frame_.height);
         frame_ = {1024, 768};
     }
 }

@@ -34,7 +34,7 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& option
 
 bool WindowPlatform::init(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("window: SDL video could not start: %s", SDL_GetError());
+        logError("window: SDL video could not start: %s", SDL_GetError());
         return false;
     }
     // Several subsystems are optional: a desktop has no sensor, maybe no pad.
@@ -56,17 +56,17 @@ bool WindowPlatform::init(const WindowOptions& options) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
-        log("window: could not open a %d x %d window: %s", w, h, SDL_GetError());
+        logError("window: could not open a %d x %d window: %s", w, h, SDL_GetError());
         return false;
     }
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!renderer_) {
-        log("window: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        logWarning("window: no accelerated renderer (%s); drawing in software", SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-        log("window: no renderer at all: %s", SDL_GetError());
+        logError("window: no renderer at all: %s", SDL_GetError());
         return false;
     }
     SDL_RendererInfo info{};
