@@ -5,14 +5,21 @@ set(_web ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(_out ${CMAKE_BINARY_DIR})
 target_sources(firecrew PRIVATE ${_web}/web_main.cpp)
 set_target_properties(firecrew PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${_out})
-# The resources are packed at link time: relink when any of them changes.
+# The resources are packed at link time from the web build's own copy of
+# them, taken under the asset build's lock: another preset of this checkout
+# may be writing the shared folder at the same moment. The page relinks when
+# the copy changes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(_resource_stamp ${CMAKE_CURRENT_BINARY_DIR}/resources.stamp)
+set(FIRECREW_WEB_RESOURCE_COPY ${CMAKE_CURRENT_BINARY_DIR}/packed-resources)
 add_custom_target(web_resource_stamp
-  COMMAND ${CMAKE_COMMAND} -DRESOURCES=${FIRECREW_RESOURCE_DIR} -DSTAMP=${_resource_stamp}
-          -P ${_web}/stamp_resources.cmake
+  COMMAND ${Python3_EXECUTABLE} ${_web}/snapshot_resources.py --resources ${FIRECREW_RESOURCE_DIR}
+          --copy ${FIRECREW_WEB_RESOURCE_COPY} --stamp ${_resource_stamp}
   BYPRODUCTS ${_resource_stamp}
   VERBATIM)
-if(TARGET resources)
+# By name, not `if(TARGET resources)`: the assets folder is added after this
+# one, so the target does not exist yet while this file is read.
+if(FIRECREW_BUILD_RESOURCES)
   add_dependencies(web_resource_stamp resources)
 endif()
 add_dependencies(firecrew web_resource_stamp)
@@ -22,7 +29,7 @@ target_link_options(firecrew PRIVATE
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
-  "--preload-file=${FIRECREW_RESOURCE_DIR}@/assets"
+  "--preload-file=${FIRECREW_WEB_RESOURCE_COPY}@/assets"
   "--shell-file=${_web}/shell.html"
   # Debian's emcc fails minifying the page at -O1 and above.
   -sMINIFY_HTML=0
@@ -34,8 +41,11 @@ set_property(TARGET firecrew APPEND PROPERTY LINK_DEPENDS ${_web}/shell.html ${_
 
 configure_file(${_web}/manifest.webmanifest ${_out}/manifest.webmanifest COPYONLY)
 
-# The game's icon from the asset build, at the sizes a home screen asks for.
+# The game's icon from the asset build, at the sizes a home screen asks for;
+# the maskable one keeps the picture inside the middle 80 % a launcher may
+# cut to a circle, on the icon's own sky blue.
 find_program(FIRECREW_RSVG NAMES rsvg-convert REQUIRED)
+find_program(FIRECREW_CONVERT NAMES convert REQUIRED)
 set(_icon_src ${FIRECREW_ICON_DIR}/hicolor/scalable/apps/firecrew.svg)
 set(_icons)
 foreach(_size 192 512)
@@ -46,6 +56,15 @@ foreach(_size 192 512)
     COMMENT "Web icon ${_size} px" VERBATIM)
   list(APPEND _icons ${_out}/icons/icon-${_size}.png)
 endforeach()
+add_custom_command(OUTPUT ${_out}/icons/maskable-512.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}/icons
+  COMMAND ${FIRECREW_RSVG} -w 400 -h 400 -o ${_out}/icons/maskable-inner.png ${_icon_src}
+  COMMAND ${FIRECREW_CONVERT} -size 512x512 "xc:#5ec8f2" ${_out}/icons/maskable-inner.png -gravity center
+          -composite -strip ${_out}/icons/maskable-512.png
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${_out}/icons/maskable-inner.png
+  DEPENDS resources
+  COMMENT "Web icon 512 px, maskable" VERBATIM)
+list(APPEND _icons ${_out}/icons/maskable-512.png)
 
 # The e2e scripts with their screenshots inside the page's scratch folder.
 set(_scripts)
@@ -58,12 +77,13 @@ endforeach()
 # The frame-rate benchmark's play-through (bench/web/fps.sh).
 configure_file(${CMAKE_SOURCE_DIR}/bench/web/car-rescue.txt ${_out}/bench/car-rescue.txt COPYONLY)
 
-# The service worker's cache is named after the build's files; stamped on
-# every build (hashing them takes a blink), after the page and the icons.
-set(_cached index.html index.js index.wasm index.data manifest.webmanifest icons/icon-192.png icons/icon-512.png)
+# The list of the page's files (size, SHA-256) and the service worker that
+# keeps them, stamped on every build (hashing them takes a blink), after the
+# page and the icons.
+set(_listed index.html index.js index.wasm index.data manifest.webmanifest
+    icons/icon-192.png icons/icon-512.png icons/maskable-512.png)
 add_custom_target(web_extras ALL DEPENDS ${_icons})
 add_custom_target(web_service_worker ALL
-  COMMAND ${CMAKE_COMMAND} -DOUT=${_out} -DTEMPLATE=${_web}/sw.js.in "-DFILES=${_cached}"
-          -P ${_web}/stamp_sw.cmake
+  COMMAND ${Python3_EXECUTABLE} ${_web}/stamp_build.py --out ${_out} --template ${_web}/sw.js.in ${_listed}
   VERBATIM)
 add_dependencies(web_service_worker firecrew web_extras)

@@ -106,11 +106,14 @@ int runWebMain(int argc, char** argv, ApplicationFactory factory,
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) {
         std::cerr << "firecrew: " << parsed.error << "\n";
+        // The page says so in its own words: a console line alone leaves a
+        // parent looking at an empty page.
         EM_ASM(
             {
+                if (Module.firecrewBadOptions) Module.firecrewBadOptions(UTF8ToString($1));
                 if (Module.firecrewFinished) Module.firecrewFinished($0);
             },
-            kExitScriptError);
+            kExitScriptError, parsed.error.c_str());
         return kExitScriptError;
     }
     loop = new WebLoop();  // lives as long as the page

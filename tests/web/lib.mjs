@@ -15,22 +15,33 @@ const types = {
 };
 
 // Serves `root` on 127.0.0.1 (a free port). Stops with server.close().
-export function serve(root, port = 0) {
-  const server = http.createServer((req, res) => {
+// server.requests counts the requests for each path. `answer(rel, res)`, when
+// given, may answer a request itself (a held back, damaged or missing file):
+// it returns true when it did, or a promise of that.
+export function serve(root, port = 0, { answer } = {}) {
+  const requests = {};
+  const server = http.createServer(async (req, res) => {
     let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (rel.endsWith('/')) rel += 'index.html';
+    const key = rel.replace(/^\//, '');
+    requests[key] = (requests[key] || 0) + 1;
+    if (answer && (await answer(key, res))) return;
     const file = path.join(root, path.normalize(rel).replace(/^(\.\.[/\\])+/, ''));
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end('not found');
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-cache' });
+    res.writeHead(200, { 'Content-Type': contentType(file), 'Cache-Control': 'no-cache' });
     fs.createReadStream(file).pipe(res);
   });
+  server.requests = requests;
   server.keepAliveTimeout = 100;
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+}
+
+export function contentType(file) {
+  return types[path.extname(file)] || 'application/octet-stream';
 }
 
 export function findChromium() {
@@ -54,9 +65,9 @@ export async function launch(profile) {
 
 // A page that records every console line (with the time it arrived) and
 // every page error.
-export async function openPage(browser, { width = 1280, height = 720, scale = 1 } = {}) {
+export async function openPage(browser, { width = 1280, height = 720, scale = 1, touch = true } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true });
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: false });
   const log = [];
   const errors = [];
   page.on('console', (m) => {
