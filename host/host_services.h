@@ -9,6 +9,15 @@
 
 namespace host {
 
+// What a host did with a photo it was handed, so the game can say so.
+enum class PhotoHandOver {
+    Failed,           // it could not be kept
+    SavedToPictures,  // a file in the user's pictures folder (desktop)
+    SavedToGallery,   // the system's photo gallery (phone)
+    Downloaded,       // the browser's downloads
+    Shared,           // the system's share sheet took it (the parent chose where)
+};
+
 class HostServices {
   public:
     virtual ~HostServices() = default;
@@ -24,15 +33,17 @@ class HostServices {
     virtual void endSession() = 0;
     virtual std::string getSdCardPath() = 0;  // empty when the host has no answer
     virtual void refreshDCIM(const std::string& path) = 0;
-    // Hands a saved photo to the system's gallery. `done(true)` once it was
-    // handed over, `done(false)` when it could not be; never called when
-    // the parent turned the offer down. Hosts whose gallery picks the file
-    // up by itself tell the gallery and answer at once; a browser asks the
-    // parent first and answers in a later frame.
-    virtual void offerPhoto(const std::string& path, std::function<void(bool handedOver)> done) {
+    // Hands a saved photo to the system's gallery. `done` says what became
+    // of it (PhotoHandOver::Failed when it could not be handed over); never
+    // called when the parent turned the offer down. Hosts whose gallery
+    // picks the file up by itself tell the gallery and answer at once with
+    // keptAs(); a browser asks the parent first and answers in a later frame.
+    virtual void offerPhoto(const std::string& path, std::function<void(PhotoHandOver)> done) {
         refreshDCIM(path);
-        if (done) done(true);
+        if (done) done(keptAs());
     }
+    // Where a photo this host keeps by itself ends up.
+    virtual PhotoHandOver keptAs() const { return PhotoHandOver::SavedToGallery; }
 
     // Looping-sound player (used only when the target platform is the phone).
     virtual void preloadLoopSound(const std::string& path) = 0;

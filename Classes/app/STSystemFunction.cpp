@@ -14,7 +14,8 @@ void STSystemFunction::refreshDCIM(const std::string& path) {
     host::hostServices().refreshDCIM(path);
 }
 
-void STSystemFunction::offerPhoto(const std::string& path, std::function<void(bool)> done) {
+void STSystemFunction::offerPhoto(const std::string& path,
+                                  std::function<void(host::PhotoHandOver)> done) {
     host::hostServices().offerPhoto(path, std::move(done));
 }
 

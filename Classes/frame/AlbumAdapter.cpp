@@ -61,19 +61,37 @@ void AlbumAdapter::saveToAlbum(engine::RenderImage* image) {
     // An empty file left behind would look like a broken photo in the gallery.
     if (!saved && reserved) ::unlink(path.c_str());
     if (saved) {
-        system.offerPhoto(path, [](bool handedOver) { showResult(handedOver); });
+        system.offerPhoto(path, [](host::PhotoHandOver outcome) { showResult(outcome); });
     } else {
-        showResult(false);
+        showResult(host::PhotoHandOver::Failed);
         if (!path.empty()) system.refreshDCIM(path);
     }
 }
 
-void AlbumAdapter::showResult(bool saved) {
+namespace {
+
+const char* resultText(host::PhotoHandOver outcome) {
+    switch (outcome) {
+        case host::PhotoHandOver::SavedToPictures:
+            return "Your image was saved to your Pictures folder!";
+        case host::PhotoHandOver::SavedToGallery:
+            return "Your image was saved to your photos!";
+        case host::PhotoHandOver::Downloaded:
+            return "Your image was downloaded!";
+        case host::PhotoHandOver::Shared:
+            return "Your image was shared!";
+        case host::PhotoHandOver::Failed:
+            break;
+    }
+    return "Your image was unable to be saved. Please check your device storage and try again.";
+}
+
+}  // namespace
+
+void AlbumAdapter::showResult(host::PhotoHandOver outcome) {
     if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 1)) {
         dialog->setPositiveBtnText("OK");
-        dialog->setContentText(saved ? "Your image was saved to your Camera Roll!"
-                                     : "Your image was unable to be saved. Please check your "
-                                       "device storage and try again.");
+        dialog->setContentText(resultText(outcome));
         if (engine::Scene* scene = engine::Director::shared().runningScene()) {
             scene->addChild(dialog, 9999);
         } else {

@@ -3,6 +3,8 @@
 // gallery has it.
 #pragma once
 
+#include "host/host_services.h"
+
 namespace engine {
 class RenderImage;
 }
@@ -14,5 +16,6 @@ class AlbumAdapter {
     static void saveToAlbum(engine::RenderImage* image);
 
   private:
-    static void showResult(bool saved);
+    // The dialog says what the host did with the photo.
+    static void showResult(host::PhotoHandOver outcome);
 };

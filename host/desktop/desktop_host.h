@@ -26,6 +26,8 @@ class DesktopHost : public HostServices {
     void endSession() override;
     std::string getSdCardPath() override;
     void refreshDCIM(const std::string& path) override;
+    // Photos are files in the storage folder: the user's pictures folder.
+    PhotoHandOver keptAs() const override { return PhotoHandOver::SavedToPictures; }
     void preloadLoopSound(const std::string& path) override;
     void unloadLoopSound(const std::string& path) override;
     void playLoopSound(const std::string& path, bool loop) override;

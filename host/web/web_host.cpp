@@ -23,7 +23,7 @@ WebHost::~WebHost() {
         s->unscheduleAllForTarget(this);
 }
 
-void WebHost::offerPhoto(const std::string& path, std::function<void(bool)> done) {
+void WebHost::offerPhoto(const std::string& path, std::function<void(PhotoHandOver)> done) {
     refreshDCIM(path);  // the same log line and event as on the desktop
     int id = nextId_++;
     waiting_[id] = std::move(done);
@@ -59,7 +59,7 @@ void WebHost::answer(int id, int result) {
 void WebHost::deliver(int id, int result) {
     auto it = waiting_.find(id);
     if (it == waiting_.end()) return;
-    std::function<void(bool)> done = std::move(it->second);
+    std::function<void(PhotoHandOver)> done = std::move(it->second);
     waiting_.erase(it);
     if (result < 0) {
         engine::log("web host: photo %d declined", id);
@@ -67,7 +67,10 @@ void WebHost::deliver(int id, int result) {
     }
     engine::log("web host: photo %d %s", id,
                 result > 0 ? "handed over" : "could not be handed over");
-    if (done) done(result > 0);
+    const PhotoHandOver outcome = result == 2   ? PhotoHandOver::Shared
+                                  : result == 1 ? PhotoHandOver::Downloaded
+                                                : PhotoHandOver::Failed;
+    if (done) done(outcome);
 }
 
 }  // namespace host

@@ -17,9 +17,10 @@ class WebHost final : public DesktopHost {
     explicit WebHost(DesktopHostOptions options);
     ~WebHost() override;
 
-    void offerPhoto(const std::string& path, std::function<void(bool handedOver)> done) override;
+    void offerPhoto(const std::string& path, std::function<void(PhotoHandOver)> done) override;
 
-    // The page's answer for offer `id`: 1 handed over, 0 failed, -1 declined.
+    // The page's answer for offer `id`: 1 downloaded, 2 shared, 0 failed,
+    // -1 declined.
     // Arrives between frames; the game hears of it in the next frame.
     static void answer(int id, int result);
 
@@ -27,7 +28,7 @@ class WebHost final : public DesktopHost {
     void deliver(int id, int result);
 
     int nextId_ = 1;
-    std::map<int, std::function<void(bool)>> waiting_;
+    std::map<int, std::function<void(PhotoHandOver)>> waiting_;
 };
 
 }  // namespace host

@@ -33,7 +33,7 @@ using engine::Vec2;
 
 constexpr const char* kDecoration = "Sounds/27_decoration.mp3";
 constexpr const char* kStarBlink = "Sounds/46_starblink.mp3";
-constexpr const char* kSaved = "Your image was saved to your Camera Roll!";
+constexpr const char* kSaved = "Your image was saved to your Pictures folder!";
 constexpr const char* kNotSaved =
     "Your image was unable to be saved. Please check your device storage and try again.";
 

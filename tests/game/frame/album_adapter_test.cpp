@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "Classes/frame/AlbumAdapter.h"
 #include "Classes/frame/Dialog.h"
@@ -19,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using frametest::PlainLayer;
 
-const char* const kSaved = "Your image was saved to your Camera Roll!";
+const char* const kSaved = "Your image was saved to your Pictures folder!";
 const char* const kNotSaved =
     "Your image was unable to be saved. Please check your device storage and try again.";
 
@@ -158,6 +160,43 @@ TEST_F(AlbumAdapterTest, OpenDialogMeansNoResultDialogButTheFileIsSaved) {
     EXPECT_FALSE(shows(kSaved));
     EXPECT_TRUE(fs::is_regular_file(root / "Marovine" / "12345.jpg"));
     EXPECT_NE(refreshedPath(), "<none>");
+}
+
+// The dialog says what the host did with the photo, host by host: a file
+// in the pictures folder, the phone's photos, the browser's downloads, the
+// share sheet, or nothing at all.
+class AnsweringHost final : public host::DesktopHost {
+  public:
+    AnsweringHost(std::string storage, host::PhotoHandOver outcome)
+        : DesktopHost(host::DesktopHostOptions{std::move(storage)}), outcome_(outcome) {}
+    void offerPhoto(const std::string&, std::function<void(host::PhotoHandOver)> done) override {
+        done(outcome_);
+    }
+
+  private:
+    host::PhotoHandOver outcome_;
+};
+
+TEST_F(AlbumAdapterTest, TheDialogSaysWhatTheHostDidWithThePhoto) {
+    struct Case {
+        host::PhotoHandOver outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {host::PhotoHandOver::SavedToPictures, "Your image was saved to your Pictures folder!"},
+        {host::PhotoHandOver::SavedToGallery, "Your image was saved to your photos!"},
+        {host::PhotoHandOver::Downloaded, "Your image was downloaded!"},
+        {host::PhotoHandOver::Shared, "Your image was shared!"},
+        {host::PhotoHandOver::Failed, kNotSaved},
+    };
+    for (const Case& c : cases) {
+        h().run(PlainLayer::scene());
+        host::setHostServices(std::make_unique<AnsweringHost>(root.string(), c.outcome));
+        AlbumAdapter::saveToAlbum(picture);
+        h().frames(1);
+        EXPECT_TRUE(shows(c.text)) << c.text;
+        EXPECT_EQ(h().findAll("Dialog").size(), 1u) << c.text;
+    }
 }
 
 }  // namespace
