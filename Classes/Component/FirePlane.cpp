@@ -6,7 +6,6 @@
 #include <string>
 #include "Classes/frame/LayerFactory.h"
 
-#include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -43,7 +42,7 @@ constexpr PlaneType kPlaneTypes[2] = {
      "Content/PlaneRescue/ladder_down.png", Vec2{74, 59}, 0},
 };
 
-constexpr int kFirstPlaneVehicle = 202;
+constexpr int kFirstPlaneVehicle = static_cast<int>(Vehicle::Fighter);
 constexpr int kLadderSegments = 7;
 constexpr float kTapSpeed = 300;  // points per second toward a stop point
 constexpr float kStopPointReach = 50;
@@ -61,12 +60,12 @@ Vec2 centreOf(const Node* node) {
 
 }  // namespace
 
-FirePlane* FirePlane::create() {
-    return initOrRelease("FirePlane::create", new FirePlane());
+FirePlane* FirePlane::create(Vehicle vehicle) {
+    return initOrRelease("FirePlane::create", new FirePlane(vehicle));
 }
 
 bool FirePlane::init() {
-    const int vehicle = GameController::getInstance()->getCurVehicleIndex();
+    const int vehicle = static_cast<int>(m_eVehicle);
     m_iFirePlaneType = vehicle - kFirstPlaneVehicle;
     if (m_iFirePlaneType != 0 && m_iFirePlaneType != 1) {
         // Only the two planes lead here; anything else (a scene started on

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Classes/Component/TouchLayer.h"
+#include "Classes/app/Choices.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/media/sprite.h"
@@ -32,8 +33,9 @@ class FirePlaneDelegate {
 
 class FirePlane : public engine::Sprite, public TouchLayerDelegate {
   public:
-    // Null when the body picture cannot be loaded.
-    static FirePlane* create();
+    // Vehicle::Fighter is plane type 0, Vehicle::Plane type 1; a truck gets
+    // type 0. Null when the body picture cannot be loaded.
+    static FirePlane* create(Vehicle vehicle);
     bool init() override;
 
     void setDelegate(FirePlaneDelegate* delegate) { m_pDelegate = delegate; }
@@ -94,7 +96,7 @@ class FirePlane : public engine::Sprite, public TouchLayerDelegate {
     static constexpr int kFirePositionX[4] = {139, 328, 944, 3000};
 
   private:
-    FirePlane() = default;
+    explicit FirePlane(Vehicle vehicle) : m_eVehicle(vehicle) {}
 
     void _restartMovingReports();
     void _callMovingDelegate(float dt);
@@ -105,6 +107,7 @@ class FirePlane : public engine::Sprite, public TouchLayerDelegate {
     void _callFirePutDownDelegate(engine::Node* fire);
 
     engine::ColorLayer* m_pBumpLayer = nullptr;  // child
+    Vehicle m_eVehicle;
     int m_iFirePlaneType = 0;
     engine::RefVector<engine::Sprite> m_pPropellers;
     FirePlaneDelegate* m_pDelegate = nullptr;

@@ -5,7 +5,6 @@
 #include "Classes/frame/LayerFactory.h"
 
 #include "Classes/Component/Ladder.h"
-#include "Classes/app/GameController.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -18,7 +17,7 @@ using namespace engine;
 namespace {
 
 constexpr int kTruckTypes = 2;
-constexpr int kFirstTruckVehicle = 200;
+constexpr int kFirstTruckVehicle = static_cast<int>(Vehicle::Car);
 constexpr unsigned kEndlessTimes = 4294967294u;
 
 // Everything that differs between the two trucks, in the body picture's own
@@ -84,12 +83,12 @@ constexpr const char* kDriveFramePrefix = "Content/DriveCar/trailer_";
 
 }  // namespace
 
-FireTruck* FireTruck::create() {
-    return initOrRelease("FireTruck::create", new FireTruck());
+FireTruck* FireTruck::create(Vehicle vehicle) {
+    return initOrRelease("FireTruck::create", new FireTruck(vehicle));
 }
 
 bool FireTruck::init() {
-    int type = GameController::getInstance()->getCurVehicleIndex() - kFirstTruckVehicle;
+    int type = static_cast<int>(m_eVehicle) - kFirstTruckVehicle;
     if (type < 0 || type >= kTruckTypes) {
         // A plane (or nothing) was chosen but the truck is needed: the ladder
         // truck is the one every play-through can start with.

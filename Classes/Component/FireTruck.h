@@ -10,6 +10,7 @@
 
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
+#include "Classes/app/Choices.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/core/touch.h"
@@ -43,9 +44,10 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
     // The truck stays on the 1024-point-wide house picture.
     static constexpr float kMaxX = 1024;
 
-    // Built for GameController's vehicle: 200 the ladder truck (type 0), 201
-    // the tank truck (type 1). Null when the body picture cannot be loaded.
-    static FireTruck* create();
+    // Vehicle::Car is the ladder truck (type 0), Vehicle::Truck the tank
+    // truck (type 1); a plane gets the ladder truck. Null when the body
+    // picture cannot be loaded.
+    static FireTruck* create(Vehicle vehicle);
     bool init() override;
 
     int getTruckType() const { return m_iTruckType; }
@@ -126,7 +128,7 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
     const char* className() const override { return "FireTruck"; }
 
   private:
-    FireTruck() = default;
+    explicit FireTruck(Vehicle vehicle) : m_eVehicle(vehicle) {}
 
     template <class T>
     static engine::ControlButton::Callback bind(T* target,
@@ -149,6 +151,7 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
     void _checkBump() {}
 
     engine::ColorLayer* m_pCollisionLayer = nullptr;  // child
+    Vehicle m_eVehicle;
     int m_iTruckType = 0;
     engine::RefVector<engine::Sprite> m_pWheels;        // also children
     engine::ControlButton* m_pCushionButton = nullptr;  // children, or null

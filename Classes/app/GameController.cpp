@@ -22,8 +22,8 @@ constexpr float kFadeLong = 1.75f;   // garage, drives, rescues
 }  // namespace
 
 void GameController::reset() {
-    m_iCurGameIndex = 102;
-    m_iCurVehicleIndex = 200;
+    m_eCurGameIndex = Mission::Car;
+    m_eCurVehicleIndex = Vehicle::Car;
 }
 
 void GameController::_show(engine::Scene* scene, float fadeSeconds, const char* name) {

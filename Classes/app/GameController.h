@@ -2,6 +2,7 @@
 // vehicle the child picked for this play-through.
 #pragma once
 
+#include "Classes/app/Choices.h"
 #include "Classes/app/Singleton.h"
 
 namespace engine {
@@ -10,10 +11,10 @@ class Scene;
 
 class GameController : public Singleton<GameController> {
   public:
-    virtual int getCurGameIndex() const { return m_iCurGameIndex; }
-    virtual void setCurGameIndex(int index) { m_iCurGameIndex = index; }
-    virtual int getCurVehicleIndex() const { return m_iCurVehicleIndex; }
-    virtual void setCurVehicleIndex(int index) { m_iCurVehicleIndex = index; }
+    virtual Mission getCurGameIndex() const { return m_eCurGameIndex; }
+    virtual void setCurGameIndex(Mission mission) { m_eCurGameIndex = mission; }
+    virtual Vehicle getCurVehicleIndex() const { return m_eCurVehicleIndex; }
+    virtual void setCurVehicleIndex(Vehicle vehicle) { m_eCurVehicleIndex = vehicle; }
 
     void enterLoadingScene();
     void enterHomeScene();
@@ -34,6 +35,6 @@ class GameController : public Singleton<GameController> {
 
     void _show(engine::Scene* scene, float fadeSeconds, const char* name);
 
-    int m_iCurGameIndex = 102;
-    int m_iCurVehicleIndex = 200;
+    Mission m_eCurGameIndex = Mission::Car;
+    Vehicle m_eCurVehicleIndex = Vehicle::Car;
 };

@@ -102,7 +102,7 @@ void DriveCarLayer::_initUI() {
 
     m_pRoadNode = Node::create();
     addChild(m_pRoadNode, 1);
-    m_pCar = FireTruck::create();
+    m_pCar = FireTruck::create(GameController::getInstance()->getCurVehicleIndex());
     if (m_pCar) {
         m_pCar->setPosition(-200, 300);
         m_pCar->setActionManager(m_pRoadActionManager.get());

@@ -103,7 +103,7 @@ void DrivePlaneLayer::_initUI() {
     m_pSkyNode = Node::create();
     addChild(m_pSkyNode, 1);
 
-    m_pPlane = FirePlane::create();
+    m_pPlane = FirePlane::create(GameController::getInstance()->getCurVehicleIndex());
     if (m_pPlane) {
         m_pPlane->setPosition(-200, 300);
         m_pPlane->setActionManager(m_pRoadActionManager.get());

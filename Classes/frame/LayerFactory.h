@@ -15,7 +15,7 @@
 template <class T, class... Args>
 T* initOrRelease(const char* what, T* object, Args&&... args) {
     if (!object->init(std::forward<Args>(args)...)) {
-        engine::logError("%s: could not be built", what);
+        engine::logWarning("%s: could not be built", what);
         object->release();
         return nullptr;
     }

@@ -41,7 +41,7 @@ GameSelectLayer* GameSelectLayer::create() {
 
 bool GameSelectLayer::init() {
     if (!initWithBgFileName("Content/GameSelect/bg.png")) return false;
-    m_iChosenGameIndex = 0;
+    m_eChosenMission = Mission::Car;
     m_bAccepted = false;
     TextureCache::shared().add("Content/GameSelect/ray.png");
     _initUI();
@@ -162,7 +162,7 @@ void GameSelectLayer::_randomCheckAnimation() {
     }
     // The target sits in a menu at this layer's origin, so layer points are
     // the target's parent points too.
-    m_iChosenGameIndex = order[3] <= 1 ? kGameCar : kGamePlane;
+    m_eChosenMission = order[3] <= 1 ? Mission::Car : Mission::Plane;
     m_pTarget->runAction(Sequence::create({
         Delay::create(0.3f),
         MoveTo::create(0.75f, hop[0]),
@@ -177,8 +177,8 @@ void GameSelectLayer::_randomCheckAnimation() {
 }
 
 void GameSelectLayer::_randomCheckDone() {
-    m_pTarget->setTag(m_iChosenGameIndex);
-    const bool car = m_iChosenGameIndex == kGameCar;
+    m_pTarget->setTag(static_cast<int>(m_eChosenMission));
+    const bool car = m_eChosenMission == Mission::Car;
     const char* targetFile =
         car ? "Content/GameSelect/target2.png" : "Content/GameSelect/target1.png";
     const char* hintFile =
@@ -239,7 +239,7 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
     }));
     const Size size = contentSize();
 
-    GameController::getInstance()->setCurGameIndex(m_pTarget->tag());
+    GameController::getInstance()->setCurGameIndex(static_cast<Mission>(m_pTarget->tag()));
 
     ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
     if (!fire) {

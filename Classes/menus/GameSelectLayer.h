@@ -3,6 +3,7 @@
 // the ground) or the plane mission (a place in the sky). Tapping it accepts.
 #pragma once
 
+#include "Classes/app/Choices.h"
 #include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
@@ -31,8 +32,6 @@ class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public Ale
 
     // Target tags: 100 until a mission is shown, then the mission itself.
     static constexpr int kTagUndecided = 100;
-    static constexpr int kGamePlane = 101;
-    static constexpr int kGameCar = 102;
     static constexpr int kTagBreathing = 79971;
 
   private:
@@ -52,7 +51,7 @@ class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public Ale
     engine::MenuItemImage* m_pTarget = nullptr;
     engine::Sprite* m_pBell = nullptr;
     engine::Sprite* m_pRay = nullptr;
-    int m_iChosenGameIndex = 0;
+    Mission m_eChosenMission = Mission::Car;
     // Set by the first accepted tap. The target keeps its mission tag while
     // the big fire rises, so without this every further tap would start
     // another fire and another scene change.

@@ -21,20 +21,18 @@ using namespace engine;
 
 namespace {
 
-constexpr int kGamePlane = 101;
-constexpr int kGameCar = 102;
 constexpr unsigned kEndlessTimes = 4294967294u;
 
 // Slot of each vehicle in m_pVehicles, in the order they join the strip.
-int slotOf(int index) {
-    switch (index) {
-        case VehicleSelectLayer::kVehicleCar:
+int slotOf(Vehicle vehicle) {
+    switch (vehicle) {
+        case Vehicle::Car:
             return 0;
-        case VehicleSelectLayer::kVehicleFighter:
+        case Vehicle::Fighter:
             return 1;
-        case VehicleSelectLayer::kVehicleTruck:
+        case Vehicle::Truck:
             return 2;
-        case VehicleSelectLayer::kVehiclePlane:
+        case Vehicle::Plane:
             return 3;
         default:
             return -1;
@@ -101,13 +99,13 @@ void VehicleSelectLayer::_initUI() {
     addChild(m_pScrollView, 2);
 
     const struct {
-        int index;
+        Vehicle vehicle;
         const char* file;
     } kVehicles[4] = {
-        {kVehicleCar, "Content/VehicleSelect/car_close.png"},
-        {kVehicleFighter, "Content/VehicleSelect/zdj_close.png"},
-        {kVehicleTruck, "Content/VehicleSelect/truck2_close.png"},
-        {kVehiclePlane, "Content/VehicleSelect/plane_close.png"},
+        {Vehicle::Car, "Content/VehicleSelect/car_close.png"},
+        {Vehicle::Fighter, "Content/VehicleSelect/zdj_close.png"},
+        {Vehicle::Truck, "Content/VehicleSelect/truck2_close.png"},
+        {Vehicle::Plane, "Content/VehicleSelect/plane_close.png"},
     };
     // All four wait off the left edge; the drive-in brings them on.
     const float y0 = 0.5f * ScreenLayout::getDesignOffset().y;
@@ -117,32 +115,32 @@ void VehicleSelectLayer::_initUI() {
         if (!button) continue;  // the picture's file was logged
         button->setPreferredSize(picture->originalSize());
         button->setAnchor(Vec2{0, 0});
-        button->setTag(v.index);
+        button->setTag(static_cast<int>(v.vehicle));
         button->setTouchUpInside(this, &VehicleSelectLayer::onItemSelected);
-        const bool ground = v.index == kVehicleCar || v.index == kVehicleTruck;
+        const bool ground = isGroundVehicle(v.vehicle);
         button->setPosition(ground ? 0.25f * W - 1700 : 0.75f * W - 1700,
                             y0 + (ground ? 137 : 131));
         container->addChild(button, 3);
-        m_pVehicles[slotOf(v.index)] = button;
+        m_pVehicles[slotOf(v.vehicle)] = button;
     }
 
-    Node* car = _vehicle(kVehicleCar);
+    Node* car = _vehicle(Vehicle::Car);
     m_pCarWheels[0] = addWheel(car, "Content/VehicleSelect/car_wheel.png", 100, 75);
     m_pCarWheels[1] = addWheel(car, "Content/VehicleSelect/car_wheel.png", 180, 75);
     m_pCarWheels[2] = addWheel(car, "Content/VehicleSelect/car_wheel.png", 379, 75);
-    Node* truck = _vehicle(kVehicleTruck);
+    Node* truck = _vehicle(Vehicle::Truck);
     m_pTruckWheels[0] = addWheel(truck, "Content/VehicleSelect/truck2_wheel.png", 118, 82);
     m_pTruckWheels[1] = addWheel(truck, "Content/VehicleSelect/truck2_wheel.png", 382, 82);
-    Node* fighter = _vehicle(kVehicleFighter);
+    Node* fighter = _vehicle(Vehicle::Fighter);
     m_pFighterWheels[0] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_l.png", 154, 17);
     m_pFighterWheels[1] = addWheel(fighter, "Content/VehicleSelect/zdj_wheel_r.png", 321, 22);
-    Node* plane = _vehicle(kVehiclePlane);
+    Node* plane = _vehicle(Vehicle::Plane);
     m_pPlaneWheels[0] = addWheel(plane, "Content/VehicleSelect/plane_wheel_l.png", 162, 64);
     m_pPlaneWheels[1] = addWheel(plane, "Content/VehicleSelect/plane_wheel_r.png", 302, 73);
 
     // The tank truck's body is an animated sprite over a transparent button
     // picture, so the button still takes the taps on the whole truck.
-    if (ControlButton* truckButton = _vehicle(kVehicleTruck)) {
+    if (ControlButton* truckButton = _vehicle(Vehicle::Truck)) {
         m_pTrailer = Sprite::create("Content/VehicleSelect/truck2_close.png");
         if (m_pTrailer) {
             m_pTrailer->setPosition(NodeHelper::getNodeCenterLocal(truckButton));
@@ -170,8 +168,8 @@ void VehicleSelectLayer::_initUI() {
     }
 }
 
-ControlButton* VehicleSelectLayer::_vehicle(int index) const {
-    const int slot = slotOf(index);
+ControlButton* VehicleSelectLayer::_vehicle(Vehicle vehicle) const {
+    const int slot = slotOf(vehicle);
     return slot < 0 ? nullptr : m_pVehicles[slot];
 }
 
@@ -200,14 +198,14 @@ void VehicleSelectLayer::_startUIAnimation() {
             MoveBy::create(0.35f, Vec2{-10, 0}),
         }));
     };
-    driveIn(_vehicle(kVehicleCar), 0, W + 1500, 8.0f);
+    driveIn(_vehicle(Vehicle::Car), 0, W + 1500, 8.0f);
     for (Sprite* wheel : m_pCarWheels) spin(wheel, 8.0f, 3600);
-    driveIn(_vehicle(kVehicleFighter), 0, W + 1500, 6.0f);
+    driveIn(_vehicle(Vehicle::Fighter), 0, W + 1500, 6.0f);
     spin(m_pFighterWheels[0], 6.0f, 6480);
     spin(m_pFighterWheels[1], 6.0f, 5760);
-    driveIn(_vehicle(kVehiclePlane), 6.0f, 1500, 3.0f);
+    driveIn(_vehicle(Vehicle::Plane), 6.0f, 1500, 3.0f);
     for (Sprite* wheel : m_pPlaneWheels) spin(wheel, 3.0f, 3600, 6.0f);
-    driveIn(_vehicle(kVehicleTruck), 6.0f, 1500, 4.0f);
+    driveIn(_vehicle(Vehicle::Truck), 6.0f, 1500, 4.0f);
     for (Sprite* wheel : m_pTruckWheels) spin(wheel, 4.0f, 1080, 6.0f);
 
     scheduleOnce(&VehicleSelectLayer::_showSantaLR, 10.0f);
@@ -249,50 +247,50 @@ void VehicleSelectLayer::onItemSelected(Ref* sender) {
     // A finger that scrolled the strip and let go over a vehicle chose nothing.
     if (!vehicle || m_bBusy || m_pScrollView->getTouchMoved()) return;
 
-    const int game = GameController::getInstance()->getCurGameIndex();
-    const int index = vehicle->tag();
+    const Mission game = GameController::getInstance()->getCurGameIndex();
+    const Vehicle chosen = static_cast<Vehicle>(vehicle->tag());
     SoundUtil::getInstance()->playEffect(kMusicVehicleSelect);
 
-    const bool ground = index == kVehicleCar || index == kVehicleTruck;
-    if (ground && game != kGameCar) {
+    const bool ground = isGroundVehicle(chosen);
+    if (ground && game != Mission::Car) {
         _hintSelectPlane();
         return;
     }
-    if (!ground && game != kGamePlane) {
+    if (!ground && game != Mission::Plane) {
         _hintSelectCar();
         return;
     }
 
     _starAnimation(vehicle);
-    switch (index) {
-        case kVehicleCar:
+    switch (chosen) {
+        case Vehicle::Car:
             scheduleOnce(&VehicleSelectLayer::_carAnimation, 1.0f);
             break;
-        case kVehicleTruck:
+        case Vehicle::Truck:
             scheduleOnce(&VehicleSelectLayer::_truckAnimation, 1.0f);
             break;
-        case kVehicleFighter:
+        case Vehicle::Fighter:
             scheduleOnce(&VehicleSelectLayer::_fighterAnimation, 1.0f);
             break;
-        case kVehiclePlane:
+        case Vehicle::Plane:
             scheduleOnce(&VehicleSelectLayer::_planeAnimation, 1.0f);
             break;
         default:
             break;
     }
-    GameController::getInstance()->setCurVehicleIndex(index);
+    GameController::getInstance()->setCurVehicleIndex(chosen);
     _starAnimation(m_pSanta);
     m_bBusy = true;
 }
 
 void VehicleSelectLayer::_hintSelectCar() {
-    SharedActions::shakeNode(_vehicle(kVehicleCar), 2.0f, 4);
-    SharedActions::shakeNode(_vehicle(kVehicleTruck), 2.0f, 4);
+    SharedActions::shakeNode(_vehicle(Vehicle::Car), 2.0f, 4);
+    SharedActions::shakeNode(_vehicle(Vehicle::Truck), 2.0f, 4);
 }
 
 void VehicleSelectLayer::_hintSelectPlane() {
-    SharedActions::rotateNode(_vehicle(kVehicleFighter), 0.5f, 2);
-    SharedActions::rotateNode(_vehicle(kVehiclePlane), 0.5f, 2);
+    SharedActions::rotateNode(_vehicle(Vehicle::Fighter), 0.5f, 2);
+    SharedActions::rotateNode(_vehicle(Vehicle::Plane), 0.5f, 2);
     m_bBusy = true;
     runAction(Sequence::create({
         Delay::create(3.0f),
@@ -304,8 +302,8 @@ void VehicleSelectLayer::_hintSelectPlaneCallback() {
     m_bBusy = false;
 }
 
-ControlButton* VehicleSelectLayer::_takeOut(int index) {
-    ControlButton* vehicle = _vehicle(index);
+ControlButton* VehicleSelectLayer::_takeOut(Vehicle which) {
+    ControlButton* vehicle = _vehicle(which);
     m_pScrollView->setVisible(false);
     m_pSanta->runAction(FadeOut::create(0.35f));
     if (!vehicle) return nullptr;
@@ -322,18 +320,18 @@ ControlButton* VehicleSelectLayer::_takeOut(int index) {
     return vehicle;
 }
 
-void VehicleSelectLayer::_leaveByRoad(int index, Sprite* const* wheels, int wheelCount,
+void VehicleSelectLayer::_leaveByRoad(Vehicle which, Sprite* const* wheels, int wheelCount,
                                       float degrees) {
-    if (ControlButton* vehicle = _takeOut(index)) {
+    if (ControlButton* vehicle = _takeOut(which)) {
         vehicle->runAction(MoveBy::create(3.0f, Vec2{2000, 0}));
     }
     for (int i = 0; i < wheelCount; ++i) spin(wheels[i], 3.5f, degrees);
     scheduleOnce(&VehicleSelectLayer::_fireAnimation, 3.0f);
 }
 
-void VehicleSelectLayer::_leaveByAir(int index, Sprite* leftWheel, float leftDegrees,
+void VehicleSelectLayer::_leaveByAir(Vehicle which, Sprite* leftWheel, float leftDegrees,
                                      Sprite* rightWheel, float rightDegrees) {
-    ControlButton* vehicle = _takeOut(index);
+    ControlButton* vehicle = _takeOut(which);
     SoundUtil::getInstance()->playEffect(kMusicPlaneUp);
     if (vehicle) {
         // A run along the floor, then up and away.
@@ -352,19 +350,19 @@ void VehicleSelectLayer::_leaveByAir(int index, Sprite* leftWheel, float leftDeg
 }
 
 void VehicleSelectLayer::_carAnimation(float /*dt*/) {
-    _leaveByRoad(kVehicleCar, m_pCarWheels, 3, 3600);
+    _leaveByRoad(Vehicle::Car, m_pCarWheels, 3, 3600);
 }
 
 void VehicleSelectLayer::_truckAnimation(float /*dt*/) {
-    _leaveByRoad(kVehicleTruck, m_pTruckWheels, 2, 1080);
+    _leaveByRoad(Vehicle::Truck, m_pTruckWheels, 2, 1080);
 }
 
 void VehicleSelectLayer::_fighterAnimation(float /*dt*/) {
-    _leaveByAir(kVehicleFighter, m_pFighterWheels[0], 1800, m_pFighterWheels[1], 1800);
+    _leaveByAir(Vehicle::Fighter, m_pFighterWheels[0], 1800, m_pFighterWheels[1], 1800);
 }
 
 void VehicleSelectLayer::_planeAnimation(float /*dt*/) {
-    _leaveByAir(kVehiclePlane, m_pPlaneWheels[0], 1800, m_pPlaneWheels[1], 1080);
+    _leaveByAir(Vehicle::Plane, m_pPlaneWheels[0], 1800, m_pPlaneWheels[1], 1080);
 }
 
 void VehicleSelectLayer::_fireAnimation(float /*dt*/) {
@@ -374,10 +372,10 @@ void VehicleSelectLayer::_fireAnimation(float /*dt*/) {
 
 void VehicleSelectLayer::_nextScene() {
     SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
-    const int game = GameController::getInstance()->getCurGameIndex();
-    if (game == kGameCar) {
+    const Mission game = GameController::getInstance()->getCurGameIndex();
+    if (game == Mission::Car) {
         GameController::getInstance()->enterCarDriveScene();
-    } else if (game == kGamePlane) {
+    } else if (game == Mission::Plane) {
         GameController::getInstance()->enterPlaneDriveScene();
     }
 }

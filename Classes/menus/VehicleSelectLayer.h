@@ -4,6 +4,7 @@
 // big fire rises, then the mission's driving game starts.
 #pragma once
 
+#include "Classes/app/Choices.h"
 #include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
@@ -35,12 +36,6 @@ class VehicleSelectLayer : public GameLayerBase, public ButtonsDelegate, public 
 
     const char* className() const override { return "VehicleSelectLayer"; }
 
-    // Vehicle indices, also the buttons' tags.
-    static constexpr int kVehicleCar = 200;
-    static constexpr int kVehicleTruck = 201;
-    static constexpr int kVehicleFighter = 202;
-    static constexpr int kVehiclePlane = 203;
-
   private:
     void _initUI();
     void _startUIAnimation();
@@ -58,12 +53,13 @@ class VehicleSelectLayer : public GameLayerBase, public ButtonsDelegate, public 
     void _fireAnimation(float dt);
     void _nextScene();
 
-    engine::ControlButton* _vehicle(int index) const;
+    engine::ControlButton* _vehicle(Vehicle vehicle) const;
     // What every leave animation starts with: the strip goes, the chosen
     // vehicle comes out onto the layer and shakes.
-    engine::ControlButton* _takeOut(int index);
-    void _leaveByRoad(int index, engine::Sprite* const* wheels, int wheelCount, float degrees);
-    void _leaveByAir(int index, engine::Sprite* leftWheel, float leftDegrees,
+    engine::ControlButton* _takeOut(Vehicle vehicle);
+    void _leaveByRoad(Vehicle vehicle, engine::Sprite* const* wheels, int wheelCount,
+                      float degrees);
+    void _leaveByAir(Vehicle vehicle, engine::Sprite* leftWheel, float leftDegrees,
                      engine::Sprite* rightWheel, float rightDegrees);
 
     ButtonsLayer* m_pButtonsLayer = nullptr;

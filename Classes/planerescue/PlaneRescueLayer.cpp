@@ -75,7 +75,7 @@ void PlaneRescueLayer::_initUI() {
         addChild(m_pButtonsLayer, 4);
     }
 
-    m_pPlane = FirePlane::create();
+    m_pPlane = FirePlane::create(GameController::getInstance()->getCurVehicleIndex());
     if (!m_pPlane) {
         logWarning("PlaneRescueLayer: no fire plane");
         return;

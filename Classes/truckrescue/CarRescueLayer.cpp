@@ -112,7 +112,7 @@ void CarRescueLayer::_initUI() {
     m_pScenePicture->setScale(scale);
     addChild(m_pScenePicture, 2);
 
-    m_pCar = FireTruck::create();
+    m_pCar = FireTruck::create(GameController::getInstance()->getCurVehicleIndex());
     if (!m_pCar) return;
     // The lowest point of the house picture that the screen shows: 0 on
     // 4:3, higher where a wide screen cuts the picture's bottom off.

@@ -12,8 +12,6 @@
 
 #include "Classes/app/GameApplicationFactory.h"
 #include "Classes/app/GameController.h"
-#include "Classes/menus/GameSelectLayer.h"
-#include "Classes/menus/VehicleSelectLayer.h"
 #include "app/runner/runner.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
@@ -62,9 +60,8 @@ class TourApplication : public engine::Application {
     bool didFinishLaunching() override {
         if (!game_->didFinishLaunching()) return false;
         GameController* gc = GameController::getInstance();
-        gc->setCurGameIndex(plane_ ? GameSelectLayer::kGamePlane : GameSelectLayer::kGameCar);
-        gc->setCurVehicleIndex(plane_ ? VehicleSelectLayer::kVehiclePlane
-                                      : VehicleSelectLayer::kVehicleTruck);
+        gc->setCurGameIndex(plane_ ? Mission::Plane : Mission::Car);
+        gc->setCurVehicleIndex(plane_ ? Vehicle::Plane : Vehicle::Truck);
         int i = 0;
         for (const Stop& stop : tourFor(plane_)) {
             engine::Director::shared().scheduler()->scheduleOnce(

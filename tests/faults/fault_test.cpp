@@ -181,8 +181,8 @@ void alarmToTheGarage(gametest::GameStage& stage, const std::string&) {
 }
 
 void garageToTheDrive(gametest::GameStage& stage, const std::string&) {
-    GameController::getInstance()->setCurGameIndex(GameSelectLayer::kGameCar);
-    GameController::getInstance()->setCurVehicleIndex(0);
+    GameController::getInstance()->setCurGameIndex(Mission::Car);
+    GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(0));
     menustest::runScene(stage, [] { return VehicleSelectLayer::scene(); });
     TestHarness& h = stage.harness();
     h.advance(10.9);
@@ -191,7 +191,7 @@ void garageToTheDrive(gametest::GameStage& stage, const std::string&) {
 }
 
 void driveToTheRescue(gametest::GameStage& stage, const std::string&) {
-    GameController::getInstance()->setCurVehicleIndex(VehicleSelectLayer::kVehicleCar);
+    GameController::getInstance()->setCurVehicleIndex(Vehicle::Car);
     srand48(7);
     engine::Scene* scene = nullptr;
     menustest::runScene(stage, [&] { return scene = DriveCarLayer::scene(); });
@@ -204,7 +204,7 @@ void driveToTheRescue(gametest::GameStage& stage, const std::string&) {
 }
 
 void flightToTheRescue(gametest::GameStage& stage, const std::string&) {
-    GameController::getInstance()->setCurVehicleIndex(VehicleSelectLayer::kVehiclePlane);
+    GameController::getInstance()->setCurVehicleIndex(Vehicle::Plane);
     srand48(7);
     engine::Scene* scene = nullptr;
     menustest::runScene(stage, [&] { return scene = DrivePlaneLayer::scene(); });

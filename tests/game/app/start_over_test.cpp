@@ -57,9 +57,9 @@ const Ending kEndings[] = {
      "GameController::enterVehicleSelectScene"},
     {"GarageLeavingVehicle",
      [](gametest::GameStage& stage) {
-         GameController::getInstance()->setCurGameIndex(GameSelectLayer::kGameCar);
+         GameController::getInstance()->setCurGameIndex(Mission::Car);
          GameController::getInstance()->setCurVehicleIndex(
-             0);  // the tank truck, on the first screen
+             static_cast<Vehicle>(0));  // the tank truck, on the first screen
          menustest::runScene(stage, [] { return VehicleSelectLayer::scene(); });
          TestHarness& h = stage.harness();
          h.advance(10.9);
@@ -68,7 +68,7 @@ const Ending kEndings[] = {
      "GameController::enterCarDriveScene"},
     {"DriveEnding",
      [](gametest::GameStage& stage) {
-         GameController::getInstance()->setCurVehicleIndex(VehicleSelectLayer::kVehicleCar);
+         GameController::getInstance()->setCurVehicleIndex(Vehicle::Car);
          srand48(7);
          engine::Scene* scene = nullptr;
          menustest::runScene(stage, [&] { return scene = DriveCarLayer::scene(); });
@@ -78,7 +78,7 @@ const Ending kEndings[] = {
      "GameController::enterCarRescueScene"},
     {"FlightEnding",
      [](gametest::GameStage& stage) {
-         GameController::getInstance()->setCurVehicleIndex(VehicleSelectLayer::kVehiclePlane);
+         GameController::getInstance()->setCurVehicleIndex(Vehicle::Plane);
          srand48(7);
          engine::Scene* scene = nullptr;
          menustest::runScene(stage, [&] { return scene = DrivePlaneLayer::scene(); });

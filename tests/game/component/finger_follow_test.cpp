@@ -207,7 +207,7 @@ const Piece kPieces[] = {
      {1, 1}},
     {"plane",
      [](Play& play) -> Node* {
-         GameController::getInstance()->setCurVehicleIndex(202);
+         GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(202));
          srand48(3);
          auto* rescue = play.run<PlaneRescueLayer>([] { return PlaneRescueLayer::scene(); },
                                                    "PlaneRescueLayer");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Classes/Component/FirePlane.h"
-#include "Classes/app/GameController.h"
+#include "Classes/app/Choices.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/media/particle_system.h"
@@ -47,12 +47,11 @@ class FirePlaneTest : public ::testing::Test {
     void start(int vehicle = 202, engine::Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
-        GameController::getInstance()->setCurVehicleIndex(vehicle);
         engine::Scene* scene = engine::Scene::create();
         picture = Node::create();
         picture->setContentSize({1024, 768});
         scene->addChild(picture);
-        plane = FirePlane::create();
+        plane = FirePlane::create(static_cast<Vehicle>(vehicle));
         ASSERT_NE(plane, nullptr);
         plane->setPosition(500, 592);
         plane->setDelegate(&rec);

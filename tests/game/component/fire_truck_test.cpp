@@ -8,7 +8,7 @@
 
 #include "Classes/Component/FireTruck.h"
 #include "Classes/Component/Ladder.h"
-#include "Classes/app/GameController.h"
+#include "Classes/app/Choices.h"
 #include "engine/actions/action_manager.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -61,11 +61,10 @@ class FireTruckTest : public ::testing::Test {
 
     // A truck of `vehicle` on the street at kTruckAt, its gear built.
     FireTruck* place(int vehicle = 200, bool gear = true) {
-        GameController::getInstance()->setCurVehicleIndex(vehicle);
         engine::Scene* scene = engine::Scene::create();
         street_ = Street::create();
         scene->addChild(street_);
-        truck_ = FireTruck::create();
+        truck_ = FireTruck::create(static_cast<Vehicle>(vehicle));
         EXPECT_NE(truck_, nullptr);
         if (!truck_) return nullptr;
         truck_->setPosition(kTruckAt);
@@ -183,11 +182,11 @@ TEST_F(FireTruckTest, WithoutItsPicturesTheTruckStillComesOverPlaceholders) {
     const std::string root = engine::resourceRoot();
     engine::TextureCache::shared().purge();
     engine::setResourceRoot("/nonexistent-firecrew-resources");
-    EXPECT_NE(FireTruck::create(), nullptr);
+    EXPECT_NE(FireTruck::create(Vehicle::Car), nullptr);
     EXPECT_TRUE(h().logContains("placeholder"));
     engine::setResourceRoot(root);
     engine::TextureCache::shared().purge();
-    EXPECT_NE(FireTruck::create(), nullptr);
+    EXPECT_NE(FireTruck::create(Vehicle::Car), nullptr);
 }
 
 TEST_F(FireTruckTest, RoadPictureOnlyForTheLadderTruck) {

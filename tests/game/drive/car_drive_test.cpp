@@ -39,7 +39,7 @@ class CarDriveTest : public ::testing::Test {
     void start(engine::Size frame = {1024, 768}, int vehicle = 200) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
-        GameController::getInstance()->setCurVehicleIndex(vehicle);
+        GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(vehicle));
         auto* keys = engine::Director::shared().keypadDispatcher();
         if (!keys->hasHandler(KeypadDispatchCenter::getInstance()))
             keys->addHandler(KeypadDispatchCenter::getInstance());

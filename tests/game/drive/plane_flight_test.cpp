@@ -46,8 +46,8 @@ class PlaneFlightTest : public ::testing::Test {
   protected:
     void start(int vehicle = 202, engine::Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
-        GameController::getInstance()->setCurGameIndex(101);
-        GameController::getInstance()->setCurVehicleIndex(vehicle);
+        GameController::getInstance()->setCurGameIndex(static_cast<Mission>(101));
+        GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(vehicle));
         menustest::runScene(*stage_, [this] {
             engine::Scene* scene = engine::Scene::create();
             layer = DrivePlaneLayer::create();

@@ -148,7 +148,7 @@ class GameSelectMission : public GameSelectTest,
 TEST_P(GameSelectMission, StoredIndexMatchesThePictureAndHint) {
     const MissionCase c = GetParam();
     start(c.seed);
-    GameController::getInstance()->setCurGameIndex(0);
+    GameController::getInstance()->setCurGameIndex(static_cast<Mission>(0));
     hops();
     ASSERT_EQ(target_->tag(), c.mission);
     EXPECT_EQ(target_->imageFile(), c.target);
@@ -156,7 +156,7 @@ TEST_P(GameSelectMission, StoredIndexMatchesThePictureAndHint) {
     EXPECT_NE(h().find(std::string("Sprite[file=") + c.hint + "]"), nullptr);
     EXPECT_NE(h().find("Sprite[file=Content/GameSelect/fire1.png]"), nullptr);
     tapTarget();
-    EXPECT_EQ(GameController::getInstance()->getCurGameIndex(), c.mission);
+    EXPECT_EQ(static_cast<int>(GameController::getInstance()->getCurGameIndex()), c.mission);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GameSelectMission,
@@ -167,13 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GameSelectMission,
 
 TEST_F(GameSelectTest, TapsWhileUndecidedDoNothing) {
     start(3);
-    GameController::getInstance()->setCurGameIndex(0);
+    GameController::getInstance()->setCurGameIndex(static_cast<Mission>(0));
     for (double t : {6.3, 7.5, 8.6, 9.7}) {
         advanceTo(h(), t);
         tapTarget();
     }
     advanceTo(h(), 10.2);
-    EXPECT_EQ(GameController::getInstance()->getCurGameIndex(), 0);
+    EXPECT_EQ(static_cast<int>(GameController::getInstance()->getCurGameIndex()), 0);
     EXPECT_TRUE(h().findAllIncludingHidden("ParticleSystem").empty());
     EXPECT_NE(target_->actionByTag(GameSelectLayer::kTagBreathing), nullptr);
 }

@@ -26,8 +26,8 @@ class VehicleSelectTest : public ::testing::Test {
   protected:
     void start(int mission, Size frame = {1024, 768}) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
-        GameController::getInstance()->setCurGameIndex(mission);
-        GameController::getInstance()->setCurVehicleIndex(0);
+        GameController::getInstance()->setCurGameIndex(static_cast<Mission>(mission));
+        GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(0));
         menustest::runScene(*stage_, [] { return VehicleSelectLayer::scene(); });
     }
     TestHarness& h() { return stage_->harness(); }
@@ -36,7 +36,7 @@ class VehicleSelectTest : public ::testing::Test {
         return all.empty() ? nullptr : all.front();
     }
     void tapVehicle(int index) { h().tap(TestHarness::centreOf(vehicle(index))); }
-    int chosen() { return GameController::getInstance()->getCurVehicleIndex(); }
+    int chosen() { return static_cast<int>(GameController::getInstance()->getCurVehicleIndex()); }
 
     std::unique_ptr<gametest::GameStage> stage_;
 };

@@ -58,7 +58,7 @@ class PlaneRescueTest : public ::testing::Test {
     explicit PlaneRescueTest(engine::Size frame = {1024, 768}) : stage(frame) {
         stage.setUpLayout();
         frametest::routeBackKey();
-        GameController::getInstance()->setCurVehicleIndex(202);
+        GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(202));
     }
     ~PlaneRescueTest() override { WheelSprite::resetLastTurnTime(); }
 
@@ -421,7 +421,7 @@ TEST_F(PlaneRescueTest, TouchesOnTheButtonBarNeverReachThePlane) {
 TEST_F(PlaneRescueTest, EveryoneAboardThenThreeFiresWateredThenOffToTheDressUp) {
     for (int vehicle : {202, 203}) {
         SCOPED_TRACE(vehicle);
-        GameController::getInstance()->setCurVehicleIndex(vehicle);
+        GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(vehicle));
         start(seedFor(4));
         const std::string type = vehicle == 202 ? "zdj_" : "plane_";
         advanceTo(4.0);
