@@ -41,6 +41,17 @@ constexpr float kLadderMargin = 8;
 
 // Dim enough to read as unlit rooms, a little warm from the fire.
 constexpr Color4 kRoomColour{28, 20, 24, 255};
+// Behind the house's openings, in its picture's points: each window slot's
+// opening is 124 x 140 from 60 below the slot, each jumper's 130 x 155 from
+// 70 below; the panels reach a little past them, under the walls.
+constexpr float kRoomMargin = 10;
+const Rect kRooms[5] = {
+    {360 - 62 - kRoomMargin, 501 - 60 - kRoomMargin, 124 + 2 * kRoomMargin, 140 + 2 * kRoomMargin},
+    {598 - 62 - kRoomMargin, 478 - 60 - kRoomMargin, 124 + 2 * kRoomMargin, 140 + 2 * kRoomMargin},
+    {772 - 62 - kRoomMargin, 478 - 60 - kRoomMargin, 124 + 2 * kRoomMargin, 140 + 2 * kRoomMargin},
+    {270 - 65 - kRoomMargin, 320 - 70 - kRoomMargin, 130 + 2 * kRoomMargin, 155 + 2 * kRoomMargin},
+    {449 - 65 - kRoomMargin, 320 - 70 - kRoomMargin, 130 + 2 * kRoomMargin, 155 + 2 * kRoomMargin},
+};
 
 // A float in [0, 1) from the game's one generator.
 float random01() {
@@ -100,10 +111,18 @@ void CarRescueLayer::_initUI() {
     logDebug("bg--------->%f", scale);
     const Size design = ScreenLayout::getDesignSize();
 
-    m_pRooms = ColorLayer::create(kRoomColour);
-    if (m_pRooms) {
-        m_pRooms->setPosition(Director::shared().visibleOrigin());
-        addChild(m_pRooms, -1);
+    // The rooms show only through the house's openings: a dark panel behind
+    // each, under the people there. A full-screen colour under the whole
+    // house filled the screen once more each frame for five small holes.
+    m_pRooms = Node::create();
+    if (m_pRooms && m_pBg) {
+        m_pBg->addChild(m_pRooms, 0);
+        for (const Rect& room : kRooms) {
+            ColorLayer* panel = ColorLayer::create(kRoomColour, room.size.width, room.size.height);
+            if (!panel) continue;
+            panel->setPosition(room.origin);
+            m_pRooms->addChild(panel);
+        }
     }
 
     m_pScenePicture = Sprite::create(kHouse);

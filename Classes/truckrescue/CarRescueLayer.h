@@ -105,8 +105,8 @@ class CarRescueLayer : public GameLayerBase,
     engine::RefVector<engine::ParticleSystem> m_pFires;
     bool m_bJumpingDone = false;
     engine::Sprite* m_pScenePicture = nullptr;
-    // Shows through the house's open windows as the dark rooms behind.
-    engine::ColorLayer* m_pRooms = nullptr;
+    // The dark rooms that show through the house's openings, one panel each.
+    engine::Node* m_pRooms = nullptr;
 
     // Each step opens once, whatever the taps and reports that follow.
     bool m_bCushionShown = false;

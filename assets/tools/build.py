@@ -32,6 +32,8 @@ import sys
 import tempfile
 import time
 
+from cover import COVER_INDEX, write_cover_index
+
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOOLS = os.path.join(ASSETS, "tools")
 ROOT = os.path.dirname(ASSETS)
@@ -339,7 +341,8 @@ def build(out_dir, jobs, force, log):
             if force or not up_to_date(os.path.join(out_dir, resource), deps):
                 tasks.append((resource, source, fn))
 
-    all_resources = set(pictures) | set(sounds) | set(particles) | set(fonts) | {SIZE_INDEX}
+    all_resources = (set(pictures) | set(sounds) | set(particles) | set(fonts)
+                     | {SIZE_INDEX, COVER_INDEX})
     clashes = set(pictures) & (set(sounds) | set(particles) | set(fonts))
     for c in sorted(clashes):
         errors.append(f"{c} comes from more than one kind of source")
@@ -361,6 +364,13 @@ def build(out_dir, jobs, force, log):
             write_size_index(pictures, out_dir)
         except BuildError as e:
             errors.append(str(e))
+    if not errors:
+        # After every picture is final: what it records is read off the built files.
+        try:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+                write_cover_index(pictures, out_dir, os.path.join(cache, "cover"), pool)
+        except (OSError, ValueError, subprocess.CalledProcessError) as e:
+            errors.append(f"{COVER_INDEX}: {e}")
 
     # Outputs whose source is gone would otherwise linger and hide a missing file.
     removed = 0

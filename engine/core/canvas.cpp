@@ -52,6 +52,8 @@ void fillRect(const DrawContext& ctx, Rect rect, Color4 color, BlendMode blend) 
         q.a = alpha;
     }
     if (!ctx.canvas.mayShow(v, 4)) return;
+    // A colour at full strength hides what is behind it anyway.
+    if (blend == BlendMode::Alpha && alpha == 255) blend = BlendMode::None;
     ctx.canvas.drawTriangles(nullptr, blend, v, 4, kQuadIndices, 6);
 }
 

@@ -22,6 +22,13 @@ struct Vertex {
 
 enum class BlendMode { Alpha, Additive, None };
 
+// A rectangle of a picture in texture coordinates; solid when every texel a
+// renderer reads for it is fully opaque, so it may be drawn unblended.
+struct PicturePiece {
+    Rect uv;
+    bool solid = false;
+};
+
 // A picture a renderer can draw. Its size in points is its pixel size divided
 // by its content scale.
 class Texture : public Ref {
@@ -34,6 +41,10 @@ class Texture : public Ref {
     // True when every texel is fully opaque, so a renderer may draw it
     // without blending when it is not faded.
     virtual bool isOpaque() const { return false; }
+    // The parts worth drawing of a picture known to have solid or empty
+    // parts, in texture coordinates (v down), none of them empty; null when
+    // the picture is drawn whole.
+    virtual const std::vector<PicturePiece>* pieces() const { return nullptr; }
     Size size() const;
 };
 
@@ -56,6 +67,15 @@ class Canvas {
     }
     // False only when the box spanned by the vertices misses the visible area.
     bool mayShow(const Vertex* vertices, int count) const;
+    // The visible area; false while unbounded.
+    bool visibleArea(Rect& area) const {
+        area = visible_;
+        return bounded_;
+    }
+    // Whether pictures with pieces are to be sent piece by piece (solid ones
+    // unblended, empty ones left out). A renderer that rounds each picture to
+    // whole texels (SDL's software one) says no: its pieces might not meet.
+    virtual bool drawsPieces() const { return false; }
 
   private:
     Rect visible_;
@@ -72,7 +92,8 @@ struct DrawContext {
 };
 
 // Two triangles covering `rect` (in the context's node space) in one colour;
-// the colour's alpha is multiplied by the context's opacity.
+// the colour's alpha is multiplied by the context's opacity. Alpha blending
+// of a colour that comes out fully opaque is sent as no blending.
 void fillRect(const DrawContext& ctx, Rect rect, Color4 color, BlendMode blend = BlendMode::Alpha);
 
 // A quad of a texture region (u, v in 0..1) over `rect` in node space, tinted

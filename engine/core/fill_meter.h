@@ -37,6 +37,8 @@ class FillCountingCanvas : public Canvas {
                        int vertexCount, const uint16_t* indices, int indexCount) override;
     void pushClip(Rect world) override;
     void popClip() override;
+    // As a window's renderer is sent them.
+    bool drawsPieces() const override { return true; }
 
     const FillTally& fill() const { return fill_; }
 

@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/media/image_decoder.h"
 #include "engine/media/image_file.h"
+#include "engine/media/picture_cover.h"
 #include "engine/media/sdl_setup.h"
 
 namespace engine {
@@ -103,7 +104,15 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
     t->name_ = name;
     t->fullPath_ = fullPath;
     t->cutShortLogged_ = cutShort;
-    if (header.format == ImageFormat::Jpeg) t->opaque_ = t->opacityKnown_ = true;
+    if (header.format == ImageFormat::Jpeg) {
+        t->opaque_ = t->opacityKnown_ = true;
+    } else {
+        PictureCover cover = pictureCover(name, header.width, header.height);
+        if (cover.solid)
+            t->opaque_ = t->opacityKnown_ = true;
+        else
+            t->pieces_ = std::move(cover.pieces);
+    }
     if (g_retainingRenderer && g_decodeAhead) {
         // Art finer than the screen shows is decoded smaller; the picture's
         // size in points (and every texture coordinate) stays the same.

@@ -58,6 +58,10 @@ class ImageTexture : public Texture {
     std::string path() const override { return name_; }
     // Every pixel fully opaque (JPEGs always; PNGs once decoded).
     bool isOpaque() const override;
+    // From the cover index (picture_cover.h) for pictures from files.
+    const std::vector<PicturePiece>* pieces() const override {
+        return pieces_.empty() ? nullptr : &pieces_;
+    }
 
     // The decoded pixels, decoding them now if need be; null when they
     // cannot be decoded (logged once).
@@ -152,6 +156,7 @@ class ImageTexture : public Texture {
     mutable bool opaque_ = false;
     mutable bool opacityKnown_ = false;
     bool placeholder_ = false;
+    std::vector<PicturePiece> pieces_;
     mutable std::vector<OnRenderer> perRenderer_;
     // Pixels on their way for the retaining renderer: decoding, then
     // collected and waiting for the rest of their bands.

@@ -41,6 +41,9 @@ class SdlCanvas : public Canvas {
     void pushClip(Rect world) override;
     // Popping with no clip pushed is a misuse (ignored).
     void popClip() override;
+    // Not on SDL's software renderer, which rounds each picture to whole
+    // texels on its own.
+    bool drawsPieces() const override { return !software_; }
 
     // Sends the pending batch and drops any clips left pushed.
     void finish();

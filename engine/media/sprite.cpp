@@ -112,9 +112,61 @@ void Sprite::draw(DrawContext& ctx) {
     // A picture with no see-through texel, shown unfaded, covers what is
     // behind it anyway: blending it would only cost fill.
     BlendMode blend = blend_;
-    if (blend == BlendMode::Alpha && a == 255 && frame_->texture()->isOpaque())
-        blend = BlendMode::None;
-    ctx.canvas.drawTriangles(frame_->texture(), blend, v, 4, kQuad, 6);
+    const Texture* texture = frame_->texture();
+    if (blend == BlendMode::Alpha && a == 255 && texture->isOpaque()) blend = BlendMode::None;
+    const std::vector<PicturePiece>* pieces = texture->pieces();
+    if (blend == BlendMode::Alpha && pieces && ctx.canvas.drawsPieces() && uv == Rect(0, 0, 1, 1)) {
+        drawPieces(ctx, *pieces, v);
+        return;
+    }
+    ctx.canvas.drawTriangles(texture, blend, v, 4, kQuad, 6);
+}
+
+// The solid pieces in one draw, unblended unless faded, then the mixed ones
+// blended; the empty parts are left out. Pieces do not overlap, so their
+// order does not show.
+void Sprite::drawPieces(DrawContext& ctx, const std::vector<PicturePiece>& pieces,
+                        const Vertex (&whole)[4]) {
+    // whole: bottom left, bottom right, top left, top right, with the
+    // texture's u and v at each; a point of the picture at (u, v) lies at
+    // the matching share of the way along the quad's sides.
+    const Vertex& o = whole[0];
+    const float du = whole[1].u - o.u, dv = whole[2].v - o.v;
+    const Vec2 ex{whole[1].x - o.x, whole[1].y - o.y}, ey{whole[2].x - o.x, whole[2].y - o.y};
+    auto at = [&](float u, float v) {
+        const float s = (u - o.u) / du, t = (v - o.v) / dv;
+        Vertex p = o;
+        p.x = o.x + ex.x * s + ey.x * t;
+        p.y = o.y + ex.y * s + ey.y * t;
+        p.u = u;
+        p.v = v;
+        return p;
+    };
+    static thread_local std::vector<Vertex> vertices;
+    static thread_local std::vector<uint16_t> indices;
+    const BlendMode solidBlend = o.a == 255 ? BlendMode::None : BlendMode::Alpha;
+    for (bool solid : {true, false}) {
+        vertices.clear();
+        indices.clear();
+        for (const PicturePiece& piece : pieces) {
+            if (piece.solid != solid) continue;
+            const auto base = static_cast<uint16_t>(vertices.size());
+            const Rect& r = piece.uv;
+            // The piece's corners in the whole quad's order (v grows downwards).
+            vertices.push_back(at(r.minX(), r.maxY()));
+            vertices.push_back(at(r.maxX(), r.maxY()));
+            vertices.push_back(at(r.minX(), r.minY()));
+            vertices.push_back(at(r.maxX(), r.minY()));
+            for (uint16_t i : {0, 1, 2, 2, 1, 3})
+                indices.push_back(static_cast<uint16_t>(base + i));
+        }
+        if (vertices.empty()) continue;
+        const int n = static_cast<int>(vertices.size());
+        if (!ctx.canvas.mayShow(vertices.data(), n)) continue;
+        ctx.canvas.drawTriangles(frame_->texture(), solid ? solidBlend : BlendMode::Alpha,
+                                 vertices.data(), n, indices.data(),
+                                 static_cast<int>(indices.size()));
+    }
 }
 
 }  // namespace engine

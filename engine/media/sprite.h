@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/actions/animation.h"
 #include "engine/media/sprite_frame.h"
@@ -56,6 +57,9 @@ class Sprite : public Node {
     std::string imageFile() const override;
 
   private:
+    void drawPieces(DrawContext& ctx, const std::vector<PicturePiece>& pieces,
+                    const Vertex (&whole)[4]);
+
     RefPtr<SpriteFrame> frame_;
     bool flipX_ = false;
     bool flipY_ = false;

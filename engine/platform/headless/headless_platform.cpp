@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/core/covering_canvas.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/image_texture.h"
@@ -25,9 +26,13 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 void HeadlessPlatform::present(Director& director) {
     if (!countsFill_) return;
     const Size frame = director.screen().frameSize();
-    FillCountingCanvas canvas(SdlCanvas::screenMapping(director.screen()),
-                              static_cast<int>(frame.width), static_cast<int>(frame.height));
-    director.drawFrame(canvas);
+    const Affine mapping = SdlCanvas::screenMapping(director.screen());
+    const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+    FillCountingCanvas canvas(mapping, w, h);
+    {
+        CoveringCanvas covering = CoveringCanvas::over(canvas, mapping, w, h);  // as a window
+        director.drawFrame(covering);
+    }
     lastFill_ = canvas.fill();
 }
 

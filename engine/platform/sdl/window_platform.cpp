@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/covering_canvas.h"
 #include "engine/core/director.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
@@ -139,7 +140,13 @@ void WindowPlatform::present(Director& director) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SdlCanvas canvas(renderer_, mapping);
-    director.drawFrame(canvas);
+    {
+        // What an opaque draw hides wholly is never sent.
+        const Size frame = frameSize();
+        CoveringCanvas covering = CoveringCanvas::over(
+            canvas, mapping, static_cast<int>(frame.width), static_cast<int>(frame.height));
+        director.drawFrame(covering);
+    }
     canvas.finish();
     lastCalls_ = canvas.geometryCalls();
     lastFill_ = canvas.fill();

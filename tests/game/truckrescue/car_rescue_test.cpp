@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/core/director.h"
 #include "engine/harness/node_query.h"
 #include "engine/harness/test_harness.h"
+#include "engine/media/image_texture.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/resources.h"
 #include "engine/media/sprite.h"
@@ -162,17 +164,46 @@ TEST_F(CarRescueTest, TheHouseIsDrawnTwiceWithThePeopleAndDarkRoomsBetween) {
         EXPECT_FLOAT_EQ(picture->scaleX(), ScreenLayout::getRealDesignScale());
         EXPECT_FLOAT_EQ(bg->scaleX(), picture->scaleX());
 
-        // Something opaque and dark under the first copy fills the openings.
-        auto* rooms = childOfClass<engine::ColorLayer>(layer_, "ColorLayer");
-        ASSERT_NE(rooms, nullptr);
-        EXPECT_LT(rooms->zOrder(), 0);
-        EXPECT_EQ(rooms->opacity(), 255);
-        EXPECT_LT(rooms->color().r + rooms->color().g + rooms->color().b, 150);
-        const Rect covered{rooms->toWorldSpace(Vec2{}), rooms->contentSize()};
+        // Something opaque and dark under the people fills the openings:
+        // every see-through pixel of the house lies over a dark panel that
+        // the first copy draws before them.
+        std::vector<Rect> panels;
+        for (Node* holder : bg->children()) {
+            for (Node* n : holder->children()) {
+                auto* panel = dynamic_cast<engine::ColorLayer*>(n);
+                if (!panel) continue;
+                EXPECT_EQ(panel->opacity(), 255);
+                EXPECT_LT(panel->color().r + panel->color().g + panel->color().b, 150);
+                EXPECT_LT(holder->zOrder(), 1);  // under the people at the windows
+                const Vec2 low = panel->toWorldSpace(Vec2{});
+                const Vec2 high = panel->toWorldSpace(
+                    Vec2{panel->contentSize().width, panel->contentSize().height});
+                panels.push_back(Rect{low.x, low.y, high.x - low.x, high.y - low.y});
+            }
+        }
+        EXPECT_EQ(panels.size(), 5u);
+        auto* house = dynamic_cast<const engine::ImageTexture*>(picture->texture());
+        ASSERT_NE(house, nullptr);
+        const SDL_Surface* pixels = house->surface();
+        ASSERT_NE(pixels, nullptr);
+        int seeThrough = 0, uncovered = 0;
+        const float perPixel = picture->contentSize().width / static_cast<float>(pixels->w);
+        for (int y = 0; y < pixels->h; y += 3) {
+            const auto* row = static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch;
+            for (int x = 0; x < pixels->w; x += 3) {
+                if (row[x * 4 + 3] == 255) continue;
+                ++seeThrough;
+                const Vec2 at = picture->toWorldSpace(Vec2{
+                    (x + 0.5f) * perPixel, picture->contentSize().height - (y + 0.5f) * perPixel});
+                if (std::none_of(panels.begin(), panels.end(),
+                                 [at](const Rect& r) { return r.contains(at); }))
+                    ++uncovered;
+            }
+        }
+        EXPECT_GT(seeThrough, 1000);
+        EXPECT_EQ(uncovered, 0);
         const Rect visible{engine::Director::shared().visibleOrigin(),
                            engine::Director::shared().visibleSize()};
-        EXPECT_TRUE(covered.contains(visible.origin));
-        EXPECT_TRUE(covered.contains(Vec2{visible.maxX() - 1, visible.maxY() - 1}));
 
         EXPECT_EQ(car_->parent(), picture);
         EXPECT_EQ(car_->zOrder(), 10);

@@ -1,0 +1,221 @@
+#include "engine/core/covering_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+// Enough for a background cut into pieces; a frame with more opaque
+// rectangles than this keeps the largest ones' effect only.
+constexpr size_t kMostCovers = 512;
+constexpr int kSplitBudget = 2048;
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (!(x1 > x0 && y1 > y0)) return Rect{};
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool empty(const Rect& r) {
+    return !(r.size.width > 0 && r.size.height > 0);
+}
+
+Rect grown(const Rect& r, float by) {
+    return Rect{r.minX() - by, r.minY() - by, r.size.width + 2 * by, r.size.height + 2 * by};
+}
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() &&
+           inner.minY() >= outer.minY() && inner.maxY() <= outer.maxY();
+}
+
+}  // namespace
+
+bool coveredByRects(const Rect& box, const std::vector<Rect>& covers, size_t first, int& budget) {
+    for (size_t i = first; i < covers.size(); ++i) {
+        const Rect& c = covers[i];
+        if (!c.intersects(box)) continue;
+        if (contains(c, box)) return true;
+        if (--budget <= 0) return false;
+        // What is left of the box around c: up to four strips, none
+        // touching c, so only the covers after it can still hide them.
+        const Rect strips[4] = {
+            {box.minX(), box.minY(), c.minX() - box.minX(), box.size.height},  // left
+            {c.maxX(), box.minY(), box.maxX() - c.maxX(), box.size.height},    // right
+            {std::max(box.minX(), c.minX()), box.minY(),
+             std::min(box.maxX(), c.maxX()) - std::max(box.minX(), c.minX()),
+             c.minY() - box.minY()},  // below
+            {std::max(box.minX(), c.minX()), c.maxY(),
+             std::min(box.maxX(), c.maxX()) - std::max(box.minX(), c.minX()),
+             box.maxY() - c.maxY()},  // above
+        };
+        for (const Rect& s : strips)
+            if (!empty(s) && !coveredByRects(s, covers, i + 1, budget)) return false;
+        return true;
+    }
+    return false;
+}
+
+CoveringCanvas::CoveringCanvas(Canvas& target, Rect targetArea, float worldPerPixel)
+    : target_(target),
+      area_(targetArea),
+      slack_(std::fabs(worldPerPixel) * 0.01f),
+      pixel_(std::fabs(worldPerPixel)) {
+    Rect visible;
+    if (target.visibleArea(visible)) setVisibleArea(visible);
+}
+
+CoveringCanvas CoveringCanvas::over(Canvas& target, const Affine& worldToPixel, int width,
+                                    int height) {
+    const Affine toWorld = worldToPixel.inverse();
+    const Rect area = toWorld.apply(Rect{0, 0, static_cast<float>(std::max(0, width)),
+                                         static_cast<float>(std::max(0, height))});
+    const float perPixel =
+        std::max(std::hypot(toWorld.a, toWorld.b), std::hypot(toWorld.c, toWorld.d));
+    return CoveringCanvas(target, area, std::isfinite(perPixel) ? perPixel : 0);
+}
+
+CoveringCanvas::~CoveringCanvas() {
+    finish();
+}
+
+void CoveringCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Vertex* vertices,
+                                   int vertexCount, const uint16_t* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0 || !vertices || !indices) {
+        // The target says what is wrong with it, in order.
+        target_.drawTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
+        return;
+    }
+    Op op{Op::Kind::Draw, nullptr, BlendMode::Alpha, 0, 0, 0, 0, Rect{}, false};
+    op.texture = texture;
+    op.blend = blend;
+    op.firstVertex = vertices_.size();
+    op.firstIndex = indices_.size();
+    op.vertexCount = vertexCount;
+    op.indexCount = indexCount;
+    op.clipped = !clipStack_.empty();
+    op.clip = op.clipped ? clipStack_.back() : area_;
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    indices_.insert(indices_.end(), indices, indices + indexCount);
+    ops_.push_back(op);
+}
+
+void CoveringCanvas::pushClip(Rect world) {
+    Op op{Op::Kind::Push, nullptr, BlendMode::Alpha, 0, 0, 0, 0, Rect{}, false};
+    op.clip = world;
+    ops_.push_back(op);
+    const Rect outer = clipStack_.empty() ? area_ : clipStack_.back();
+    clipStack_.push_back(intersection(outer, world));
+}
+
+void CoveringCanvas::popClip() {
+    if (clipStack_.empty()) {
+        reportMisuse("CoveringCanvas::popClip without a matching pushClip");
+        return;
+    }
+    clipStack_.pop_back();
+    ops_.push_back(Op{Op::Kind::Pop, nullptr, BlendMode::Alpha, 0, 0, 0, 0, Rect{}, false});
+}
+
+Rect CoveringCanvas::boxOf(const Op& op) const {
+    const Vertex* v = vertices_.data() + op.firstVertex;
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (int i = 1; i < op.vertexCount; ++i) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return area_;  // the target drops it; never hidden by the reckoning here
+    // A clip is whole pixels on the target: it may reach a pixel further.
+    return intersection(Rect{x0, y0, x1 - x0, y1 - y0},
+                        op.clipped ? grown(op.clip, pixel_) : area_);
+}
+
+void CoveringCanvas::coversOf(const Op& op, std::vector<Rect>& out) const {
+    if (op.blend != BlendMode::None || op.vertexCount % 4 != 0 ||
+        op.indexCount != op.vertexCount / 4 * 6)
+        return;
+    const Vertex* v = vertices_.data() + op.firstVertex;
+    const uint16_t* idx = indices_.data() + op.firstIndex;
+    // ... and a pixel less of the clip, for the same reason.
+    const Rect clip = op.clipped ? intersection(grown(op.clip, -pixel_), area_) : area_;
+    if (empty(clip)) return;
+    const size_t before = out.size();
+    for (int q = 0; q < op.vertexCount / 4; ++q) {
+        const int b = q * 4;
+        const uint16_t pattern[6] = {0, 1, 2, 2, 1, 3};
+        for (int i = 0; i < 6; ++i) {
+            if (idx[q * 6 + i] != b + pattern[i]) {
+                out.resize(before);
+                return;
+            }
+        }
+        // Upright: two x and two y among the corners, each corner a pair.
+        const Vertex &p0 = v[b], &p1 = v[b + 1], &p2 = v[b + 2], &p3 = v[b + 3];
+        if (!(p0.y == p1.y && p2.y == p3.y && p0.x == p2.x && p1.x == p3.x)) {
+            out.resize(before);
+            return;
+        }
+        const float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+        const float y0 = std::min(p0.y, p2.y), y1 = std::max(p0.y, p2.y);
+        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+            continue;
+        Rect r = intersection(grown(Rect{x0, y0, x1 - x0, y1 - y0}, slack_), clip);
+        if (!empty(r)) out.push_back(r);
+    }
+}
+
+void CoveringCanvas::finish() {
+    hidden_ = 0;
+    if (ops_.empty()) return;
+    // Back to front: each draw against what the later opaque ones cover.
+    shown_.assign(ops_.size(), true);
+    covers_.clear();
+    std::vector<Rect> mine;
+    const float minArea = area_.size.width * area_.size.height / 4096.0f;
+    for (size_t i = ops_.size(); i-- > 0;) {
+        const Op& op = ops_[i];
+        if (op.kind != Op::Kind::Draw) continue;
+        const Rect box = intersection(boxOf(op), area_);
+        int budget = kSplitBudget;
+        if (empty(box) || (!covers_.empty() && coveredByRects(box, covers_, 0, budget))) {
+            shown_[i] = false;
+            ++hidden_;
+            continue;
+        }
+        mine.clear();
+        coversOf(op, mine);
+        for (const Rect& r : mine)
+            if (r.size.width * r.size.height >= minArea && covers_.size() < kMostCovers)
+                covers_.push_back(r);
+    }
+    for (size_t i = 0; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
+        switch (op.kind) {
+            case Op::Kind::Push:
+                target_.pushClip(op.clip);
+                break;
+            case Op::Kind::Pop:
+                target_.popClip();
+                break;
+            case Op::Kind::Draw:
+                if (shown_[i])
+                    target_.drawTriangles(op.texture, op.blend, vertices_.data() + op.firstVertex,
+                                          op.vertexCount, indices_.data() + op.firstIndex,
+                                          op.indexCount);
+                break;
+        }
+    }
+    ops_.clear();
+    vertices_.clear();
+    indices_.clear();
+    clipStack_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+// Holds a frame's draws and passes on only those that something opaque drawn
+// after them does not hide everywhere: the house under a sub-game's own
+// full-screen background, a room's colour behind an opaque wall. An opaque
+// draw is one sent unblended (BlendMode::None) as upright rectangles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/canvas.h"
+
+namespace engine {
+
+class CoveringCanvas : public Canvas {
+  public:
+    // `target` gets the draws at finish(); `targetArea` is exactly the part
+    // of the world it shows (no margin), `worldPerPixel` the size of one of
+    // its pixels in world points. The visible area is the target's.
+    CoveringCanvas(Canvas& target, Rect targetArea, float worldPerPixel);
+    // The same for a target of `width` x `height` pixels that `worldToPixel`
+    // maps the world onto.
+    static CoveringCanvas over(Canvas& target, const Affine& worldToPixel, int width, int height);
+    ~CoveringCanvas() override;
+
+    void drawTriangles(const Texture* texture, BlendMode blend, const Vertex* vertices,
+                       int vertexCount, const uint16_t* indices, int indexCount) override;
+    void pushClip(Rect world) override;
+    void popClip() override;
+    bool drawsPieces() const override { return target_.drawsPieces(); }
+
+    // Sends every draw nothing hides, in order, with its clips; then starts
+    // over empty. Also done on destruction.
+    void finish();
+    // Draws left out by the last finish().
+    int hiddenDraws() const { return hidden_; }
+
+  private:
+    struct Op {
+        enum class Kind { Draw, Push, Pop } kind;
+        const Texture* texture = nullptr;
+        BlendMode blend = BlendMode::Alpha;
+        size_t firstVertex = 0, firstIndex = 0;
+        int vertexCount = 0, indexCount = 0;
+        Rect clip;             // Push: the clip asked for; Draw: the clip it is drawn in
+        bool clipped = false;  // Draw: under a clip at all
+    };
+    // The upright rectangles an opaque draw certainly fills; none when it is
+    // not one.
+    void coversOf(const Op& op, std::vector<Rect>& out) const;
+    Rect boxOf(const Op& op) const;
+
+    Canvas& target_;
+    Rect area_;
+    float slack_;  // a hair of a pixel, below what rounding could show
+    float pixel_;
+    std::vector<Op> ops_;
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+    std::vector<Rect> clipStack_;  // the intersected clips, in world points
+    std::vector<Rect> covers_;
+    std::vector<bool> shown_;
+    int hidden_ = 0;
+};
+
+// Whether `box` lies inside the union of `covers` (from `first` on); gives up
+// (false) once `budget` splits are spent.
+bool coveredByRects(const Rect& box, const std::vector<Rect>& covers, size_t first, int& budget);
+
+}  // namespace engine

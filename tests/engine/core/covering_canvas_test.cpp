@@ -1,0 +1,120 @@
+// What an opaque draw in front hides is never sent; anything that might
+// still show a pixel is.
+#include "engine/core/covering_canvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+
+void quad(Canvas& canvas, Rect r, BlendMode blend, uint8_t red = 0) {
+    const Vertex v[4] = {{r.minX(), r.minY(), 0, 1, red},
+                         {r.maxX(), r.minY(), 1, 1, red},
+                         {r.minX(), r.maxY(), 0, 0, red},
+                         {r.maxX(), r.maxY(), 1, 0, red}};
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    canvas.drawTriangles(nullptr, blend, v, 4, idx, 6);
+}
+
+// The red channel of each call that reached the target, in order.
+std::vector<int> reds(const RecordingCanvas& c) {
+    std::vector<int> out;
+    for (const auto& call : c.calls()) out.push_back(call.vertices[0].r);
+    return out;
+}
+
+constexpr Rect kScreen{0, 0, 100, 100};
+constexpr BlendMode A = BlendMode::Alpha, N = BlendMode::None, Add = BlendMode::Additive;
+
+TEST(CoveringCanvas, OnlyWhatAnOpaqueDrawInFrontHidesWhollyIsLeftOut) {
+    struct Draw {
+        Rect r;
+        BlendMode blend;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Draw> draws;  // red = its place in the list
+        std::vector<int> sent;
+    } cases[] = {
+        {"a colour layer under an opaque background", {{kScreen, N}, {kScreen, N}}, {1}},
+        {"under a bigger one", {{{10, 10, 20, 20}, A}, {{-50, -50, 300, 300}, N}}, {1}},
+        {"a hair past it still counts as under", {{{0, 0, 100.001f, 50}, A}, {kScreen, N}}, {1}},
+        {"what sticks out on screen shows", {{{0, 0, 100, 50}, A}, {{0, 1, 100, 99}, N}}, {0, 1}},
+        {"off the screen it does not matter", {{{-40, -40, 140, 140}, A}, {kScreen, N}}, {1}},
+        {"in front is never hidden", {{kScreen, N}, {{10, 10, 5, 5}, A}}, {0, 1}},
+        {"blended hides nothing", {{{10, 10, 5, 5}, A}, {kScreen, A}}, {0, 1}},
+        {"added hides nothing", {{{10, 10, 5, 5}, A}, {kScreen, Add}}, {0, 1}},
+        {"two halves hide it together",
+         {{{10, 10, 80, 80}, A}, {{0, 0, 50, 100}, N}, {{50, 0, 50, 100}, N}},
+         {1, 2}},
+        {"a gap between them shows it",
+         {{{10, 10, 80, 80}, A}, {{0, 0, 49, 100}, N}, {{51, 0, 49, 100}, N}},
+         {0, 1, 2}},
+        {"wholly off the screen", {{{200, 200, 5, 5}, A}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingCanvas target;
+        {
+            CoveringCanvas covering(target, kScreen, 1.0f);
+            int i = 0;
+            for (const Draw& d : c.draws) quad(covering, d.r, d.blend, static_cast<uint8_t>(i++));
+        }
+        EXPECT_EQ(reds(target), c.sent);
+    }
+}
+
+TEST(CoveringCanvas, AClipLimitsWhatACoverHidesAndClipsReachTheTarget) {
+    RecordingCanvas target;
+    CoveringCanvas covering(target, kScreen, 1.0f);
+    quad(covering, {0, 0, 100, 20}, A, 0);   // partly outside the clipped cover
+    quad(covering, {30, 30, 10, 10}, A, 1);  // well inside it
+    covering.pushClip({25, 25, 20, 20});
+    quad(covering, {0, 0, 50, 50}, A, 2);  // clipped to what the cover's clip hides
+    covering.popClip();
+    covering.pushClip({20, 0, 60, 100});
+    quad(covering, kScreen, N, 3);
+    covering.popClip();
+    quad(covering, kScreen, A, 4);
+    covering.finish();
+    EXPECT_EQ(reds(target), (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(covering.hiddenDraws(), 2);
+    ASSERT_EQ(target.clips().size(), 2u);
+    EXPECT_EQ(target.clips()[1], (Rect{20, 0, 60, 100}));
+    EXPECT_EQ(target.calls()[1].clipDepth, 1);
+    EXPECT_EQ(target.calls()[2].clipDepth, 0);
+}
+
+TEST(CoveringCanvas, TurnedOrMeshOpaqueDrawsHideNothing) {
+    RecordingCanvas target;
+    {
+        CoveringCanvas covering(target, kScreen, 1.0f);
+        quad(covering, {10, 10, 5, 5}, A, 0);
+        const Vertex turned[4] = {{50, -60}, {160, 50}, {-60, 50}, {50, 160}};
+        const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+        covering.drawTriangles(nullptr, N, turned, 4, idx, 6);
+        const Vertex fan[4] = {{-10, -10}, {110, -10}, {110, 110}, {-10, 110}};
+        const uint16_t tri[6] = {0, 1, 2, 0, 2, 3};
+        covering.drawTriangles(nullptr, N, fan, 4, tri, 6);
+    }
+    EXPECT_EQ(target.calls().size(), 3u);
+}
+
+TEST(CoveringCanvas, UnionOfManyCoversGivesUpWithinItsBudget) {
+    // A checkerboard of opaque cells with one missing: every split is tried,
+    // the hole found.
+    std::vector<Rect> cells;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if (x != 7 || y != 3) cells.push_back(Rect{x * 10.0f, y * 10.0f, 10, 10});
+    int budget = 100000;
+    EXPECT_FALSE(coveredByRects(kScreen, cells, 0, budget));
+    cells.push_back(Rect{70, 30, 10, 10});
+    budget = 100000;
+    EXPECT_TRUE(coveredByRects(kScreen, cells, 0, budget));
+    budget = 3;
+    EXPECT_FALSE(coveredByRects(kScreen, cells, 0, budget));
+}
+
+}  // namespace
