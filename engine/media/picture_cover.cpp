@@ -56,7 +56,9 @@ void loadIndex(CoverIndex& index) {
         else
             ++bad;
     }
-    if (bad) log("picture cover index '%s': %d unreadable lines skipped", kPictureCoverIndex, bad);
+    if (bad)
+        logWarning("picture cover index '%s': %d unreadable lines skipped", kPictureCoverIndex,
+                   bad);
 }
 
 // The cells as rows of letters; false when malformed.
@@ -161,7 +163,8 @@ PictureCover pictureCover(const std::string& file, int width, int height) {
     const Entry& e = it->second;
     PictureCover cover = parsePictureCover(e.cell, e.columns, e.rows, e.cells, width, height);
     if (!cover.known && index.warned.insert(file).second)
-        log("picture cover index '%s': the line for '%s' does not fit its %d x %d pixels; drawing "
+        logWarning(
+            "picture cover index '%s': the line for '%s' does not fit its %d x %d pixels; drawing "
             "it whole",
             kPictureCoverIndex, file.c_str(), width, height);
     return cover;
