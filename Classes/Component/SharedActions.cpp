@@ -1,9 +1,11 @@
 #include "Classes/Component/SharedActions.h"
 #include <algorithm>
+#include <memory>
 
 #include "Classes/app/MusicDefine.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/NodeHelper.h"
+#include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -58,6 +60,46 @@ void SharedActions::shakeScreen(Node* node, float amount) {
     node->runAction(Repeat::create(verticalCycle(amount), 2));
 }
 
+namespace {
+
+// It ends its rise on the screen's bottom edge, which on a wide screen lies
+// above the layer's own bottom.
+Vec2 risingFireStart(const Node& layer) {
+    const Size box = layer.contentSize();
+    const float bottom = std::max(0.0f, layer.toNodeSpace(Director::shared().visibleOrigin()).y);
+    return Vec2{box.width * 0.5f, bottom - box.height * 0.5f};
+}
+
+// On a new shape the fire is as far through its rise as it was, the rise
+// being half the layer's new height.
+class RisingFireRule : public ScreenRule {
+  public:
+    explicit RisingFireRule(const Node& layer)
+        : m_tStart(risingFireStart(layer)), m_fRise(layer.contentSize().height * 0.5f) {}
+
+    void apply(Node& fire) override {
+        if (!fire.parent()) return;
+        const Vec2 start = risingFireStart(*fire.parent());
+        const float rise = fire.parent()->contentSize().height * 0.5f;
+        const float done = m_fRise > 0 ? (fire.position().y - m_tStart.y) / m_fRise : 0.0f;
+        fire.setPosition(start.x, start.y + done * rise);
+        m_tStart = start;
+        m_fRise = rise;
+    }
+
+  private:
+    Vec2 m_tStart;
+    float m_fRise;
+};
+
+}  // namespace
+
+void SharedActions::placeRisingFire(Node* fire) {
+    if (!fire || !fire->parent()) return;
+    fire->setPosition(risingFireStart(*fire->parent()));
+    fire->setScreenRule(std::make_unique<RisingFireRule>(*fire->parent()));
+}
+
 ParticleSystem* SharedActions::_fireAnimationWithCall(Node* node, FiniteTimeAction* call,
                                                       int zOrder, bool removeAtEnd) {
     if (!node) return nullptr;
@@ -69,12 +111,9 @@ ParticleSystem* SharedActions::_fireAnimationWithCall(Node* node, FiniteTimeActi
         return nullptr;
     }
     Size size = node->contentSize();
-    // It ends its rise on the screen's bottom edge, which on a wide screen
-    // lies above the layer's own bottom.
-    const float bottom = std::max(0.0f, node->toNodeSpace(Director::shared().visibleOrigin()).y);
-    fire->setPosition(size.width * 0.5f, bottom - size.height * 0.5f);
     fire->setMustBeSeen();
     node->addChild(fire, zOrder);
+    placeRisingFire(fire);
 
     FiniteTimeAction* rise = MoveBy::create(3.0f, {0, size.height * 0.5f});
     FiniteTimeAction* remove = removeAtEnd ? RemoveSelf::create(true) : nullptr;

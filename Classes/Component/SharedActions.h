@@ -50,6 +50,11 @@ class SharedActions {
     // A burst of star blinks over `node`, removed when it has finished, with
     // the star sound. Returns the burst (null when it cannot be loaded).
     static engine::ParticleSystem* showParticle(engine::Node* node);
+    // Puts a big fire, a child of a full-screen layer, half the layer's
+    // height below the screen's bottom edge (above the layer's own bottom on
+    // a wide screen), from where it rises by half the layer's height; on a
+    // new shape it keeps its height above that start.
+    static void placeRisingFire(engine::Node* fire);
 
     // Frames "<prefix>1.png" to "<prefix><count>.png", 0.2 s each, `loops`
     // passes. A count of 0 gives an animation without frames.

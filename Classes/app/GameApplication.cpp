@@ -22,15 +22,23 @@ bool GameApplication::didFinishLaunching() {
     GameManager::getInstance();
     director.keypadDispatcher()->addHandler(KeypadDispatchCenter::getInstance());
 
-    engine::Size frame = director.screen().frameSize();
-    ScreenLayout::setupVisibleRect(frame, engine::Size{1024, 768});
-    engine::Size real = ScreenLayout::getRealDesignSize();
-    director.screen().setDesignResolution(real, engine::ResolutionPolicy::NoBorder);
+    _fitDesignToFrame();
 
     addSearchPath();
     SoundUtil::getInstance()->playBackgroundMusic(kMusicBGM);
     GameController::getInstance()->enterLoadingScene();
     return true;
+}
+
+void GameApplication::_fitDesignToFrame() {
+    auto& screen = engine::Director::shared().screen();
+    ScreenLayout::setupVisibleRect(screen.frameSize(), engine::Size{1024, 768});
+    screen.setDesignResolution(ScreenLayout::getRealDesignSize(),
+                               engine::ResolutionPolicy::NoBorder);
+}
+
+void GameApplication::didChangeFrameSize() {
+    _fitDesignToFrame();
 }
 
 void GameApplication::didEnterBackground() {

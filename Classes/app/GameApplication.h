@@ -1,4 +1,5 @@
-// The game's application object: launch, background and foreground.
+// The game's application object: launch, background and foreground, and a
+// frame that changes shape.
 #pragma once
 
 #include "engine/core/application.h"
@@ -8,6 +9,11 @@ class GameApplication : public engine::Application {
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;
+    // The design resolution follows the frame's new shape.
+    void didChangeFrameSize() override;
 
     void addSearchPath() {}
+
+  private:
+    void _fitDesignToFrame();
 };

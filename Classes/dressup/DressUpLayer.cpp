@@ -105,19 +105,7 @@ void DressUpLayer::_initUI() {
     const Vec2 offset = ScreenLayout::getDesignOffset();
     m_pBg->setScale(m_pBg->scaleX() + kZoom);
     m_pBg->setOpacity(0);
-    // Sit the picture on the bottom of the visible area: where the screen is
-    // wider than 4:3 the sky is cut rather than the ground with the people.
-    // (There the cut-off bottom strip is the design offset's y; on narrower
-    // screens nothing is cut and the picture stays put.)
-    // Only as much of the sky as the worn hat needs stays: where the screen
-    // is so wide that even the hat's top would be cut, the picture goes down
-    // until the hat fits, and the ground gives way instead.
-    const float shownBottom = Director::shared().visibleOrigin().y;
-    const float shownTop = shownBottom + Director::shared().visibleSize().height;
-    const float restingScale = m_pBg->scaleX() - kZoom;
-    const float hatTop = shownBottom + (kWornHatTop + kHatMargin) * restingScale;
-    const float lower = std::max(0.0f, hatTop - shownTop);
-    m_pBg->setPosition(m_pBg->position().x, m_pBg->position().y + shownBottom - lower);
+    _seatPicture();
 
     m_pDressNode = Node::create();
     m_pDressNode->setContentSize(m_pBg->contentSize());
@@ -140,6 +128,35 @@ void DressUpLayer::_initUI() {
     if (m_pCategoryMenu) {
         m_pCategoryMenu->setPosition(0, 0);
         addChild(m_pCategoryMenu, 2);
+    }
+}
+
+void DressUpLayer::_seatPicture() {
+    // Sit the picture on the bottom of the visible area: where the screen is
+    // wider than 4:3 the sky is cut rather than the ground with the people.
+    // (There the cut-off bottom strip is the design offset's y; on narrower
+    // screens nothing is cut and the picture stays put.)
+    // Only as much of the sky as the worn hat needs stays: where the screen
+    // is so wide that even the hat's top would be cut, the picture goes down
+    // until the hat fits, and the ground gives way instead.
+    const float shownBottom = Director::shared().visibleOrigin().y;
+    const float shownTop = shownBottom + Director::shared().visibleSize().height;
+    const float restingScale = ScreenLayout::getRealDesignScale();
+    const float hatTop = shownBottom + (kWornHatTop + kHatMargin) * restingScale;
+    const float lower = std::max(0.0f, hatTop - shownTop);
+    const Vec2 centre = ScreenLayout::getDesignCenter();
+    const Vec2 middle = ScreenLayout::placedPosition(centre.x, centre.y, Pin::None, false);
+    m_pBg->setPosition(middle.x, middle.y + shownBottom - lower);
+}
+
+void DressUpLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    _seatPicture();
+    const float offsetY = ScreenLayout::getDesignOffset().y;
+    for (MenuItemToggle* button : m_pCategoryButtons) {
+        for (const CategoryButton& b : kCategoryButtons)
+            if (b.tag == button->tag())
+                button->setPosition(button->position().x, b.start.y + offsetY);
     }
 }
 

@@ -62,11 +62,14 @@ class DressUpLayer : public GameLayerBase,
     const engine::RefVector<MovableItem>& getDressedItems() const { return m_pDressedItems; }
     bool isFinishPage() const { return m_bFinishPage; }
     const char* className() const override { return "DressUpLayer"; }
+    // The picture sits on the new shape's bottom; the buttons follow.
+    void screenChanged() override;
 
   private:
     DressUpLayer() = default;
 
     void _initUI();
+    void _seatPicture();
     void _loadData();
     void _startUIAnimation();
     void _itemAnimation(float dt);

@@ -27,12 +27,14 @@ bool SelectBaseLayer::init() {
 
     m_pScrollView = DRScrollView::create(kViewSize);
     if (!m_pScrollView) return false;
-    // The panel sits at the origin while it is built, so the frame's world
-    // point is also the point in the panel.
-    m_pScrollView->setPosition(m_pFrame->toWorldSpace(Vec2{0, 35}));
+    // Inside the frame's lower-left corner, wherever the panel has slid to.
+    NineSliceSprite* frame = m_pFrame;
+    addChild(m_pScrollView);
+    ScreenLayout::follow(m_pScrollView, [frame](Node& view) {
+        return view.parent()->toNodeSpace(frame->toWorldSpace(Vec2{0, 35}));
+    });
     m_pScrollView->setDirection(ScrollDirection::Vertical);
     m_pScrollView->setScrollDelegate(this);
-    addChild(m_pScrollView);
 
     const int rows = _getRow();
     const float contentHeight = rows * _getCellHeight() + (rows - 1) * _getMarginVertical();

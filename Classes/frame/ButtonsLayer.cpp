@@ -32,6 +32,30 @@ bool ButtonsLayer::init() {
     if (!Layer::init()) return false;
     m_bNextPressed = false;
 
+    auto button = [&](const char* file, int tag) {
+        MenuItemImage* item = NodeHelper::menuItemSprite(file);
+        if (!item) return item;  // logged; the bar goes on without it
+        item->setCallback(this, &ButtonsLayer::_onBtnClicked);
+        item->setTag(tag);
+        return item;
+    };
+    m_pHomeItem = button("UI/home.png", kHomeTag);
+    m_pMoreGamesItem = button("UI/MG.png", kMoreGamesTag);
+    m_pResetItem = button("UI/reset.png", kResetTag);
+    m_pPhotoItem = button("UI/photo.png", kPhotoTag);
+    m_pNextItem = button("UI/right.png", kNextTag);
+    _placeButtons();
+    if (m_pResetItem) m_pResetItem->setVisible(false);
+    if (m_pPhotoItem) m_pPhotoItem->setVisible(false);
+
+    Menu* menu =
+        Menu::create({m_pHomeItem, m_pMoreGamesItem, m_pNextItem, m_pResetItem, m_pPhotoItem});
+    menu->setPosition(0, 0);
+    addChild(menu);
+    return true;
+}
+
+void ButtonsLayer::_placeButtons() {
     // The bar hugs the left and right edges of what the screen shows. The
     // layout helper's left pin measures from world x = 0, which is the edge
     // of the visible area on screens wider than 4:3 (and on 4:3); on taller
@@ -41,11 +65,8 @@ bool ButtonsLayer::init() {
     const engine::Vec2 visibleOrigin = engine::Director::shared().visibleOrigin();
     const float visibleWidth = engine::Director::shared().visibleSize().width;
     const bool taller = ScreenLayout::getDesignOffset().x > 0 && visibleOrigin.x > 0;
-    auto button = [&](const char* file, int tag, float x, bool fromRight) {
-        MenuItemImage* item = NodeHelper::menuItemSprite(file);
-        if (!item) return item;  // logged; the bar goes on without it
-        item->setCallback(this, &ButtonsLayer::_onBtnClicked);
-        item->setTag(tag);
+    auto place = [&](MenuItemImage* item, float x, bool fromRight) {
+        if (!item) return;
         ScreenLayout::place(item, x, kBarY, Pin::Left);
         if (taller) {
             float distance = fromRight ? ScreenLayout::getRealDesignSize().width - x : x;
@@ -53,23 +74,17 @@ bool ButtonsLayer::init() {
                 fromRight ? visibleOrigin.x + visibleWidth - distance : visibleOrigin.x + distance;
             item->setPosition(worldX, item->position().y);
         }
-        return item;
     };
     const float homeX = 62;
-    m_pHomeItem = button("UI/home.png", kHomeTag, homeX, false);
-    m_pMoreGamesItem = button("UI/MG.png", kMoreGamesTag, homeX + 100, false);
-    m_pResetItem = button("UI/reset.png", kResetTag, homeX + 200, false);
-    m_pPhotoItem = button("UI/photo.png", kPhotoTag, homeX + 200, false);
-    m_pNextItem =
-        button("UI/right.png", kNextTag, ScreenLayout::getRealDesignSize().width - 60, true);
-    if (m_pResetItem) m_pResetItem->setVisible(false);
-    if (m_pPhotoItem) m_pPhotoItem->setVisible(false);
+    place(m_pHomeItem, homeX, false);
+    place(m_pMoreGamesItem, homeX + 100, false);
+    place(m_pResetItem, homeX + 200, false);
+    place(m_pPhotoItem, homeX + 200, false);
+    place(m_pNextItem, ScreenLayout::getRealDesignSize().width - 60, true);
+}
 
-    Menu* menu =
-        Menu::create({m_pHomeItem, m_pMoreGamesItem, m_pNextItem, m_pResetItem, m_pPhotoItem});
-    menu->setPosition(0, 0);
-    addChild(menu);
-    return true;
+void ButtonsLayer::screenChanged() {
+    _placeButtons();
 }
 
 void ButtonsLayer::setNextHidden() {

@@ -45,11 +45,14 @@ class ButtonsLayer : public engine::Layer, public DialogCallback {
     void onNegativeClick(void* data) override;
 
     const char* className() const override { return "ButtonsLayer"; }
+    // The bar hugs the edges of the new shape.
+    void screenChanged() override;
 
   private:
     ButtonsLayer() = default;
 
     void _onBtnClicked(engine::Ref* sender);
+    void _placeButtons();
 
     ButtonsDelegate* m_pDelegate = nullptr;
     engine::MenuItemImage* m_pPhotoItem = nullptr;  // all owned by the bar's menu

@@ -19,10 +19,8 @@ bool GameLayerBase::initWithBgFileName(const std::string& fileName) {
         m_pBg = engine::Sprite::create();
         addChild(m_pBg, 0, 0);
     }
-    ScreenLayout::place(m_pBg, 512, 384);
-    float scale = ScreenLayout::getRealDesignScale();
-    m_pBg->setScale(scale);
-    engine::logDebug("m_pBg--------->%f", scale);
+    ScreenLayout::cover(m_pBg);
+    engine::logDebug("m_pBg--------->%f", ScreenLayout::getRealDesignScale());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include "Classes/Component/SharedActions.h"
 #include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/AdvertiseAdapter.h"
@@ -248,12 +249,9 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
             {Delay::create(3.0f), CallFunction::create(this, &GameSelectLayer::_nextScene)}));
         return;
     }
-    // Its rise ends on the screen's bottom edge, above the layer's own
-    // bottom on a wide screen.
-    const float bottom = std::max(0.0f, toNodeSpace(Director::shared().visibleOrigin()).y);
-    fire->setPosition(size.width * 0.5f, bottom - size.height * 0.5f);
     fire->setMustBeSeen();
     addChild(fire, 100);
+    SharedActions::placeRisingFire(fire);
     fire->runAction(Sequence::create({
         MoveBy::create(3.0f, Vec2{0, size.height * 0.5f}),
         CallFunction::create(this, &GameSelectLayer::_nextScene),

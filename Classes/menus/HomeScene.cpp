@@ -108,21 +108,49 @@ void HomeScene::_startPlayAnimation() {
         CallFunction::create(this, &HomeScene::_animationCallback),
     }));
 
-    const Vec2 offset = ScreenLayout::getDesignOffset();
+    m_fSoundTripX = _soundButtonTrip().x;
+    m_fMoreGamesTripX = _moreGamesButtonTrip().x;
     m_pSoundBtn->runAction(
         Sequence::create({Delay::create(0.4f), SharedActions::getJellyAction()}));
     m_pSoundBtn->runAction(Sequence::create({
         Delay::create(0.8f),
-        EaseBounceOut::create(MoveBy::create(1.5f, Vec2{159 - 512 - offset.x, 100 - 384})),
+        EaseBounceOut::create(MoveBy::create(1.5f, _soundButtonTrip())),
     }));
 
     m_pMoreGamesBtn->runAction(
         Sequence::create({Delay::create(0.6f), SharedActions::getJellyAction()}));
     m_pMoreGamesBtn->runAction(Sequence::create({
         Delay::create(0.8f),
-        EaseBounceOut::create(MoveBy::create(1.2f, Vec2{offset.x + 865 - 512, 100 - 384})),
+        EaseBounceOut::create(MoveBy::create(1.2f, _moreGamesButtonTrip())),
         CallFunction::create(this, &HomeScene::_animationCallback),
     }));
+}
+
+// From the middle, where both start, to their places by the screen's left
+// and right edges.
+Vec2 HomeScene::_soundButtonTrip() {
+    return Vec2{159 - 512 - ScreenLayout::getDesignOffset().x, 100 - 384};
+}
+
+Vec2 HomeScene::_moreGamesButtonTrip() {
+    return Vec2{ScreenLayout::getDesignOffset().x + 865 - 512, 100 - 384};
+}
+
+void HomeScene::screenChanged() {
+    GameLayerBase::screenChanged();
+    // Their rules keep the middle they start from; the trips sideways depend
+    // on the shape, so a button on its way (or landed) is put as far along
+    // its new trip as it was along the old one.
+    const float middle = ScreenLayout::placedPosition(512, 384, Pin::Left, false).x;
+    auto retrace = [middle](MenuItemImage* button, float oldTrip, float newTrip) {
+        if (oldTrip == 0) return;
+        const float done = (button->position().x - middle) / oldTrip;
+        button->setPosition(middle + done * newTrip, button->position().y);
+    };
+    retrace(m_pSoundBtn, m_fSoundTripX, _soundButtonTrip().x);
+    retrace(m_pMoreGamesBtn, m_fMoreGamesTripX, _moreGamesButtonTrip().x);
+    m_fSoundTripX = _soundButtonTrip().x;
+    m_fMoreGamesTripX = _moreGamesButtonTrip().x;
 }
 
 void HomeScene::_animationCallback(Node* /*node*/) {

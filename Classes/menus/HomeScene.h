@@ -32,9 +32,12 @@ class HomeScene : public GameLayerBase {
     void onBtnClicked(engine::Ref* sender);
 
     const char* className() const override { return "HomeScene"; }
+    void screenChanged() override;
 
   private:
     void _startPlayAnimation();
+    static engine::Vec2 _soundButtonTrip();
+    static engine::Vec2 _moreGamesButtonTrip();
     void _animationCallback(engine::Node* node);
 
     engine::MenuItemImage* m_pSoundBtn = nullptr;
@@ -43,6 +46,8 @@ class HomeScene : public GameLayerBase {
     engine::MenuItemImage* m_pPlayBtn = nullptr;
     engine::Menu* m_pMainMenu = nullptr;
     int m_iAnimationCount = 0;
+    float m_fSoundTripX = 0;  // the trips sideways as they were worked out last
+    float m_fMoreGamesTripX = 0;
     // Play changes the scene once; the fade takes 0.75 s and a child taps
     // again meanwhile.
     bool m_bPlayPressed = false;

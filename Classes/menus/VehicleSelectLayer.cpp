@@ -86,6 +86,7 @@ bool VehicleSelectLayer::init() {
 void VehicleSelectLayer::_initUI() {
     const float W = Director::shared().visibleSize().width;
     m_fVisibleWidth = W;
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
 
     m_pScrollView = DRScrollView::create(Size{1024, 768});
     if (!m_pScrollView) return;
@@ -166,6 +167,34 @@ void VehicleSelectLayer::_initUI() {
         m_pSanta->setOpacity(0);
         addChild(m_pSanta, 3);
     }
+}
+
+void VehicleSelectLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    // The strip is as wide as the screen; the vehicles in it keep their
+    // share of its width and sit as far above the bottom as before, wherever
+    // their drive-in has taken them. One taken out keeps its road.
+    const float W = Director::shared().visibleSize().width;
+    const float dx = W - m_fVisibleWidth;
+    const float dy = ScreenLayout::getDesignOffset().y - m_fOffsetY;
+    if (m_pScrollView) {
+        m_pScrollView->setViewSize(Size{W, 768});
+        m_pScrollView->setContentSize(Size{2 * W + 300, 768});
+    }
+    for (Vehicle kind : {Vehicle::Car, Vehicle::Fighter, Vehicle::Truck, Vehicle::Plane}) {
+        ControlButton* vehicle = _vehicle(kind);
+        if (!vehicle) continue;
+        const bool ground = kind == Vehicle::Car || kind == Vehicle::Truck;
+        const bool inStrip = m_pScrollView && vehicle->parent() == m_pScrollView->container();
+        float share = inStrip && !ground ? 0.75f : 0.25f;
+        // The car and the fighter drive a screen's width further, to the
+        // strip's second page.
+        if (inStrip && m_bDrivenIn && (kind == Vehicle::Car || kind == Vehicle::Fighter))
+            share += 1.0f;
+        vehicle->setPosition(vehicle->position() + Vec2{share * dx, inStrip ? 0.5f * dy : dy});
+    }
+    m_fVisibleWidth = W;
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
 }
 
 ControlButton* VehicleSelectLayer::_vehicle(Vehicle vehicle) const {

@@ -35,6 +35,8 @@ class VehicleSelectLayer : public GameLayerBase, public ButtonsDelegate, public 
     void onAlertDismissed(int alertTag, int buttonIndex) override;
 
     const char* className() const override { return "VehicleSelectLayer"; }
+    // The strip and the vehicles follow the new shape.
+    void screenChanged() override;
 
   private:
     void _initUI();
@@ -70,7 +72,8 @@ class VehicleSelectLayer : public GameLayerBase, public ButtonsDelegate, public 
     engine::ControlButton* m_pVehicles[4] = {};  // 200, 202, 201, 203
     DRScrollView* m_pScrollView = nullptr;
     bool m_bBusy = false;
-    float m_fVisibleWidth = 0;
+    float m_fVisibleWidth = 0;  // the shape the vehicles were placed for
+    float m_fOffsetY = 0;
     engine::Sprite* m_pTrailer = nullptr;
     engine::Sprite* m_pSanta = nullptr;
 };

@@ -38,6 +38,8 @@ constexpr int kFireCount = 2;
 // house picture's points.
 constexpr float kTruckWithLadderHeight = 540;
 constexpr float kLadderMargin = 8;
+// The room a fire's flames need above it, in the house picture's points.
+constexpr float kFireRoom = 40;
 
 // Dim enough to read as unlit rooms, a little warm from the fire.
 constexpr Color4 kRoomColour{28, 20, 24, 255};
@@ -107,9 +109,7 @@ bool CarRescueLayer::init() {
 }
 
 void CarRescueLayer::_initUI() {
-    const float scale = ScreenLayout::getRealDesignScale();
-    logDebug("bg--------->%f", scale);
-    const Size design = ScreenLayout::getDesignSize();
+    logDebug("bg--------->%f", ScreenLayout::getRealDesignScale());
 
     // The rooms show only through the house's openings: a dark panel behind
     // each, under the people there. A full-screen colour under the whole
@@ -127,31 +127,13 @@ void CarRescueLayer::_initUI() {
 
     m_pScenePicture = Sprite::create(kHouse);
     if (!m_pScenePicture) return;
-    ScreenLayout::place(m_pScenePicture, design.width / 2, design.height / 2);
-    m_pScenePicture->setScale(scale);
+    ScreenLayout::cover(m_pScenePicture);
     addChild(m_pScenePicture, 2);
 
     m_pCar = FireTruck::create(GameController::getInstance()->getCurVehicleIndex());
     if (!m_pCar) return;
-    // The lowest point of the house picture that the screen shows: 0 on
-    // 4:3, higher where a wide screen cuts the picture's bottom off.
-    const float shownBottom =
-        std::max(0.0f, m_pScenePicture->toNodeSpace(Director::shared().visibleOrigin()).y);
-    const float shownHeight = Director::shared().visibleSize().height / scale;
-    // The truck stands as far above the screen's bottom as on 4:3; where the
-    // screen shows too little of the house for the truck with its ladder
-    // out, the truck is drawn smaller so the ladder's top stays in view.
-    const float carScale = std::min(1.0f, (shownHeight - kLadderMargin) / kTruckWithLadderHeight);
-    const float wheelsDrop = m_pCar->contentSize().height * m_pCar->anchor().y * (1.0f - carScale);
-    m_pCar->setPosition(-300, shownBottom + 150 - wheelsDrop);
-    m_pCar->setScale(carScale);
-    // Where the screen is narrower than the house (taller than 4:3), the
-    // truck's middle stays on screen however far it is dragged.
-    const Vec2 shown = Director::shared().visibleOrigin();
-    const float shownLeft = m_pScenePicture->toNodeSpace(shown).x;
-    const float shownRight =
-        m_pScenePicture->toNodeSpace(shown + Vec2{Director::shared().visibleSize().width, 0}).x;
-    m_pCar->setDragRange(std::max(0.0f, shownLeft), std::min(FireTruck::kMaxX, shownRight));
+    m_pCar->setPosition(-300, 0);
+    _fitCarToScreen();
     m_pCar->loadCushionAndHose(this, &CarRescueLayer::_onCushionSelected,
                                &CarRescueLayer::_onHoseSelected);
     m_pCar->setDelegate(this);
@@ -159,9 +141,7 @@ void CarRescueLayer::_initUI() {
 
     m_pCushion = Cushion::create("Content/CarRescue/dianzi.png");
     if (m_pCushion) {
-        // Its lower edge stays on screen where the picture's bottom is cut.
-        const float lowest = shownBottom + m_pCushion->contentSize().height * 0.5f + kLadderMargin;
-        m_pCushion->setStartPosition(Vec2{600, std::max(200.0f, lowest)});
+        m_pCushion->setStartPosition(_cushionStart());
         m_pCushion->setTouchEnable(false);
         m_pCushion->setVisible(false);
         m_pCushion->setDelegate(this);
@@ -216,11 +196,19 @@ void CarRescueLayer::_initFire() {
     for (int slot : randomSubset(kFireCount, 11)) {
         ParticleSystem* fire = ParticleSystem::create("Particle/fire_1.plist");
         if (!fire) continue;  // the description's file was logged
-        fire->setPosition(kFireSlots[slot - 1]);
         const Vec2 spread = fire->positionVariance();
         fire->setPositionVariance(Vec2{spread.x * (0.8f + 0.4f * random01()), spread.y});
         fire->setMustBeSeen();
         m_pScenePicture->addChild(fire, 4);
+        // The highest windows are cut off on the widest screens; a fire
+        // there burns just inside the top edge instead.
+        const Vec2 at = kFireSlots[slot - 1];
+        ScreenLayout::follow(fire, [at](Node& self) {
+            Director& director = Director::shared();
+            const Vec2 top = director.visibleOrigin() + Vec2{0, director.visibleSize().height};
+            const float shownTop = self.parent()->toNodeSpace(top).y;
+            return Vec2{at.x, std::min(at.y, shownTop - kFireRoom)};
+        });
         m_pFires.pushBack(fire);
     }
 }
@@ -362,6 +350,49 @@ void CarRescueLayer::_checkLadderPeople(Rect rect) {
             {Delay::create(3.2f), CallFunction::create(m_pCar, &FireTruck::setDownLadder),
              CallFunction::create([this] { _bringCarIntoView(); })}));
         logDebug("m_pCar->getPositionX() = %f", m_pCar->position().x);
+    }
+}
+
+void CarRescueLayer::_fitCarToScreen() {
+    const float scale = m_pScenePicture->scaleX();
+    // The lowest point of the house picture that the screen shows: 0 on
+    // 4:3, higher where a wide screen cuts the picture's bottom off.
+    const float shownBottom =
+        std::max(0.0f, m_pScenePicture->toNodeSpace(Director::shared().visibleOrigin()).y);
+    const float shownHeight = Director::shared().visibleSize().height / scale;
+    // The truck stands as far above the screen's bottom as on 4:3; where the
+    // screen shows too little of the house for the truck with its ladder
+    // out, the truck is drawn smaller so the ladder's top stays in view.
+    const float carScale = std::min(1.0f, (shownHeight - kLadderMargin) / kTruckWithLadderHeight);
+    const float wheelsDrop = m_pCar->contentSize().height * m_pCar->anchor().y * (1.0f - carScale);
+    m_pCar->setPosition(m_pCar->position().x, shownBottom + 150 - wheelsDrop);
+    m_pCar->setScale(carScale);
+    // Where the screen is narrower than the house (taller than 4:3), the
+    // truck's middle stays on screen however far it is dragged.
+    const Vec2 shown = Director::shared().visibleOrigin();
+    const float shownLeft = m_pScenePicture->toNodeSpace(shown).x;
+    const float shownRight =
+        m_pScenePicture->toNodeSpace(shown + Vec2{Director::shared().visibleSize().width, 0}).x;
+    m_pCar->setDragRange(std::max(0.0f, shownLeft), std::min(FireTruck::kMaxX, shownRight));
+}
+
+Vec2 CarRescueLayer::_cushionStart() const {
+    // Its lower edge stays on screen where the picture's bottom is cut.
+    const float shownBottom =
+        std::max(0.0f, m_pScenePicture->toNodeSpace(Director::shared().visibleOrigin()).y);
+    const float lowest = shownBottom + m_pCushion->contentSize().height * 0.5f + kLadderMargin;
+    return Vec2{600, std::max(200.0f, lowest)};
+}
+
+void CarRescueLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    if (!m_pCar || !m_pScenePicture) return;
+    _fitCarToScreen();
+    // The cushion moves with its start, wherever the jumpers have taken it.
+    if (m_pCushion) {
+        const Vec2 moved = m_pCushion->position() - m_pCushion->getStartPosition();
+        m_pCushion->setStartPosition(_cushionStart());
+        m_pCushion->setPosition(m_pCushion->position() + moved);
     }
 }
 

@@ -70,6 +70,8 @@ class CarRescueLayer : public GameLayerBase,
     bool isJumpingDone() const { return m_bJumpingDone; }
 
     const char* className() const override { return "CarRescueLayer"; }
+    // The truck's size and stand and its drag range follow the new shape.
+    void screenChanged() override;
 
     // k of the numbers 1..n in random order: random ones are dropped until k
     // are left, then those are shuffled. k is clamped to 0..n.
@@ -77,6 +79,8 @@ class CarRescueLayer : public GameLayerBase,
 
   private:
     void _initUI();
+    void _fitCarToScreen();
+    engine::Vec2 _cushionStart() const;
     void _initPeople();
     void _initFire();
     engine::Sprite* _makePerson();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+#include "Classes/Component/SharedActions.h"
 #include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/GameController.h"
@@ -200,13 +201,10 @@ void PutDownFireLayer::_gameOverFire() {
         _showGameOverBoard();
         return;
     }
-    // Its rise ends on the screen's bottom edge, above the layer's own
-    // bottom on a wide screen.
-    const float bottom = std::max(0.0f, toNodeSpace(Director::shared().visibleOrigin()).y);
-    bigFire->setPosition(size.width * 0.5f, bottom - size.height * 0.5f);
     bigFire->setMustBeSeen();
     bigFire->setTotalParticles(bigFire->totalParticles() / 2);
     addChild(bigFire, 1, kBigFireTag);
+    SharedActions::placeRisingFire(bigFire);
     bigFire->runAction(Sequence::create({
         MoveBy::create(3.0f, Vec2{0, size.height * 0.5f}),
         CallFunction::create([this] { _showGameOverBoard(); }),

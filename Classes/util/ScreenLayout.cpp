@@ -1,5 +1,7 @@
 #include "Classes/util/ScreenLayout.h"
 
+#include <memory>
+
 #include "engine/nodes/node.h"
 
 engine::Size ScreenLayout::s_tDesignSize{0, 0};
@@ -49,24 +51,107 @@ engine::Vec2 ScreenLayout::getDesignOffset() {
     return s_tDesignOffset;
 }
 
-void ScreenLayout::place(engine::Node* node, float x, float y, Pin pins) {
-    if (!node) return;
+namespace {
+
+// Design (x, y) with its pins, placed again by the offset its place moved.
+class PlaceRule : public engine::ScreenRule {
+  public:
+    PlaceRule(float x, float y, Pin pins, bool toVisibleEdge, engine::Vec2 placed)
+        : m_fX(x), m_fY(y), m_ePins(pins), m_bToVisibleEdge(toVisibleEdge), m_tPlaced(placed) {}
+
+    void apply(engine::Node& node) override {
+        const engine::Vec2 now =
+            ScreenLayout::placedPosition(m_fX, m_fY, m_ePins, m_bToVisibleEdge);
+        node.setPosition(node.position() + (now - m_tPlaced));
+        m_tPlaced = now;
+    }
+
+  private:
+    float m_fX;
+    float m_fY;
+    Pin m_ePins;
+    bool m_bToVisibleEdge;
+    engine::Vec2 m_tPlaced;
+};
+
+class CoverRule : public engine::ScreenRule {
+  public:
+    explicit CoverRule(float scale) : m_fScale(scale) {}
+
+    void apply(engine::Node& node) override {
+        const engine::Vec2 centre = ScreenLayout::getDesignCenter();
+        const engine::Vec2 now = ScreenLayout::placedPosition(centre.x, centre.y, Pin::None, false);
+        node.setPosition(now);
+        const float scale = ScreenLayout::getRealDesignScale();
+        if (m_fScale > 0)
+            node.setScale(node.scaleX() * scale / m_fScale, node.scaleY() * scale / m_fScale);
+        m_fScale = scale;
+    }
+
+  private:
+    float m_fScale;
+};
+
+class FollowRule : public engine::ScreenRule {
+  public:
+    FollowRule(std::function<engine::Vec2(engine::Node&)> where, engine::Vec2 placed)
+        : m_fWhere(std::move(where)), m_tPlaced(placed) {}
+
+    void apply(engine::Node& node) override {
+        const engine::Vec2 now = m_fWhere(node);
+        node.setPosition(node.position() + (now - m_tPlaced));
+        m_tPlaced = now;
+    }
+
+  private:
+    std::function<engine::Vec2(engine::Node&)> m_fWhere;
+    engine::Vec2 m_tPlaced;
+};
+
+}  // namespace
+
+void ScreenLayout::follow(engine::Node* node, std::function<engine::Vec2(engine::Node&)> where) {
+    if (!node || !where) return;
+    const engine::Vec2 at = where(*node);
+    node->setPosition(at);
+    node->setScreenRule(std::make_unique<FollowRule>(std::move(where), at));
+}
+
+engine::Vec2 ScreenLayout::placedPosition(float x, float y, Pin pins, bool toVisibleEdge) {
     float X = x + s_tDesignOffset.x;
     float Y = y + s_tDesignOffset.y;
+    if (toVisibleEdge) {
+        if (pinned(pins, Pin::Top)) Y += s_tTopLeftOffset.y;
+        if (pinned(pins, Pin::Bottom)) Y -= s_tTopLeftOffset.y;
+        return {X, Y};
+    }
     if (pinned(pins, Pin::Top)) {
         Y += s_tDesignOffset.y;
     } else if (pinned(pins, Pin::Bottom)) {
         Y -= s_tDesignOffset.y;
     }
     if (pinned(pins, Pin::Left)) X -= s_tDesignOffset.x;
-    node->setPosition(X, Y);
+    return {X, Y};
+}
+
+void ScreenLayout::place(engine::Node* node, float x, float y, Pin pins) {
+    if (!node) return;
+    const engine::Vec2 at = placedPosition(x, y, pins, false);
+    node->setPosition(at);
+    node->setScreenRule(std::make_unique<PlaceRule>(x, y, pins, false, at));
 }
 
 void ScreenLayout::placeToVisibleEdge(engine::Node* node, float x, float y, Pin pins) {
     if (!node) return;
-    float X = x + s_tDesignOffset.x;
-    float Y = y + s_tDesignOffset.y;
-    if (pinned(pins, Pin::Top)) Y += s_tTopLeftOffset.y;
-    if (pinned(pins, Pin::Bottom)) Y -= s_tTopLeftOffset.y;
-    node->setPosition(X, Y);
+    const engine::Vec2 at = placedPosition(x, y, pins, true);
+    node->setPosition(at);
+    node->setScreenRule(std::make_unique<PlaceRule>(x, y, pins, true, at));
+}
+
+void ScreenLayout::cover(engine::Node* node) {
+    if (!node) return;
+    const engine::Vec2 centre = getDesignCenter();
+    node->setPosition(placedPosition(centre.x, centre.y, Pin::None, false));
+    node->setScale(s_fRealDesignScale);
+    node->setScreenRule(std::make_unique<CoverRule>(s_fRealDesignScale));
 }

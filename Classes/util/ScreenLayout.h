@@ -3,6 +3,8 @@
 // pinned to an edge of the visible area.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/geometry.h"
 
 namespace engine {
@@ -25,7 +27,9 @@ constexpr bool pinned(Pin pins, Pin edge) {
 
 class ScreenLayout {
   public:
-    // Called once at launch with the frame size in pixels and the design size.
+    // Called at launch with the frame size in pixels and the design size, and
+    // again whenever the frame size changes (the nodes placed here are then
+    // placed again by the rules they keep).
     static void setupVisibleRect(const engine::Size& frameSize, const engine::Size& designSize);
 
     static engine::Size getDesignSize();
@@ -46,6 +50,20 @@ class ScreenLayout {
     // really reaches past the design rectangle (nothing on wide screens), and
     // both apply when both are given. Left has no effect here.
     static void placeToVisibleEdge(engine::Node* node, float x, float y, Pin pins = Pin::None);
+    // A full-screen background: at the design centre, scaled by the real
+    // design scale so that it covers the visible area; kept as its rule (on
+    // a new shape its scale changes in proportion, so a pulse goes on).
+    static void cover(engine::Node* node);
+
+    // A place worked out by the caller from the screen (the visible area's
+    // edges, the parent's size): the node goes to where(node) now, and on a
+    // new shape moves by as much as where(node) moved, like place(). `where`
+    // is called with the node, its parent already placed again.
+    static void follow(engine::Node* node, std::function<engine::Vec2(engine::Node&)> where);
+
+    // Where place() or placeToVisibleEdge() put a node at design (x, y), for
+    // the screen as it is now.
+    static engine::Vec2 placedPosition(float x, float y, Pin pins, bool toVisibleEdge);
 
   private:
     static engine::Size s_tDesignSize;

@@ -236,6 +236,9 @@ std::string Runner::offscreenProblem(const Command& command, engine::Vec2 p,
 
 int Runner::checkTouchesFit() {
     for (const Command& command : script_.commands) {
+        // After a change of shape the visible area is another; those touches
+        // are checked when they run.
+        if (command.op == Op::Resize || command.op == Op::Rotate) break;
         for (engine::Vec2 p : touchPoints(command)) {
             if (std::string problem = offscreenProblem(command, p, "the touch at ");
                 !problem.empty()) {
@@ -378,6 +381,15 @@ void Runner::writeEvent(const std::string& json) {
     }
 }
 
+bool Runner::takePlatformEvents() {
+    engine::Director& director = engine::Director::shared();
+    for (engine::AppEvent e : platform_->pollEvents(*director.inputQueue(), director.screen())) {
+        if (e == engine::AppEvent::Quit) stopped_ = true;
+        if (e == engine::AppEvent::Resized) director.changeFrameSize(platform_->frameSize());
+    }
+    return !stopped_;
+}
+
 bool Runner::stepFrame() {
     if (stopped_) return false;
     if (options_.maxSeconds && time_ + 1e-9 >= *options_.maxSeconds) {
@@ -385,11 +397,7 @@ bool Runner::stepFrame() {
         return false;
     }
     engine::Director& director = engine::Director::shared();
-    for (engine::AppEvent e : platform_->pollEvents(*director.inputQueue(), director.screen())) {
-        if (e == engine::AppEvent::Quit) stopped_ = true;
-        if (e == engine::AppEvent::Resized) director.screen().setFrameSize(platform_->frameSize());
-    }
-    if (stopped_) return false;
+    if (!takePlatformEvents()) return false;
     // Events during the frame carry the time the frame reaches, as the
     // director's timers do.
     ++frames_;
@@ -578,6 +586,19 @@ int Runner::execute(const Command& c) {
             input.enterForeground();
             stepFrame();
             break;
+        // No frame passes: the stage is laid out again before the next line,
+        // so what follows sees the same moment of the game on another shape.
+        case Op::Resize:
+            platform_->requestFrameSize(
+                {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])});
+            takePlatformEvents();
+            break;
+        case Op::Rotate: {
+            const engine::Size frame = platform_->frameSize();
+            platform_->requestFrameSize({frame.height, frame.width});
+            takePlatformEvents();
+            break;
+        }
         case Op::Screenshot:
             if (!platform_->screenshot(director, c.argument))
                 return failure(c, "could not write the picture (see the log)");

@@ -68,6 +68,9 @@ class Runner {
     bool stepFrame();
 
   private:
+    // Takes the platform's pending events: input to the queue, a new frame
+    // size to the director. False when the platform asked to quit.
+    bool takePlatformEvents();
     int setUp();
     void tearDown();
     int execute(const Command& command);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/runner/numbers.h"
+#include "app/runner/options.h"
 #include "engine/core/quote.h"
 
 namespace firecrew {
@@ -49,7 +50,7 @@ const Slot kSeconds{"SECONDS", 0, kMaxCommandSeconds};
 struct Shape {
     Op op;
     // SelectorNumbers: a selector, then the slots' numbers as the last words.
-    enum Kind { Numbers, Selector, SelectorNumbers, Word, File, Switch, Nothing } kind;
+    enum Kind { Numbers, Selector, SelectorNumbers, Word, File, Switch, FrameSize, Nothing } kind;
     std::vector<Slot> slots = {};
 };
 
@@ -83,6 +84,8 @@ const std::map<std::string, Shape>& commandTable() {
         {"back", {Op::Back, Shape::Nothing}},
         {"background", {Op::Background, Shape::Nothing}},
         {"foreground", {Op::Foreground, Shape::Nothing}},
+        {"resize", {Op::Resize, Shape::FrameSize}},
+        {"rotate", {Op::Rotate, Shape::Nothing}},
         {"screenshot", {Op::Screenshot, Shape::File}},
         {"dump", {Op::Dump, Shape::File}},
         {"expect", {Op::Expect, Shape::Selector}},
@@ -180,6 +183,14 @@ std::string parseArguments(const std::string& name, const Shape& shape, const st
                 return name + " needs one name";
             command.argument = rest;
             return {};
+        case Shape::FrameSize: {
+            auto size = parseFrameSize(rest);
+            if (!size)
+                return name + " wants WIDTHxHEIGHT in pixels, each 1 to " +
+                       std::to_string(kMaxFrameSide) + ", not " + quoteForMessage(rest);
+            command.numbers = {size->width, size->height};
+            return {};
+        }
         case Shape::Switch:
             if (rest != "on" && rest != "off") return name + " takes on or off";
             command.argument = rest;

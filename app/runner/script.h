@@ -37,6 +37,8 @@ enum class Op {
     Back,              // back
     Background,        // background
     Foreground,        // foreground
+    Resize,            // resize WxH
+    Rotate,            // rotate
     Screenshot,        // screenshot FILE.png
     Dump,              // dump FILE.json
     Expect,            // expect SELECTOR
@@ -50,7 +52,7 @@ struct Command {
     Op op;
     int line = 0;                 // 1-based, for messages
     std::string text;             // the line as written (without comment)
-    std::vector<double> numbers;  // coordinates, seconds, frame count
+    std::vector<double> numbers;  // coordinates, seconds, frame count, frame width and height
     std::string argument;         // file name, scene name, on/off
     engine::Selector selector;    // tap-node, drag-node, turn-node, expect, expect-not
     // tap-node?, drag-node?, turn-node?: a node that is not there is no failure.

@@ -21,6 +21,10 @@ class Application {
     virtual bool didFinishLaunching() = 0;
     virtual void didEnterBackground() {}
     virtual void willEnterForeground() {}
+    // The frame size has just changed (Director::changeFrameSize); the
+    // scenes on stage are placed again right after this returns, so this is
+    // where the design resolution follows the new shape.
+    virtual void didChangeFrameSize() {}
 
     // A seed the launcher wants in place of the clock (the runner's --seed),
     // so that a script replays the same play-through.

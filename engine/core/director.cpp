@@ -5,6 +5,7 @@
 
 #include "engine/actions/action_manager.h"
 #include "engine/core/accelerometer.h"
+#include "engine/core/application.h"
 #include "engine/core/event_stream.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/keypad_dispatcher.h"
@@ -86,6 +87,24 @@ Accelerometer* Director::accelerometer() const {
 }
 InputQueue* Director::inputQueue() const {
     return &services_->input;
+}
+
+bool Director::changeFrameSize(Size pixels) {
+    const Size oldFrame = screen_.frameSize();
+    const Size oldWin = winSize();
+    screen_.setFrameSize(pixels);
+    const Size frame = screen_.frameSize();
+    if (frame.width == oldFrame.width && frame.height == oldFrame.height) return false;
+    log("Director: frame size %g x %g", frame.width, frame.height);
+    // A finger down across the change would go on in another world's points.
+    services_->touches.cancelAllTouches();
+    if (Application* app = Application::shared()) app->didChangeFrameSize();
+    Node::countScreenChange();
+    // The outgoing scene too: it still shows during a fade.
+    RefPtr<Scene> outgoing(outgoingScene());
+    if (running_) running_->relayoutForScreen(oldWin);
+    if (outgoing) outgoing->relayoutForScreen(oldWin);
+    return true;
 }
 
 Scene* Director::runningScene() const {

@@ -77,6 +77,13 @@ class Director {
     Accelerometer* accelerometer() const;
     InputQueue* inputQueue() const;
     Screen& screen() { return screen_; }
+    // The one way the frame size changes once the game runs (a window
+    // resized, fullscreen toggled, a phone turned, a page resized, a script's
+    // `resize`): the screen takes the new size, fingers down are cancelled,
+    // the application adapts its design resolution, and every scene on stage
+    // is placed again (Node::relayoutForScreen). An unusable size or the same
+    // size changes nothing. Returns whether the frame changed.
+    bool changeFrameSize(Size pixels);
     Size visibleSize() const { return screen_.visibleSize(); }
     // The world rectangle from (0, 0) that the design resolution spans: the
     // default size of layers and scenes. It covers the visible area, which on

@@ -28,6 +28,18 @@ bool Layer::init() {
     return true;
 }
 
+namespace {
+void fitFullScreen(Node& node, Size oldWinSize, Size newWinSize) {
+    const Size size = node.contentSize();
+    if (size.width == oldWinSize.width && size.height == oldWinSize.height)
+        node.setContentSize(newWinSize);
+}
+}  // namespace
+
+void Layer::fitToWinSize(Size oldWinSize, Size newWinSize) {
+    fitFullScreen(*this, oldWinSize, newWinSize);
+}
+
 void Layer::registerTouch() {
     if (touchRegistered_) return;
     if (TouchDispatcher* d = Director::shared().touchDispatcher()) {
@@ -149,6 +161,10 @@ bool Scene::init() {
     setAnchorIgnoredForPosition(true);
     setContentSize(Director::shared().winSize());
     return true;
+}
+
+void Scene::fitToWinSize(Size oldWinSize, Size newWinSize) {
+    fitFullScreen(*this, oldWinSize, newWinSize);
 }
 
 }  // namespace engine

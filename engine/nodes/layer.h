@@ -44,6 +44,11 @@ class Layer : public Node, public TouchHandler, public AccelerationHandler {
     void exit() override;
     const char* className() const override { return "Layer"; }
 
+  protected:
+    // A layer as big as the old win size (a full-screen layer, a dim) takes
+    // the new one; one of its own size keeps it.
+    void fitToWinSize(Size oldWinSize, Size newWinSize) override;
+
   private:
     void registerTouch();
     void unregisterTouch();
@@ -83,6 +88,9 @@ class Scene : public Node {
     static Scene* create();
     bool init() override;
     const char* className() const override { return "Scene"; }
+
+  protected:
+    void fitToWinSize(Size oldWinSize, Size newWinSize) override;
 };
 
 }  // namespace engine

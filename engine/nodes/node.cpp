@@ -339,9 +339,54 @@ void Node::setCascadesColor(bool on) {
     for (Node* child : children_) child->updateDisplayedColor(pass);
 }
 
+// ---- Screen changes --------------------------------------------------------
+
+unsigned& Node::screenChanges() {
+    static unsigned count = 0;
+    return count;
+}
+
+unsigned Node::screenChangeCount() {
+    return screenChanges();
+}
+
+void Node::countScreenChange() {
+    ++screenChanges();
+}
+
+void Node::setScreenRule(std::unique_ptr<ScreenRule> rule) {
+    screenRule_ = std::move(rule);
+    if (screenRule_) screenRule_->placedFor_ = screenChanges();
+}
+
+void Node::relayoutForScreen(Size oldWinSize) {
+    // Kept alive through its own rule and hook, which may take it off its parent.
+    RefPtr<Node> self(this);
+    fitToWinSize(oldWinSize, Director::shared().winSize());
+    if (screenRule_) {
+        screenRule_->placedFor_ = screenChanges();
+        screenRule_->apply(*this);
+    }
+    if (!children_.empty()) {
+        ChildWalk walk(children_);
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            Node* child = walk[i];
+            if (child->parent_ == this) child->relayoutForScreen(oldWinSize);
+        }
+    }
+    screenChanged();
+}
+
 // ---- Stage life ------------------------------------------------------------
 
 void Node::enter() {
+    // Off stage through a screen change (a piece kept for later, a scene
+    // built before the turn): placed for the screen as it is now, before the
+    // children, whose rules may read this node's place.
+    if (screenRule_ && screenRule_->placedFor_ != screenChanges()) {
+        screenRule_->placedFor_ = screenChanges();
+        screenRule_->apply(*this);
+    }
     // On stage before the children enter, so that a child added during a
     // child's enter is entered by addChild itself.
     onStage_ = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/canvas.h"
@@ -17,6 +18,23 @@ class ActionManager;
 struct AnimationFrame;
 
 constexpr int kNoTag = -1;
+
+class Node;
+
+// How a node was placed for the screen's shape, kept so that it can be placed
+// again when the shape changes (a window resized, a phone turned). The game
+// writes the rules; the engine only knows when to apply them.
+class ScreenRule {
+  public:
+    virtual ~ScreenRule() = default;
+    // Places `node` again for the screen as it is now. Parents are placed
+    // before their children.
+    virtual void apply(Node& node) = 0;
+
+  private:
+    friend class Node;
+    unsigned placedFor_ = 0;  // the screen change it was last applied for
+};
 
 class Node : public Ref {
   public:
@@ -120,6 +138,27 @@ class Node : public Ref {
     Vec2 toWorldSpaceAnchored(Vec2 nodePoint) const;
     Vec2 toNodeSpaceAnchored(Vec2 worldPoint) const;
 
+    // ---- Screen changes ----------------------------------------------------
+    // The node's placement rule (null clears it); the node owns it. The rule
+    // is taken as applied for the screen as it is now.
+    void setScreenRule(std::unique_ptr<ScreenRule> rule);
+    ScreenRule* screenRule() const { return screenRule_.get(); }
+    // The director calls this on each scene on stage when the frame size has
+    // changed: every node of the subtree is placed again by its rule, parents
+    // first, and then told through screenChanged(). A node off stage meanwhile
+    // applies its rule when it next enters. `oldWinSize` is the win size the
+    // subtree was laid out for.
+    void relayoutForScreen(Size oldWinSize);
+    // The node's own layout rule, run once its subtree has been placed again
+    // (a scene's custom rule: a size that depends on the shape, a drag range).
+    virtual void screenChanged() {}
+    // The count of screen changes so far; rules applied before the latest are
+    // stale.
+    static unsigned screenChangeCount();
+    // Counts a screen change: called by the director once per change, before
+    // the scenes are placed again.
+    static void countScreenChange();
+
     // ---- Stage life --------------------------------------------------------
     // Overrides call the base first: the base enters the children, so code
     // after the call runs once the subtree is on stage. The engine calls
@@ -215,8 +254,12 @@ class Node : public Ref {
     void markTransformDirty() { transformDirty_ = true; }
     void updateDisplayedOpacity(uint8_t parentOpacity);
     void updateDisplayedColor(Color3 parentColor);
+    // Fits the node itself to a new win size before its rule applies: a
+    // layer or scene as big as the old win size takes the new one.
+    virtual void fitToWinSize(Size /*oldWinSize*/, Size /*newWinSize*/) {}
 
   private:
+    static unsigned& screenChanges();
     // Runs `step` on each child, over a copy of the list, skipping any that
     // an earlier step took away.
     void forEachOwnChild(void (Node::*step)());
@@ -265,6 +308,7 @@ class Node : public Ref {
     int drawWalks_ = 0;
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;
+    std::unique_ptr<ScreenRule> screenRule_;
 };
 
 }  // namespace engine

@@ -66,6 +66,12 @@ class Platform {
     // Seconds on a monotonic clock, for the window's real-time loop.
     virtual double now() const = 0;
 
+    // Asks for another frame size in pixels (a script's `resize`): the
+    // platform changes what it can and reports AppEvent::Resized from a
+    // later pollEvents, as when the machine changed it. Headless takes any
+    // usable size; a window asks its window manager, which may refuse.
+    virtual void requestFrameSize(Size pixels) = 0;
+
     // Geometry submissions of the last drawn frame (0 before any).
     virtual int lastFrameDrawCalls() const = 0;
 

@@ -11,10 +11,14 @@
 #include "engine/media/sdl_canvas.h"
 
 namespace engine {
+namespace {
+bool usable(Size s) {
+    return s.width >= 1 && s.height >= 1 && std::isfinite(s.width) && std::isfinite(s.height);
+}
+}  // namespace
 
 HeadlessPlatform::HeadlessPlatform(Size frameSize) : frame_(frameSize) {
-    if (!(frame_.width >= 1 && frame_.height >= 1 && std::isfinite(frame_.width) &&
-          std::isfinite(frame_.height))) {
+    if (!usable(frame_)) {
         logWarning("headless platform: frame %g x %g is unusable; using 1024 x 768", frame_.width,
                    frame_.height);
         frame_ = {1024, 768};
@@ -34,6 +38,22 @@ void HeadlessPlatform::present(Director& director) {
         director.drawFrame(covering);
     }
     lastFill_ = canvas.fill();
+}
+
+std::vector<AppEvent> HeadlessPlatform::pollEvents(InputQueue&, const Screen&) {
+    if (!resized_) return {};
+    resized_ = false;
+    return {AppEvent::Resized};
+}
+
+void HeadlessPlatform::requestFrameSize(Size pixels) {
+    if (!usable(pixels)) {
+        logWarning("headless platform: frame %g x %g is unusable; keeping %g x %g", pixels.width,
+                   pixels.height, frame_.width, frame_.height);
+        return;
+    }
+    frame_ = pixels;
+    resized_ = true;
 }
 
 bool HeadlessPlatform::screenshot(Director& director, const std::string& path) {

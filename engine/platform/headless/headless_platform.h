@@ -15,7 +15,9 @@ class HeadlessPlatform : public Platform {
 
     bool headless() const override { return true; }
     Size frameSize() const override { return frame_; }
-    std::vector<AppEvent> pollEvents(InputQueue&, const Screen&) override { return {}; }
+    std::vector<AppEvent> pollEvents(InputQueue&, const Screen&) override;
+    // Sizes below 1 pixel or not finite are logged and ignored.
+    void requestFrameSize(Size pixels) override;
     void present(Director& director) override;
     void waitForNextFrame() override {}
     bool screenshot(Director& director, const std::string& path) override;
@@ -26,6 +28,7 @@ class HeadlessPlatform : public Platform {
 
   private:
     Size frame_;
+    bool resized_ = false;  // a Resized event waits for the next poll
     // One picture for every screenshot, so its renderer makes each texture
     // once rather than once a shot; it holds the only copy of the pixels.
     RefPtr<RenderImage> shot_;

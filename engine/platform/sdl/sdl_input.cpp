@@ -200,6 +200,9 @@ std::optional<AppEvent> SdlInput::handle(const SDL_Event& e, InputQueue& input,
                 input.enterForeground();
                 return AppEvent::Foreground;
             }
+            // Resized by the player or the window manager, fullscreen
+            // toggled, or asked for by a script: the frame has a new size.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return AppEvent::Resized;
             break;
         default:
             break;

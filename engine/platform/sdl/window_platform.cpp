@@ -177,6 +177,26 @@ bool WindowPlatform::screenshot(Director& director, const std::string& path) {
     return saveScreenshot(director, path);
 }
 
+void WindowPlatform::requestFrameSize(Size pixels) {
+    if (!(pixels.width >= 1 && pixels.height >= 1 && pixels.width <= 16384 &&
+          pixels.height <= 16384)) {
+        log("window: frame %g x %g is unusable; keeping the window as it is", pixels.width,
+            pixels.height);
+        return;
+    }
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        log("window: fullscreen, the frame size stays the screen's");
+        return;
+    }
+    // Pixels to window units: on a high-density screen they differ.
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    const float ratio = ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+    SDL_SetWindowSize(window_, static_cast<int>(pixels.width / ratio),
+                      static_cast<int>(pixels.height / ratio));
+}
+
 double WindowPlatform::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());

@@ -24,6 +24,9 @@ class WindowPlatform : public Platform {
     void present(Director& director) override;
     void waitForNextFrame() override;
     bool screenshot(Director& director, const std::string& path) override;
+    // Resizes the window (not a fullscreen one); the window manager has the
+    // last word, and the size it gives arrives as a window event.
+    void requestFrameSize(Size pixels) override;
     double now() const override;
     int lastFrameDrawCalls() const override { return lastCalls_; }
     FillTally lastFrameFill() const override { return lastFill_; }
