@@ -72,12 +72,8 @@ bool DriveCarLayer::init() {
 }
 
 void DriveCarLayer::_initUI() {
-    const float bgScale = m_pBg->scaleX();
-    m_fRoadWidth = bgScale * m_pBg->contentSize().width;
-    m_fLeftLimit =
-        static_cast<float>(-0.5 * static_cast<double>(ScreenLayout::getDesignSize().width) *
-                           static_cast<double>(bgScale));
     m_pBg->setVisible(false);
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
 
     m_pRoadScheduler = Scheduler::create();
     m_pRoadActionManager = ActionManager::create();
@@ -91,13 +87,15 @@ void DriveCarLayer::_initUI() {
         m_pRoadB = Sprite::create();
     }
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
-        road->setScale(bgScale);
         road->setActionManager(m_pRoadActionManager.get());
         addChild(road, 0);
     }
-    m_pRoadA->setPosition(m_pBg->position());
-    m_pRoadB->setPosition(m_pBg->position() + Vec2{m_fRoadWidth, 0});
+    m_tRoads.first = m_pRoadA;
+    m_tRoads.second = m_pRoadB;
+    m_tRoads.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
 
+    m_fRoadWidth = m_tRoads.width;
+    m_fLeftLimit = m_tRoads.leftLimit;
     _attachRoadClock();
 
     m_pRoadNode = Node::create();
@@ -128,11 +126,25 @@ void DriveCarLayer::_initUI() {
         addChild(m_pScoreBoard, 3);
         // As far from the screen's top and left edges as on 4:3, whatever its
         // shape (it slides in from the left, 200 points away).
-        const Vec2 shown = Director::shared().visibleOrigin();
-        const float top = shown.y + Director::shared().visibleSize().height;
-        m_pScoreBoard->setPosition(shown.x + 70 - 200,
-                                   top - (ScreenLayout::getDesignSize().height - 320));
+        ScreenLayout::follow(m_pScoreBoard, [](Node&) {
+            const Vec2 shown = Director::shared().visibleOrigin();
+            const float top = shown.y + Director::shared().visibleSize().height;
+            return Vec2{shown.x + 70 - 200, top - (ScreenLayout::getDesignSize().height - 320)};
+        });
     }
+}
+
+void DriveCarLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    const float shiftY = ScreenLayout::getDesignOffset().y - m_fOffsetY;
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
+    m_tRoads.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
+    m_fRoadWidth = m_tRoads.width;
+    m_fLeftLimit = m_tRoads.leftLimit;
+    // The truck's lane and the items on the road keep their height above
+    // the design rectangle's bottom, where the truck's range is measured.
+    if (m_pCar) m_pCar->setPosition(m_pCar->position() + Vec2{0, shiftY});
+    for (Sprite* item : m_pItems) item->setPosition(item->position() + Vec2{0, shiftY});
 }
 
 void DriveCarLayer::_attachRoadClock() {

@@ -9,6 +9,7 @@
 #include "Classes/Component/GameOverBoard.h"
 #include "Classes/Component/ScoreBoard.h"
 #include "Classes/Component/ShakeDeviceHintLayer.h"
+#include "Classes/drive/ScrollingPicture.h"
 #include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
@@ -50,6 +51,8 @@ class DriveCarLayer : public GameLayerBase,
     bool init() override;
     void enter() override;
     void enterTransitionFinished() override;
+    // The road, the truck's lane and the items follow the new shape.
+    void screenChanged() override;
     void exit() override;
     void accelerated(const engine::Acceleration& a) override;
 
@@ -116,6 +119,8 @@ class DriveCarLayer : public GameLayerBase,
     // destruction unhook it from the right one.
     engine::RefPtr<engine::Scheduler> m_pMainScheduler;
     float m_fLeftLimit = 0;
+    ScrollingPicture m_tRoads;
+    float m_fOffsetY = 0;  // the design offset's y the lane was placed for
     double m_dAccelX = 0;
     double m_dAccelY = 0;
     FireTruck* m_pCar = nullptr;          // child of the road node; null without its picture

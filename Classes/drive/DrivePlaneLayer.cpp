@@ -68,10 +68,8 @@ bool DrivePlaneLayer::init() {
         addChild(m_pButtonsLayer, 4);
     }
 
-    const float scale = m_pBg->scale();
-    m_fRoadWidth = scale * m_pBg->contentSize().width;
-    m_fLeftLimit = static_cast<float>(-0.5 * ScreenLayout::getDesignSize().width * scale);
     m_pBg->setVisible(false);
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
 
     m_pRoadScheduler = Scheduler::create();
     m_pRoadActionManager = ActionManager::create();
@@ -80,12 +78,14 @@ bool DrivePlaneLayer::init() {
     m_pRoadB = Sprite::create(kSkyPicture);
     if (!m_pRoadA || !m_pRoadB) return false;
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
-        road->setScale(scale);
         road->setActionManager(m_pRoadActionManager.get());
         addChild(road, 0);
     }
-    m_pRoadA->setPosition(m_pBg->position());
-    m_pRoadB->setPosition(m_pBg->position() + Vec2{m_fRoadWidth, 0});
+    m_tSky.first = m_pRoadA;
+    m_tSky.second = m_pRoadB;
+    m_tSky.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
+    m_fRoadWidth = m_tSky.width;
+    m_fLeftLimit = m_tSky.leftLimit;
 
     // The nested clock: the main clock ticks the road clock, which ticks the
     // road's actions at its own speed.
@@ -235,6 +235,21 @@ void DrivePlaneLayer::_updateAABB() {
     for (std::size_t i = m_pObstacles.size(); i-- > 0;) {
         if (!m_pObstacles[i]->parent()) m_pObstacles.eraseAt(i);
     }
+}
+
+void DrivePlaneLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    const float shiftY = ScreenLayout::getDesignOffset().y - m_fOffsetY;
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
+    m_tSky.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
+    m_fRoadWidth = m_tSky.width;
+    m_fLeftLimit = m_tSky.leftLimit;
+    // The plane's band of sky and the obstacles in it keep their height
+    // above the design rectangle's bottom, where the plane's range is
+    // measured.
+    if (m_pPlane) m_pPlane->setPosition(m_pPlane->position() + Vec2{0, shiftY});
+    for (Sprite* obstacle : m_pObstacles)
+        obstacle->setPosition(obstacle->position() + Vec2{0, shiftY});
 }
 
 void DrivePlaneLayer::_createObstacle(float /*dt*/) {

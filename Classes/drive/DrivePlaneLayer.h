@@ -14,6 +14,7 @@
 #include "Classes/Component/GameOverBoard.h"
 #include "Classes/Component/ScoreBoard.h"
 #include "Classes/Component/ShakeDeviceHintLayer.h"
+#include "Classes/drive/ScrollingPicture.h"
 #include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
@@ -44,6 +45,8 @@ class DrivePlaneLayer : public GameLayerBase,
     bool init() override;
 
     void enterTransitionFinished() override;
+    // The sky, the plane's band and the obstacles follow the new shape.
+    void screenChanged() override;
     void exit() override;
     void accelerated(const engine::Acceleration& a) override;
 
@@ -99,6 +102,8 @@ class DrivePlaneLayer : public GameLayerBase,
     engine::RefPtr<engine::Scheduler> m_pRoadScheduler;
     engine::RefPtr<engine::ActionManager> m_pRoadActionManager;
     float m_fLeftLimit = 0;
+    ScrollingPicture m_tSky;
+    float m_fOffsetY = 0;  // the design offset's y the plane's band was placed for
     double m_dTiltX = 0;
     double m_dTiltY = 0;
     FirePlane* m_pPlane = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 #include "Classes/Component/SharedActions.h"
 #include "Classes/frame/LayerFactory.h"
 
@@ -155,26 +156,44 @@ void GameSelectLayer::_randomCheckAnimation() {
         std::swap(order[i], order[r % (i + 1)]);
     }
 
-    // The picture is scaled to the screen, so its points are carried through
-    // world space into this layer's.
-    Vec2 hop[4];
-    for (int k = 0; k < 4; ++k) {
-        hop[k] = toNodeSpace(m_pBg->toWorldSpace(kCheckPoints[order[k]]));
-    }
-    // The target sits in a menu at this layer's origin, so layer points are
-    // the target's parent points too.
+    for (int k = 0; k < 4; ++k) m_iHopOrder[k] = order[k];
+    m_iHopsDone = 0;
     m_eChosenMission = order[3] <= 1 ? Mission::Car : Mission::Plane;
-    m_pTarget->runAction(Sequence::create({
-        Delay::create(0.3f),
-        MoveTo::create(0.75f, hop[0]),
-        Delay::create(0.3f),
-        MoveTo::create(0.75f, hop[1]),
-        Delay::create(0.3f),
-        MoveTo::create(0.75f, hop[2]),
-        Delay::create(0.3f),
-        MoveTo::create(0.75f, hop[3]),
-        CallFunction::create(this, &GameSelectLayer::_randomCheckDone),
-    }));
+    _runHops(true);
+}
+
+Vec2 GameSelectLayer::_hopPoint(int hop) const {
+    // The picture is scaled to the screen, so its points are carried through
+    // world space into this layer's. The target sits in a menu at this
+    // layer's origin, so layer points are the target's parent points too.
+    return toNodeSpace(m_pBg->toWorldSpace(kCheckPoints[m_iHopOrder[hop]]));
+}
+
+void GameSelectLayer::_runHops(bool pauseFirst) {
+    std::vector<FiniteTimeAction*> steps;
+    for (int k = m_iHopsDone; k < 4; ++k) {
+        if (k > m_iHopsDone || pauseFirst) steps.push_back(Delay::create(0.3f));
+        steps.push_back(MoveTo::create(0.75f, _hopPoint(k)));
+        steps.push_back(CallFunction::create([this] { ++m_iHopsDone; }));
+    }
+    steps.push_back(CallFunction::create(this, &GameSelectLayer::_randomCheckDone));
+    Action* hops = Sequence::create(steps);
+    hops->setTag(kTagHops);
+    m_pTarget->runAction(hops);
+}
+
+void GameSelectLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    if (!m_pTarget || !m_pBg || m_bAccepted || m_iHopsDone < 0) return;
+    // The points it hops to are on the picture, which the new shape scales
+    // and moves: a hop under way heads for the new places, a landed target
+    // sits on its point again.
+    if (m_iHopsDone >= 4) {
+        m_pTarget->setPosition(_hopPoint(3));
+    } else if (m_pTarget->actionByTag(kTagHops)) {
+        m_pTarget->stopActionByTag(kTagHops);
+        _runHops(false);
+    }
 }
 
 void GameSelectLayer::_randomCheckDone() {

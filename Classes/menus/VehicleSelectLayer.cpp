@@ -217,6 +217,7 @@ void VehicleSelectLayer::exit() {
 void VehicleSelectLayer::_startUIAnimation() {
     _disableTouch();
     const float W = m_fVisibleWidth;
+    m_bDrivenIn = true;
     auto driveIn = [](Node* vehicle, float delay, float dx, float seconds) {
         if (!vehicle) return;
         // A little overshoot and settle as it brakes.

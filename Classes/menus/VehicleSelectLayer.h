@@ -74,6 +74,7 @@ class VehicleSelectLayer : public GameLayerBase, public ButtonsDelegate, public 
     bool m_bBusy = false;
     float m_fVisibleWidth = 0;  // the shape the vehicles were placed for
     float m_fOffsetY = 0;
+    bool m_bDrivenIn = false;  // the drive-in has started
     engine::Sprite* m_pTrailer = nullptr;
     engine::Sprite* m_pSanta = nullptr;
 };

@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 
-std::vector<FiniteTimeAction*> retainAll(std::initializer_list<FiniteTimeAction*> actions,
-                                         const char* who) {
+template <class List>
+std::vector<FiniteTimeAction*> retainAll(const List& actions, const char* who) {
     std::vector<FiniteTimeAction*> out;
     out.reserve(actions.size());
     std::size_t index = 0;
@@ -54,11 +54,14 @@ Delay::Delay(float duration) {
 // --- Sequence ---
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return autoreleased(new Sequence(actions));
+    return autoreleased(new Sequence(retainAll(actions, "Sequence::create")));
 }
 
-Sequence::Sequence(std::initializer_list<FiniteTimeAction*> actions)
-    : children_(retainAll(actions, "Sequence::create")) {
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return autoreleased(new Sequence(retainAll(actions, "Sequence::create")));
+}
+
+Sequence::Sequence(std::vector<FiniteTimeAction*> retained) : children_(std::move(retained)) {
     ends_.reserve(children_.size());
     double sum = 0.0;
     for (FiniteTimeAction* a : children_) {

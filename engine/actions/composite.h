@@ -26,6 +26,8 @@ class Delay : public IntervalAction {
 class Sequence : public IntervalAction {
   public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    // The same from a list built at run time.
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
 
     void startWithTarget(Node* target) override;
@@ -36,7 +38,7 @@ class Sequence : public IntervalAction {
     std::size_t size() const { return children_.size(); }
 
   private:
-    explicit Sequence(std::initializer_list<FiniteTimeAction*> actions);
+    explicit Sequence(std::vector<FiniteTimeAction*> retained);
 
     double startOf(std::size_t i) const { return i == 0 ? 0.0 : ends_[i - 1]; }
 

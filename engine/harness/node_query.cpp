@@ -1,6 +1,7 @@
 #include "engine/harness/node_query.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -109,6 +110,7 @@ void dumpInto(std::string& out, const Node* node) {
     if (takesTouches(node)) out += ",\"touchable\":true";
     if (node->layoutMark() == Node::LayoutMark::MustBeSeen) out += ",\"mustSee\":true";
     if (node->layoutMark() == Node::LayoutMark::RunsOffEdge) out += ",\"runsOffEdge\":true";
+    if (node->screenRule()) out += ",\"placed\":true";
     out += ",\"actions\":" + std::to_string(node->runningActionCount());
     out += ",\"children\":[";
     bool first = true;
@@ -272,6 +274,18 @@ std::string dumpNodeJson(const Node* node) {
     return out;
 }
 
+std::string randomState() {
+    // seed48 hands back the state it replaces; putting that straight back
+    // leaves the generator as it was (the game never changes its multiplier).
+    unsigned short probe[3] = {0, 0, 0};
+    const unsigned short* old = seed48(probe);
+    unsigned short state[3] = {old[0], old[1], old[2]};
+    seed48(state);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x%04x%04x", state[2], state[1], state[0]);
+    return text;
+}
+
 std::string dumpStageJson(double t) {
     Director& director = Director::shared();
     Screen& screen = director.screen();
@@ -283,6 +297,7 @@ std::string dumpStageJson(double t) {
     appendSize(out, screen.designResolution());
     out += ",\"visibleRect\":";
     appendRect(out, screen.visibleRect());
+    out += ",\"randomState\":" + jsonQuote(randomState());
     out += ",\"running\":" + dumpNodeJson(director.runningScene());
     out += ",\"outgoing\":" + dumpNodeJson(director.outgoingScene());
     out += "}\n";

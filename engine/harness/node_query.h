@@ -68,4 +68,8 @@ std::string dumpNodeJson(const Node* node);
 //  "running":{tree},"outgoing":{tree}|null}
 std::string dumpStageJson(double t);
 
+// The random generator's state as 12 hex digits, read without changing it:
+// two dumps with the same state have drawn the same numbers so far.
+std::string randomState();
+
 }  // namespace engine

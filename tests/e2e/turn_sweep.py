@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""The turning sweep: a play-through whose frame changes shape at every step.
+"""The turning sweep: play-throughs whose frame changes shape at every step.
 
     turn_sweep.py PROGRAM RESOURCES SEED SCRIPT OUT_DIR SHAPE...
 
 SCRIPT is a sweep script (a dump at each step, @OUT@ for the dump prefix).
-Before each dump the frame turns to the next of the SHAPEs (the first is the
-shape the run starts at), so every scene is laid out again while it plays.
-The run has to finish; every dump has to pass scripts/layout-check; and at
-each landscape shape the pieces that take touches or must be seen have to lie
-within a point of where a run started at that shape puts them
-(scripts/layout-compare) at the same moment.
+
+- The turned run starts at the first SHAPE and turns to the next one before
+  each dump, so every scene is laid out again while it plays. It has to
+  finish, and every dump has to pass scripts/layout-check. Its dumps are
+  compared (scripts/layout-compare --placed-only: what a tilt or a finger
+  steered went where that play took it) with those of a run started at the
+  shape turned to, as long as the two runs have drawn the same random numbers
+  (a drive played partly on another shape collects other items, and the
+  pieces placed at random after that differ).
+- A run at each landscape SHAPE turns to the next SHAPE and straight back
+  before each dump: no frame passes, so it is at the same moment as the run
+  started there, and every piece that takes touches or must be seen has to
+  lie within a point of where that run has it.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -30,24 +38,22 @@ def play(program, resources, seed, size, script, tmp):
         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if run.returncode != 0:
         failures = [l for l in run.stdout.splitlines() if l.startswith("line ")]
-        sys.exit("the play-through at %s stopped (status %d): %s" %
-                 (size, run.returncode, " / ".join(failures) or run.stdout[-400:]))
+        sys.exit("the play-through at %s (%s) stopped (status %d): %s" %
+                 (size, os.path.basename(script), run.returncode,
+                  " / ".join(failures) or run.stdout[-400:]))
 
 
-def turned_script(text, out, shapes):
-    """The sweep script with a resize before each dump; returns it and the
-    shape each dump is taken at, by its file name."""
-    lines, at = [], {}
-    step = 0
+def rewrite(text, out, before_dump):
+    """The sweep script with `before_dump(step)` lines before each dump;
+    returns it and the dump files in order."""
+    lines, dumps = [], []
     for line in text.replace("@OUT@", out).splitlines():
         words = line.split()
         if words[:1] == ["dump"]:
-            step += 1
-            shape = shapes[step % len(shapes)]
-            lines.append("resize %s" % shape)
-            at[words[1]] = shape
+            lines.extend(before_dump(len(dumps)))
+            dumps.append(words[1])
         lines.append(line)
-    return "\n".join(lines) + "\n", at
+    return "\n".join(lines) + "\n", dumps
 
 
 def landscape(shape):
@@ -55,8 +61,13 @@ def landscape(shape):
     return w >= h
 
 
+def compare(turned, fresh, *options):
+    return subprocess.run([sys.executable, os.path.join(TOOLS, "layout-compare")] +
+                          list(options) + [turned, fresh]).returncode
+
+
 def main(argv):
-    if len(argv) < 6:
+    if len(argv) < 7:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program, resources, seed, script, out_dir = argv[:5]
@@ -64,37 +75,60 @@ def main(argv):
     shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir)
     text = open(script).read()
-    name = os.path.splitext(os.path.basename(script))[0]
-
-    turned, at = turned_script(text, os.path.join(out_dir, "turned"), shapes)
-    turned_path = os.path.join(out_dir, name + "-turned.txt")
-    open(turned_path, "w").write(turned)
-    play(program, resources, seed, shapes[0], turned_path, os.path.join(out_dir, "tmp-turned"))
-
     problems = 0
-    dumps = sorted(at)
-    check = subprocess.run([sys.executable, os.path.join(TOOLS, "layout-check")] + dumps)
-    if check.returncode != 0:
+
+    def run(name, start, before_dump):
+        prefix = os.path.join(out_dir, name)
+        body, dumps = rewrite(text, prefix, before_dump)
+        path = prefix + ".txt"
+        open(path, "w").write(body)
+        play(program, resources, seed, start, path, os.path.join(out_dir, "tmp-" + name))
+        return prefix, dumps
+
+    # Runs started at each shape, for reference.
+    fresh = {}
+    for shape in shapes:
+        if landscape(shape):
+            fresh[shape] = run("fresh-" + shape, shape, lambda step: [])
+
+    def fresh_dump(shape, prefix, dump):
+        base, _ = fresh[shape]
+        return base + dump[len(prefix):]
+
+    # Turned at every step.
+    turned_at = lambda step: shapes[(step + 1) % len(shapes)]
+    prefix, dumps = run("turned", shapes[0], lambda step: ["resize " + turned_at(step)])
+    if subprocess.run([sys.executable, os.path.join(TOOLS, "layout-check")] + dumps).returncode:
+        problems += 1
+    compared = 0
+    for step, dump in enumerate(dumps):
+        shape = turned_at(step)
+        if shape not in fresh:
+            continue
+        status = compare(dump, fresh_dump(shape, prefix, dump), "--placed-only")
+        if status == 0:
+            compared += 1
+        elif status != 3:
+            problems += 1
+    if compared == 0:
+        print("turning sweep: no step of the turned run could be compared")
         problems += 1
 
-    for shape in sorted(set(s for s in at.values() if landscape(s))):
-        prefix = os.path.join(out_dir, "fresh-" + shape)
-        fresh_path = prefix + ".txt"
-        open(fresh_path, "w").write(text.replace("@OUT@", prefix))
-        play(program, resources, seed, shape, fresh_path, os.path.join(out_dir, "tmp-" + shape))
-        turned_prefix = os.path.join(out_dir, "turned")
+    # There and straight back, before every dump.
+    for i, shape in enumerate(shapes):
+        if shape not in fresh:
+            continue
+        other = shapes[(i + 1) % len(shapes)]
+        prefix, dumps = run("back-" + shape, shape,
+                            lambda step: ["resize " + other, "resize " + shape])
         for dump in dumps:
-            if at[dump] != shape:
-                continue
-            fresh = prefix + dump[len(turned_prefix):]
-            compare = subprocess.run(
-                [sys.executable, os.path.join(TOOLS, "layout-compare"), dump, fresh])
-            if compare.returncode != 0:
+            if compare(dump, fresh_dump(shape, prefix, dump)) != 0:
                 problems += 1
+
     if problems:
         print("turning sweep: %d checks failed" % problems)
         return 1
-    print("turning sweep: %d dumps checked over %s" % (len(dumps), " -> ".join(shapes)))
+    print("turning sweep: %s; %d turned steps compared" % (" -> ".join(shapes), compared))
     return 0
 
 

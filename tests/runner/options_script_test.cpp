@@ -155,6 +155,16 @@ TEST(ScriptTest, ParsesEveryCommand) {
     EXPECT_EQ(s.commands[16].line, 17);
 }
 
+TEST(ScriptTest, ResizeTakesAFrameSizeAndRotateNothing) {
+    Script s = parseScript("resize 2340x1080\nrotate\nresize 1X1\n");
+    ASSERT_FALSE(s.error) << s.error->line << ": " << s.error->message;
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].op, Op::Resize);
+    EXPECT_EQ(s.commands[0].numbers, (std::vector<double>{2340, 1080}));
+    EXPECT_EQ(s.commands[1].op, Op::Rotate);
+    EXPECT_EQ(s.commands[2].numbers, (std::vector<double>{1, 1}));
+}
+
 TEST(ScriptTest, NodeGesturesTakeASelectorThenTheirNumbers) {
     Script s = parseScript(
         "drag-node GasBar 0 -200 0.6\n"
@@ -227,6 +237,12 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
         {"screenshot shot.bmp\n", 1, ".png"},
         {"dump\n", 1, "file name"},
         {"offscreen-touches yes\n", 1, "on or off"},
+        {"resize\n", 1, "resize wants WIDTHxHEIGHT"},
+        {"resize 0x768\n", 1, "each 1 to 16384, not \"0x768\""},
+        {"resize 1024 768\n", 1, "WIDTHxHEIGHT"},
+        {"resize 16385x10\n", 1, "each 1 to 16384"},
+        {"resize -5x10\n", 1, "WIDTHxHEIGHT"},
+        {"rotate 90\n", 1, "takes nothing"},
         {"drag-node GasBar 0 -200\n", 1, "drag-node SELECTOR DX DY SECONDS"},
         {"drag-node 0 -200 1\n", 1, "drag-node SELECTOR DX DY SECONDS"},
         {"drag-node GasBar 0 -200 -1\n", 1, "SECONDS is 0 to 3600"},

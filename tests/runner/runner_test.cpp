@@ -361,6 +361,38 @@ TEST_F(RunnerTest, TouchesOnTheEdgeOrOptedInReachTheGame) {
                                 "began 500,20", "ended 500,20", "began 450,760", "ended 450,760"}));
 }
 
+TEST_F(RunnerTest, ResizeAndRotateChangeTheFrameAtOnceThroughThePlatform) {
+    const fs::path a = dir / "a.json", b = dir / "b.json", c = dir / "c.json";
+    ASSERT_EQ(run("wait 0.5\ndump " + a.string() + "\nresize 1920x1080\ndump " + b.string() +
+                  "\nrotate\ndump " + c.string() + "\n"),
+              kExitOk)
+        << err.str();
+    auto field = [](const fs::path& path, const std::string& key) {
+        std::ifstream in(path);
+        std::string json((std::istreambuf_iterator<char>(in)), {});
+        size_t at = json.find("\"" + key + "\":");
+        return at == std::string::npos ? std::string() : json.substr(at, json.find(']', at) - at);
+    };
+    EXPECT_EQ(field(a, "frameSize"), "\"frameSize\":[1024,768");
+    EXPECT_EQ(field(b, "frameSize"), "\"frameSize\":[1920,1080");
+    EXPECT_EQ(field(b, "visibleRect"), "\"visibleRect\":[0,96,1024,576");
+    EXPECT_EQ(field(c, "frameSize"), "\"frameSize\":[1080,1920");
+    // No frame passes for either: the three dumps show the same moment.
+    EXPECT_NEAR(endTime, 0.5, 1e-9);
+    EXPECT_TRUE(hasEvent("Director: frame size 1920 x 1080")) << out.str();
+}
+
+TEST_F(RunnerTest, TouchesAfterAResizeAreCheckedWhenTheyRun) {
+    // (500, 20) is on a 4:3 frame and off a 16:9 one.
+    EXPECT_EQ(run("tap 500 20\nresize 1920x1080\ntap 500 400\n"), kExitOk) << err.str();
+    EXPECT_EQ(run("resize 1920x1080\ntap 500 400\ntap 500 20\n"), kExitScriptError);
+    EXPECT_NE(err.str().find("line 3: tap 500 20: the touch at (500, 20) is outside the visible "
+                             "area x 0 to 1024, y 96 to 672"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(seen.touches.size(), 2u) << "the touch before it reached the game";
+}
+
 TEST_F(RunnerTest, MaxSecondsStopsEveryCommand) {
     for (const char* script :
          {"wait 3600\n", "frames 216000\n", "drag 0 0 1 1 3600\n", "wait 1\ntap 1 1\n"}) {

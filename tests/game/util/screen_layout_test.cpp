@@ -114,6 +114,93 @@ INSTANTIATE_TEST_SUITE_P(
                   200},
         PlaceCase{"19.5:9 edge top", 2340, 1080, 100, 200, Pin::Top, true, 420, 440}));
 
+// A node placed on one shape and then taken to another lands where a node
+// placed on the other shape from the start lands, plus whatever a finger or
+// an action had moved it by in the meantime.
+struct TurnCase {
+    const char* what;
+    float fromW, fromH, toW, toH;
+    Pin pins;
+    bool toVisibleEdge;
+};
+
+class PlacedAgain : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(PlacedAgain, LikeAFreshPlacePlusTheChildsMove) {
+    const TurnCase& c = GetParam();
+    auto placeAt = [&](engine::Node* node) {
+        if (c.toVisibleEdge)
+            ScreenLayout::placeToVisibleEdge(node, 100, 200, c.pins);
+        else
+            ScreenLayout::place(node, 100, 200, c.pins);
+    };
+    ScreenLayout::setupVisibleRect({c.fromW, c.fromH}, {1024, 768});
+    engine::Node* still = engine::Node::create();
+    engine::Node* dragged = engine::Node::create();
+    placeAt(still);
+    placeAt(dragged);
+    dragged->setPosition(dragged->position() + engine::Vec2{-30, 45});
+
+    ScreenLayout::setupVisibleRect({c.toW, c.toH}, {1024, 768});
+    still->screenRule()->apply(*still);
+    dragged->screenRule()->apply(*dragged);
+    engine::Node* fresh = engine::Node::create();
+    placeAt(fresh);
+    EXPECT_NEAR(still->position().x, fresh->position().x, 0.01) << c.what;
+    EXPECT_NEAR(still->position().y, fresh->position().y, 0.01) << c.what;
+    EXPECT_NEAR(dragged->position().x, fresh->position().x - 30, 0.01) << c.what;
+    EXPECT_NEAR(dragged->position().y, fresh->position().y + 45, 0.01) << c.what;
+
+    // Turned back, it is where it started.
+    ScreenLayout::setupVisibleRect({c.fromW, c.fromH}, {1024, 768});
+    still->screenRule()->apply(*still);
+    engine::Node* first = engine::Node::create();
+    placeAt(first);
+    EXPECT_NEAR(still->position().x, first->position().x, 0.01) << c.what;
+    EXPECT_NEAR(still->position().y, first->position().y, 0.01) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, PlacedAgain,
+    ::testing::Values(TurnCase{"4:3 to 19.5:9, none", 1024, 768, 2340, 1080, Pin::None, false},
+                      TurnCase{"16:9 to 5:4, top left", 1920, 1080, 1280, 1024,
+                               Pin::Top | Pin::Left, false},
+                      TurnCase{"5:4 to 16:9, bottom", 1280, 1024, 1920, 1080, Pin::Bottom, false},
+                      TurnCase{"19.5:9 to 4:3, all", 2340, 1080, 1024, 768, kAllPins, false},
+                      TurnCase{"5:4 to 19.5:9, visible top edge", 1280, 1024, 2340, 1080,
+                               Pin::Top, true},
+                      TurnCase{"16:9 to 5:4, visible edges", 1920, 1080, 1280, 1024,
+                               Pin::Top | Pin::Bottom, true}));
+
+TEST(Cover, FillsEveryShapeAndKeepsAPulseInProportion) {
+    ScreenLayout::setupVisibleRect({1920, 1080}, {1024, 768});
+    engine::Node* bg = engine::Node::create();
+    ScreenLayout::cover(bg);
+    EXPECT_NEAR(bg->scale(), 1.3333f, 1e-3);
+    EXPECT_NEAR(bg->position().x, 682.67f, 0.01);
+    EXPECT_NEAR(bg->position().y, 512, 0.01);
+    // Half-way through a breath, 10 % bigger than at rest.
+    bg->setScale(bg->scale() * 1.1f);
+
+    ScreenLayout::setupVisibleRect({2340, 1080}, {1024, 768});
+    bg->screenRule()->apply(*bg);
+    EXPECT_NEAR(bg->scale(), 1.625f * 1.1f, 1e-3);
+    EXPECT_NEAR(bg->position().x, 832, 0.01);
+    EXPECT_NEAR(bg->position().y, 624, 0.01);
+}
+
+TEST(Follow, MovesByAsMuchAsItsPlaceMoved) {
+    float edge = 50;
+    engine::Node* node = engine::Node::create();
+    ScreenLayout::follow(node, [&edge](engine::Node&) { return engine::Vec2{edge, 10}; });
+    EXPECT_FLOAT_EQ(node->position().x, 50);
+    node->setPosition(node->position() + engine::Vec2{5, 0});  // the child moved it
+    edge = 80;
+    node->screenRule()->apply(*node);
+    EXPECT_FLOAT_EQ(node->position().x, 85);
+    EXPECT_FLOAT_EQ(node->position().y, 10);
+}
+
 // A scene may place a piece it could not make (its picture missing): the
 // call does nothing, the layout stays as it was, and the next piece placed
 // still lands where its pins say.
@@ -121,6 +208,8 @@ TEST(Placement, NullNodeIsIgnored) {
     ScreenLayout::setupVisibleRect({1920, 1080}, {1024, 768});
     ScreenLayout::place(nullptr, 1, 2, Pin::Top | Pin::Left);
     ScreenLayout::placeToVisibleEdge(nullptr, 1, 2, Pin::Top | Pin::Bottom);
+    ScreenLayout::cover(nullptr);
+    ScreenLayout::follow(nullptr, [](engine::Node&) { return engine::Vec2{}; });
     EXPECT_NEAR(ScreenLayout::getDesignOffset().x, 170.67f, 0.01);
     EXPECT_NEAR(ScreenLayout::getDesignOffset().y, 128, 0.01);
     EXPECT_NEAR(ScreenLayout::getRealDesignScale(), 1.3333f, 1e-3);

@@ -1,0 +1,202 @@
+// A frame that changes size once the game runs: every scene on stage is
+// placed again by the rules its nodes keep, parents first, and each node's
+// own hook runs once its subtree is placed.
+#include <memory>
+
+#include "engine/core/application.h"
+#include "engine/core/input_queue.h"
+#include "tests/engine/nodes/node_fixture.h"
+
+namespace nodes_test {
+namespace {
+
+using engine::Director;
+using engine::Node;
+using engine::Size;
+using engine::Vec2;
+
+// Writes "<name>.rule" into the journal when applied, reading the world
+// position of the node's parent at that moment.
+class JournalRule : public engine::ScreenRule {
+  public:
+    JournalRule(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    void apply(Node&) override { journal_->push_back(name_ + ".rule"); }
+
+  private:
+    Journal* journal_;
+    std::string name_;
+};
+
+class HookNode : public Node {
+  public:
+    static HookNode* make(Journal* journal, std::string name) {
+        auto* n = new HookNode();
+        n->init();
+        n->journal_ = journal;
+        n->name_ = std::move(name);
+        n->setScreenRule(std::make_unique<JournalRule>(journal, n->name_));
+        n->autorelease();
+        return n;
+    }
+    void screenChanged() override {
+        journal_->push_back(name_ + ".hook");
+        if (onHook) onHook();
+    }
+    std::function<void()> onHook;
+
+  private:
+    Journal* journal_ = nullptr;
+    std::string name_;
+};
+
+// Sets the design resolution to the frame's size, as a game that lays out in
+// pixels would, and counts the calls.
+class ResizingApp : public engine::Application {
+  public:
+    bool didFinishLaunching() override { return true; }
+    void didChangeFrameSize() override {
+        ++calls;
+        auto& screen = Director::shared().screen();
+        screen.setDesignResolution(screen.frameSize(), engine::ResolutionPolicy::NoBorder);
+    }
+    int calls = 0;
+};
+
+class ScreenChangeTest : public SceneGraphTest {
+  protected:
+    void SetUp() override {
+        SceneGraphTest::SetUp();
+        director.screen().setFrameSize({1024, 768});
+        director.screen().setDesignResolution({1024, 768}, engine::ResolutionPolicy::NoBorder);
+    }
+    Director& director = Director::shared();
+};
+
+TEST_F(ScreenChangeTest, RulesRunParentsFirstAndHooksOnceTheSubtreeIsPlaced) {
+    auto* scene = engine::Scene::create();
+    HookNode* a = HookNode::make(&journal, "a");
+    HookNode* b = HookNode::make(&journal, "b");
+    HookNode* c = HookNode::make(&journal, "c");
+    scene->addChild(a);
+    a->addChild(b);
+    scene->addChild(c);
+    director.runWithScene(scene);
+    journal.clear();
+
+    ResizingApp app;
+    EXPECT_TRUE(director.changeFrameSize({1920, 1080}));
+    EXPECT_EQ(journal, (Journal{"a.rule", "b.rule", "b.hook", "a.hook", "c.rule", "c.hook"}));
+    EXPECT_EQ(app.calls, 1);
+}
+
+TEST_F(ScreenChangeTest, TheSameOrAnUnusableSizeChangesNothing) {
+    auto* scene = engine::Scene::create();
+    scene->addChild(HookNode::make(&journal, "a"));
+    director.runWithScene(scene);
+    journal.clear();
+    ResizingApp app;
+    for (Size same : {Size{1024, 768}, Size{0, 768}, Size{-1, 5}}) {
+        EXPECT_FALSE(director.changeFrameSize(same)) << same.width << " x " << same.height;
+    }
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(app.calls, 0);
+    EXPECT_EQ(director.screen().frameSize().width, 1024);
+}
+
+TEST_F(ScreenChangeTest, FullScreenLayersFollowTheWinSizeAndOthersKeepTheirOwn) {
+    ResizingApp app;
+    auto* scene = engine::Scene::create();
+    auto* full = engine::Layer::create();
+    auto* dim = engine::ColorLayer::create({0, 0, 0, 128});
+    auto* panel = engine::ColorLayer::create({0, 0, 0, 128}, 300, 200);
+    scene->addChild(full);
+    scene->addChild(dim);
+    scene->addChild(panel);
+    director.runWithScene(scene);
+
+    director.changeFrameSize({2340, 1080});
+    for (Node* n : {static_cast<Node*>(scene), static_cast<Node*>(full), static_cast<Node*>(dim)}) {
+        EXPECT_EQ(n->contentSize().width, 2340) << n->className();
+        EXPECT_EQ(n->contentSize().height, 1080) << n->className();
+    }
+    EXPECT_EQ(panel->contentSize().width, 300);
+    EXPECT_EQ(panel->contentSize().height, 200);
+}
+
+TEST_F(ScreenChangeTest, BothScenesOfAFadeArePlacedAgain) {
+    ResizingApp app;
+    auto* a = engine::Scene::create();
+    a->addChild(HookNode::make(&journal, "old"));
+    auto* b = engine::Scene::create();
+    b->addChild(HookNode::make(&journal, "new"));
+    director.runWithScene(a);
+    director.replaceScene(b, 1.0f, engine::Color3{});
+    journal.clear();
+    director.changeFrameSize({1920, 1080});
+    EXPECT_EQ(ending(journal, ".rule"), (Journal{"new.rule", "old.rule"}));
+}
+
+TEST_F(ScreenChangeTest, ANodeOffStageMeanwhileIsPlacedWhenItNextEnters) {
+    ResizingApp app;
+    auto* scene = engine::Scene::create();
+    director.runWithScene(scene);
+    HookNode* kept = HookNode::make(&journal, "kept");
+    kept->retain();
+    director.changeFrameSize({1920, 1080});
+    EXPECT_TRUE(journal.empty());
+    scene->addChild(kept);
+    EXPECT_EQ(journal, (Journal{"kept.rule"}));
+    // Entering again with nothing changed since does not place it again.
+    kept->removeFromParent();
+    scene->addChild(kept);
+    EXPECT_EQ(journal, (Journal{"kept.rule"}));
+    kept->release();
+}
+
+TEST_F(ScreenChangeTest, AHookMayTakeASiblingAway) {
+    ResizingApp app;
+    auto* scene = engine::Scene::create();
+    HookNode* a = HookNode::make(&journal, "a");
+    HookNode* b = HookNode::make(&journal, "b");
+    scene->addChild(a);
+    scene->addChild(b);
+    a->onHook = [b] { b->removeFromParent(); };
+    director.runWithScene(scene);
+    journal.clear();
+    director.changeFrameSize({1920, 1080});
+    EXPECT_EQ(journal, (Journal{"a.rule", "a.hook"}));
+}
+
+class CancelledLayer : public engine::Layer {
+  public:
+    static CancelledLayer* make() {
+        auto* l = new CancelledLayer();
+        l->init();
+        l->setTouchEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    bool touchBegan(engine::Touch*) override { return true; }
+    void touchMoved(engine::Touch*) override { ++moved; }
+    void touchCancelled(engine::Touch*) override { ++cancelled; }
+    int moved = 0;
+    int cancelled = 0;
+};
+
+TEST_F(ScreenChangeTest, AFingerDownAcrossTheChangeIsCancelled) {
+    ResizingApp app;
+    auto* scene = engine::Scene::create();
+    CancelledLayer* layer = CancelledLayer::make();
+    scene->addChild(layer);
+    director.runWithScene(scene);
+    director.inputQueue()->touchDown(1, {100, 100});
+    director.step(1.0f / 60);
+    director.changeFrameSize({768, 1024});
+    EXPECT_EQ(layer->cancelled, 1);
+    director.inputQueue()->touchMove(1, {120, 100});
+    director.step(1.0f / 60);
+    EXPECT_EQ(layer->moved, 0) << "the finger's moves no longer reach the layer";
+}
+
+}  // namespace
+}  // namespace nodes_test
