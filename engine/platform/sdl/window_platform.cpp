@@ -180,8 +180,8 @@ bool WindowPlatform::screenshot(Director& director, const std::string& path) {
 void WindowPlatform::requestFrameSize(Size pixels) {
     if (!(pixels.width >= 1 && pixels.height >= 1 && pixels.width <= 16384 &&
           pixels.height <= 16384)) {
-        log("window: frame %g x %g is unusable; keeping the window as it is", pixels.width,
-            pixels.height);
+        logWarning("window: frame %g x %g is unusable; keeping the window as it is", pixels.width,
+                   pixels.height);
         return;
     }
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {

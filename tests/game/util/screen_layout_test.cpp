@@ -162,15 +162,14 @@ TEST_P(PlacedAgain, LikeAFreshPlacePlusTheChildsMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, PlacedAgain,
-    ::testing::Values(TurnCase{"4:3 to 19.5:9, none", 1024, 768, 2340, 1080, Pin::None, false},
-                      TurnCase{"16:9 to 5:4, top left", 1920, 1080, 1280, 1024,
-                               Pin::Top | Pin::Left, false},
-                      TurnCase{"5:4 to 16:9, bottom", 1280, 1024, 1920, 1080, Pin::Bottom, false},
-                      TurnCase{"19.5:9 to 4:3, all", 2340, 1080, 1024, 768, kAllPins, false},
-                      TurnCase{"5:4 to 19.5:9, visible top edge", 1280, 1024, 2340, 1080,
-                               Pin::Top, true},
-                      TurnCase{"16:9 to 5:4, visible edges", 1920, 1080, 1280, 1024,
-                               Pin::Top | Pin::Bottom, true}));
+    ::testing::Values(
+        TurnCase{"4:3 to 19.5:9, none", 1024, 768, 2340, 1080, Pin::None, false},
+        TurnCase{"16:9 to 5:4, top left", 1920, 1080, 1280, 1024, Pin::Top | Pin::Left, false},
+        TurnCase{"5:4 to 16:9, bottom", 1280, 1024, 1920, 1080, Pin::Bottom, false},
+        TurnCase{"19.5:9 to 4:3, all", 2340, 1080, 1024, 768, kAllPins, false},
+        TurnCase{"5:4 to 19.5:9, visible top edge", 1280, 1024, 2340, 1080, Pin::Top, true},
+        TurnCase{"16:9 to 5:4, visible edges", 1920, 1080, 1280, 1024, Pin::Top | Pin::Bottom,
+                 true}));
 
 TEST(Cover, FillsEveryShapeAndKeepsAPulseInProportion) {
     ScreenLayout::setupVisibleRect({1920, 1080}, {1024, 768});
