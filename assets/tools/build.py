@@ -32,6 +32,7 @@ import sys
 import tempfile
 import time
 
+import loudness
 from cover import COVER_INDEX, write_cover_index
 
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -42,6 +43,8 @@ DEFAULT_OUT = os.path.join(ROOT, "build", "resources")
 PICTURE_EXTS = (".png", ".jpg")
 ICON_SIZES = (48, 64, 128, 256)   # pixels; the menus and docks of desktops ask for these
 SOUND_EXTS = (".mp3", ".wav")
+MUSIC_KBPS = 112
+EFFECT_KBPS = 64
 
 
 class BuildError(Exception):
@@ -130,9 +133,15 @@ def sync_tree(src_root, dst_root):
                 os.remove(path)
 
 
+SCORE_EXTS = (".abc",)
+
+
 def run_generator(script, cache_dir, force):
-    """Runs a gen_*.py into its own cache folder when it or a kit changed."""
-    deps = sorted(kit_deps(script))
+    """Runs a gen_*.py into its own cache folder when it, a kit or a score
+    beside it (the notation the sound generator plays) changed."""
+    folder = os.path.dirname(script)
+    scores = [os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(SCORE_EXTS)]
+    deps = sorted(kit_deps(script) | set(scores))
     stamp = os.path.join(cache_dir, ".stamp")
     if not force and up_to_date(stamp, deps):
         return False
@@ -252,16 +261,37 @@ def render(resource, source, out_dir):
     return resource
 
 
+# Figures of the sounds encoded in this run, so the levels table need not
+# measure them again.
+_measured = {}
+
+
 def encode(resource, source, out_dir):
     out = os.path.join(out_dir, resource)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     tmp = out + ".tmp"
     try:
         if resource.endswith(".mp3"):
-            music = os.path.basename(resource).startswith("1_BGM")
-            bitrate = "96" if music else "64"
-            run(["lame", "--quiet", "--resample", "44.1", "-m", "m", "-b", bitrate,
-                 "--cbr", source, tmp], resource)
+            if os.path.basename(resource).startswith("1_BGM"):
+                # Stereo music: joint stereo at a rate that keeps the
+                # glockenspiel's shimmer clean.
+                mode = ["-m", "j", "-b", str(MUSIC_KBPS)]
+            else:
+                mode = ["-m", "m", "-b", str(EFFECT_KBPS)]
+            # The encoder's filtering moves loudness and peaks a little: measure
+            # what it wrote and encode once more, scaled, when it strayed.
+            scale = 1.0
+            for _ in range(4):
+                run(["lame", "--quiet", "-q", "2", "--resample", "44.1", *mode, "--cbr",
+                     "--scale", f"{scale:.4f}", source, tmp], resource)
+                figures = loudness.measure(tmp)
+                off = loudness.target_for(resource) - figures["loudness"]
+                headroom = loudness.TRUE_PEAK_LIMIT - 0.2 - figures["true_peak"]
+                step = min(off, headroom)
+                if headroom >= 0 and (abs(off) <= 0.5 or abs(step) <= 0.05):
+                    break
+                scale *= 10 ** (step / 20)
+            _measured[resource] = figures
         else:
             shutil.copyfile(source, tmp)
         os.replace(tmp, out)
@@ -296,6 +326,29 @@ def plain_files(folder, prefix, skip=()):
 SIZE_INDEX = "picture-sizes.txt"
 
 
+def write_levels(sounds, out_dir, levels_path, jobs, force):
+    """Measures every built sound (loudness, true peak, rate, channels) into
+    the levels table the asset tests check. Kept beside the resources, not in
+    them: the game never reads it. Returns True when it was rewritten."""
+    files = {r: os.path.join(out_dir, r) for r in sorted(sounds)}
+    try:
+        listed = [line.split(" ", 1)[0] for line in open(levels_path, encoding="utf-8")
+                  if line.strip() and not line.startswith("#")]
+    except OSError:
+        listed = None
+    if not force and listed == list(files) and up_to_date(levels_path, list(files.values())):
+        return False
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        figures = dict(zip(files, pool.map(
+            lambda r: _measured.get(r) or loudness.measure(files[r]), files)))
+    lines = [loudness.table_line(r, figures[r], os.path.getsize(p)) for r, p in files.items()]
+    tmp = levels_path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(loudness.HEADER + "\n".join(lines) + "\n")
+    os.replace(tmp, levels_path)
+    return True
+
+
 def write_size_index(pictures, out_dir):
     """Every picture's size in points, so the game can stand in a placeholder
     of the right size for a picture that is missing or damaged."""
@@ -313,7 +366,7 @@ def write_size_index(pictures, out_dir):
     os.replace(tmp, out)
 
 
-def build(out_dir, jobs, force, log):
+def build(out_dir, jobs, force, log, levels_path):
     cache = out_dir.rstrip("/") + ".cache"
     os.makedirs(out_dir, exist_ok=True)
     os.makedirs(cache, exist_ok=True)
@@ -363,6 +416,11 @@ def build(out_dir, jobs, force, log):
         try:
             write_size_index(pictures, out_dir)
         except BuildError as e:
+            errors.append(str(e))
+        try:
+            if write_levels(sounds, out_dir, levels_path, jobs, force):
+                log(f"measured {len(sounds)} sounds into {levels_path}")
+        except loudness.MeterError as e:
             errors.append(str(e))
     if not errors:
         # After every picture is final: what it records is read off the built files.
@@ -442,12 +500,16 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default=DEFAULT_OUT, help="resource folder to write")
     ap.add_argument("--icons", help="icon folder to write (default: icons beside --out)")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
+    ap.add_argument("--levels", help="sound levels table to write "
+                    f"(default: {loudness.LEVELS_FILE} beside --out)")
     ap.add_argument("--force", action="store_true", help="rebuild everything")
     ap.add_argument("--quiet", action="store_true")
     args = ap.parse_args(argv)
     out_dir = os.path.abspath(args.out)
     icons_dir = os.path.abspath(args.icons or os.path.join(os.path.dirname(out_dir), "icons"))
+    levels_path = os.path.abspath(args.levels or os.path.join(os.path.dirname(out_dir),
+                                                              loudness.LEVELS_FILE))
 
     def log(msg):
         if not args.quiet or msg.startswith("warning"):
@@ -458,7 +520,8 @@ def main(argv=None):
     # Several build folders share one resource folder; take turns.
     with open(out_dir.rstrip("/") + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        done, removed, total, errors = build(out_dir, max(1, args.jobs), args.force, log)
+        done, removed, total, errors = build(out_dir, max(1, args.jobs), args.force, log,
+                                             levels_path)
         icons, icon_errors = build_icons(icons_dir, out_dir.rstrip("/") + ".cache", args.force, log)
         errors += icon_errors
     for e in errors:
