@@ -20,8 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Where each General MIDI instrument sits in the stereo picture (MIDI pan,
 # 64 = middle) and how much room it gets (reverb send). Instruments not named
 # stand in the middle with a little room.
-PAN = {12: 44, 9: 86, 74: 54, 24: 80, 32: 64, 11: 72, 46: 50}
-REVERB = {12: 34, 9: 44, 74: 40, 24: 28, 32: 12}
+PAN = {12: 44, 9: 86, 74: 54, 24: 80, 32: 64, 11: 72, 46: 50, 49: 30}
+REVERB = {12: 34, 9: 44, 74: 40, 24: 28, 32: 12, 49: 60}
 DRUM_CHANNEL = 9
 
 
