@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the list of the page's files and the service worker that keeps them.
 
-    python3 stamp_build.py --out DIR --template sw.js.in FILE...
+    python3 stamp_build.py --out DIR --template sw.js.in [--compress FILE]... FILE...
 
 build.json names every file of this build with its size in bytes and its
 SHA-256, and a build id taken from all of them. The page checks what it
@@ -10,12 +10,20 @@ matches, so a half-uploaded or stale file is never run nor kept. sw.js gets
 the same list built in: the worker answers for the list itself, so a page it
 serves and the list it checks against always come from one build. Files are
 rewritten only when their text changes.
+
+Each --compress file also gets its pre-compressed copies beside it, FILE.gz
+(gzip -9) and FILE.br (brotli, when the brotli program is there), for
+servers that send them with Content-Encoding; they are redone only when the
+file is newer.
 """
 
 import argparse
+import gzip
 import hashlib
 import json
 import os
+import shutil
+import subprocess
 import sys
 
 
@@ -28,10 +36,27 @@ def write_if_changed(path, text):
     os.replace(tmp, path)
 
 
+def newer(path, than):
+    return not os.path.exists(than) or os.stat(path).st_mtime_ns > os.stat(than).st_mtime_ns
+
+
+def precompress(path):
+    if newer(path, path + ".gz"):
+        with open(path, "rb") as f, open(path + ".gz.tmp", "wb") as out:
+            # No name or time inside: the same file gives the same bytes.
+            with gzip.GzipFile(filename="", mode="wb", fileobj=out, compresslevel=9, mtime=0) as z:
+                shutil.copyfileobj(f, z)
+        os.replace(path + ".gz.tmp", path + ".gz")
+    if shutil.which("brotli") and newer(path, path + ".br"):
+        subprocess.run(["brotli", "--force", "--quality=11", "--output=" + path + ".br.tmp", path], check=True)
+        os.replace(path + ".br.tmp", path + ".br")
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", required=True, help="the web build's folder")
     ap.add_argument("--template", required=True)
+    ap.add_argument("--compress", action="append", default=[], help="a path inside --out to pre-compress")
     ap.add_argument("files", nargs="+", help="paths inside --out")
     args = ap.parse_args(argv)
     files = {}
@@ -50,6 +75,8 @@ def main(argv=None):
     template = open(args.template, encoding="utf-8").read()
     worker = template.replace("@FIRECREW_WEB_BUILD@", json.dumps(listing, sort_keys=True))
     write_if_changed(os.path.join(args.out, "sw.js"), worker)
+    for rel in args.compress:
+        precompress(os.path.join(args.out, rel))
     return 0
 
 

@@ -79,11 +79,14 @@ configure_file(${CMAKE_SOURCE_DIR}/bench/web/car-rescue.txt ${_out}/bench/car-re
 
 # The list of the page's files (size, SHA-256) and the service worker that
 # keeps them, stamped on every build (hashing them takes a blink), after the
-# page and the icons.
+# page and the icons; then the big ones pre-compressed beside them (.gz, .br)
+# for servers that send those as they are (scripts/web does).
 set(_listed index.html index.js index.wasm index.data manifest.webmanifest
     icons/icon-192.png icons/icon-512.png icons/maskable-512.png)
 add_custom_target(web_extras ALL DEPENDS ${_icons})
 add_custom_target(web_service_worker ALL
-  COMMAND ${Python3_EXECUTABLE} ${_web}/stamp_build.py --out ${_out} --template ${_web}/sw.js.in ${_listed}
+  COMMAND ${Python3_EXECUTABLE} ${_web}/stamp_build.py --out ${_out} --template ${_web}/sw.js.in
+          --compress index.html --compress index.js --compress index.wasm --compress index.data
+          --compress build.json --compress sw.js ${_listed}
   VERBATIM)
 add_dependencies(web_service_worker firecrew web_extras)

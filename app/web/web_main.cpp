@@ -22,6 +22,7 @@ constexpr const char* kResources = "/assets";
 constexpr const char* kSaveDir = "/save";
 constexpr const char* kSettingsFile = "/save/settings.txt";
 constexpr const char* kPhotoDir = "/photos";
+constexpr int kRestartDelayMs = 250;
 
 struct FileStamp {
     ino_t ino = 0;
@@ -95,7 +96,11 @@ void frame(void*) {
         return;
     }
     engine::log("web: a page cannot close itself; the game starts again");
-    startRunner();
+    // Not in this frame: the closed sound device's script node may still
+    // have a buffer's callback queued, and it runs against whatever device
+    // is open when it fires (a new one opened now would take it, with the
+    // old one's freed state). A quarter second drains it.
+    emscripten_async_call([](void*) { startRunner(); }, nullptr, kRestartDelayMs);
 }
 
 }  // namespace
