@@ -49,6 +49,9 @@ def precompress(path):
         os.replace(path + ".gz.tmp", path + ".gz")
     if shutil.which("brotli") and newer(path, path + ".br"):
         subprocess.run(["brotli", "--force", "--quality=11", "--output=" + path + ".br.tmp", path], check=True)
+        # brotli gives its output the input's time stamp, in whole seconds:
+        # older than the input, which would read as stale.
+        os.utime(path + ".br.tmp")
         os.replace(path + ".br.tmp", path + ".br")
 
 
