@@ -11,7 +11,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/core/checked_file.h"
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 namespace {
@@ -26,9 +28,6 @@ std::string defaultDirectory() {
         return std::string(home) + "/.config/firecrew";
     return ".";
 }
-
-// The file is read whole into memory; anything bigger is not ours.
-constexpr off_t kMaxFileSize = 1 << 20;
 
 std::string escape(const std::string& s, bool isKey) {
     std::string out;
@@ -206,50 +205,25 @@ void UserDefaults::load() {
     loaded_ = true;
     dirty_ = false;
     corrupt_ = false;
+    unreadable_.clear();
+    droppedLines_ = 0;
     values_.clear();
+    bytes_ = std::string(kHeader).size() + 1;
     const std::string path = filePath();
-    std::string contents;
-    // Non-blocking, so that a FIFO in the file's place cannot hang the start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            logWarning("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
-                       std::strerror(errno));
-            corrupt_ = true;
-        }
+    FileBytes file = readCheckedFile(path, FileKind::Settings);
+    if (!file.ok()) {
+        if (file.missing) return;  // the first launch
+        logWarning("UserDefaults: %s %s; using defaults and leaving the file as it is",
+                   path.c_str(), file.problem.c_str());
+        corrupt_ = true;
+        unreadable_ = file.problem;
         return;
     }
-    auto refuse = [&](const char* why) {
-        logWarning("UserDefaults: %s %s; using defaults and leaving the file as it is",
-                   path.c_str(), why);
-        corrupt_ = true;
-        ::close(fd);
-    };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refuse("is not a regular file");
-    if (st.st_size > kMaxFileSize) return refuse("is larger than 1 MiB");
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            logWarning("UserDefaults: cannot read %s (%s); using defaults", path.c_str(),
-                       std::strerror(errno));
-            corrupt_ = true;
-            ::close(fd);
-            return;
-        }
-        if (n == 0) break;
-        contents.append(buffer, static_cast<size_t>(n));
-        // It may be growing while we read.
-        if (contents.size() > static_cast<size_t>(kMaxFileSize))
-            return refuse("is larger than 1 MiB");
-    }
-    ::close(fd);
-    std::istringstream lines(contents);
+    std::istringstream lines(file.bytes);
     std::string line;
     int number = 0;
-    std::map<std::string, Value> parsed;
+    int firstBad = 0;
+    int bad = 0;
     while (std::getline(lines, line)) {
         ++number;
         if (line.empty() || line[0] == '#') continue;
@@ -267,16 +241,31 @@ void UserDefaults::load() {
             }
         }
         if (!ok) {
-            logWarning(
-                "UserDefaults: %s is corrupt at line %d; using defaults and leaving the file as it "
-                "is",
-                path.c_str(), number);
-            corrupt_ = true;
-            return;
+            if (!firstBad) firstBad = number;
+            ++bad;
+            continue;
         }
-        parsed[key] = Value{type, text};
+        // A key found twice: the later line wins, as it would have for the
+        // writer that put it there.
+        if (auto it = values_.find(key); it != values_.end()) bytes_ -= lineBytes(key, it->second);
+        Value value{type, text};
+        bytes_ += lineBytes(key, value);
+        values_[key] = std::move(value);
     }
-    values_ = std::move(parsed);
+    droppedLines_ = bad;
+    if (bad) {
+        // What could be read is kept, and goes back into the file with the
+        // next save; only the lines that make no sense are lost then.
+        logWarning(
+            "UserDefaults: %s is corrupt at line %d (%d unreadable line%s); keeping the %zu "
+            "settings that could be read and leaving the file as it is until a setting changes",
+            path.c_str(), firstBad, bad, bad == 1 ? "" : "s", values_.size());
+        corrupt_ = true;
+    }
+}
+
+size_t UserDefaults::lineBytes(const std::string& key, const Value& value) {
+    return escape(key, true).size() + 3 + escape(value.text, false).size() + 1;
 }
 
 const UserDefaults::Value* UserDefaults::find(const std::string& key) {
@@ -293,6 +282,20 @@ void UserDefaults::set(const std::string& key, Value value) {
     }
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
+    // The file is read back only up to its size bound, so a store that would
+    // take it past the bound is refused here: saved, it would cost every
+    // other setting at the next launch.
+    const size_t before = it == values_.end() ? 0 : lineBytes(key, it->second);
+    const size_t after = bytes_ - before + lineBytes(key, value);
+    if (after > maxFileBytes(FileKind::Settings) && after > bytes_) {
+        logWarning(
+            "UserDefaults: not storing %s (%zu bytes): it would make %s %zu bytes, larger than "
+            "the %s it may be; the other settings are kept",
+            quoteForMessage(key).c_str(), value.text.size(), kFileName, after,
+            byteSizeText(maxFileBytes(FileKind::Settings)).c_str());
+        return;
+    }
+    bytes_ = after;
     values_[key] = std::move(value);
     dirty_ = true;
 }
@@ -347,7 +350,11 @@ void UserDefaults::setString(const std::string& key, const std::string& value) {
 
 void UserDefaults::removeKey(const std::string& key) {
     ensureLoaded();
-    if (values_.erase(key) > 0) dirty_ = true;
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    bytes_ -= lineBytes(key, it->second);
+    values_.erase(it);
+    dirty_ = true;
 }
 
 bool UserDefaults::flush() {
@@ -363,6 +370,15 @@ bool UserDefaults::flush() {
     std::string data = std::string(kHeader) + "\n";
     for (auto& [key, value] : values_) {
         data += escape(key, true) + "=" + value.type + ":" + escape(value.text, false) + "\n";
+    }
+    // Only a file read with raw NUL bytes (which are written escaped) can
+    // get here; writing it would make a file the next launch refuses.
+    if (data.size() > maxFileBytes(FileKind::Settings)) {
+        logError(
+            "UserDefaults: the settings would make %s %zu bytes, larger than the %s it may be; "
+            "settings not saved",
+            path.c_str(), data.size(), byteSizeText(maxFileBytes(FileKind::Settings)).c_str());
+        return false;
     }
 
     // Beside the real file, so that the rename stays on one file system.
@@ -402,6 +418,21 @@ bool UserDefaults::flush() {
     if (int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
+    }
+    if (!unreadable_.empty()) {
+        // Nothing of the old file could be read, so nothing of it is kept:
+        // say so, where the load said it was left as it was.
+        logError(
+            "UserDefaults: replaced %s, which %s, with this run's %zu settings; what it held is "
+            "lost",
+            path.c_str(), unreadable_.c_str(), values_.size());
+        unreadable_.clear();
+    } else if (droppedLines_ > 0) {
+        logWarning(
+            "UserDefaults: rewrote %s with the settings read from it and this run's changes; its "
+            "%d unreadable line%s gone",
+            path.c_str(), droppedLines_, droppedLines_ == 1 ? " is" : "s are");
+        droppedLines_ = 0;
     }
     dirty_ = false;
     corrupt_ = false;

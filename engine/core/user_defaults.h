@@ -9,11 +9,17 @@
 // The type letter is b (bool, 0 or 1), i (int), f (float) or s (string). In
 // keys and values a backslash escapes: \\ \n \r \t \0 (a NUL byte), and
 // inside keys \= and a leading \# (so that the line is not a comment).
-// Lines starting with # and empty lines are ignored. Anything else that does
-// not parse, a file larger than 1 MiB, or something other than a regular
-// file in its place (a FIFO, a device) makes the whole file count as
-// corrupt: the store starts from the defaults, logs the file's name, and
-// leaves the file untouched until a flush of real changes replaces it.
+// Lines starting with # and empty lines are ignored. A line that does not
+// parse makes the file count as corrupt: the log names the file, the store
+// keeps the lines that could be read, and the file stays untouched until a
+// flush of real changes rewrites it with them (saying that the bad lines are
+// gone). A file that cannot be read at all (larger than 1 MiB, or something
+// other than a regular file in its place: a FIFO, a device) is corrupt too;
+// the store starts from the defaults, and the flush that replaces the file
+// says plainly that what it held is lost.
+// The store never holds more than the reader reads: a set that would make
+// the file larger than 1 MiB is refused with a log line, and the other keys
+// stay as they were.
 #pragma once
 
 #include <map>
@@ -73,12 +79,17 @@ class UserDefaults {
     void load();
     void set(const std::string& key, Value value);
     const Value* find(const std::string& key);
+    // The bytes this entry takes in the file.
+    static size_t lineBytes(const std::string& key, const Value& value);
 
     std::string directory_;
     std::map<std::string, Value> values_;
     bool loaded_ = false;
     bool dirty_ = false;
     bool corrupt_ = false;
+    size_t bytes_ = 0;        // the file's size if it were written now
+    std::string unreadable_;  // why the file found at load could not be read at all
+    int droppedLines_ = 0;    // lines of the file found at load that did not parse
     std::string tempPathForTesting_;
 };
 

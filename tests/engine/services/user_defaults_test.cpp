@@ -330,3 +330,92 @@ TEST_F(UserDefaultsTest, AFileOfExactly1MiBIsStillRead) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Whatever the game stores, the file it then writes is one the next launch
+// reads: a store that would take it past the reader's bound is refused, and
+// everything else stays.
+TEST_F(UserDefaultsTest, AStoreThatWouldMakeAnUnreadableFileIsRefusedAndTheRestKept) {
+    const size_t mib = 1u << 20;
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string value;
+        bool stored;
+    };
+    // The header line and "sound=b:0\n" and "best=i:5\n" take 41 bytes; an
+    // entry "k=s:...\n" takes 5 more than its value.
+    const size_t room = mib - 41 - 5;
+    const Case cases[] = {
+        {"a value of 1 MiB", "big", std::string(mib, 'v'), false},
+        {"a key of 1 MiB", std::string(mib, 'k'), "v", false},
+        {"escapes that double a value", "nl", std::string(room / 2 + 1, '\n'), false},
+        {"a value that just fits", "k", std::string(room, 'v'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        relaunch();
+        logs.clear();
+        defaults.setBool("sound", false);
+        defaults.setInt("best", 5);
+        defaults.setString(c.key, c.value);
+        EXPECT_EQ(defaults.hasKey(c.key), c.stored);
+        EXPECT_EQ(logged("not storing"), !c.stored);
+        ASSERT_TRUE(defaults.flush());
+        EXPECT_LE(fs::file_size(settings()), mib);
+        relaunch();
+        EXPECT_FALSE(defaults.loadedCorruptFile());
+        EXPECT_FALSE(defaults.boolForKey("sound", true));
+        EXPECT_EQ(defaults.intForKey("best"), 5);
+        EXPECT_EQ(defaults.hasKey(c.key), c.stored);
+    }
+}
+
+TEST_F(UserDefaultsTest, AStoredValueThatWouldGrowTooLargeKeepsItsOldValue) {
+    defaults.setString("name", "Sam");
+    defaults.setString("name", std::string(1u << 20, 'x'));
+    EXPECT_EQ(defaults.stringForKey("name"), "Sam");
+    EXPECT_TRUE(logged("\"name\""));
+    ASSERT_TRUE(defaults.flush());
+    relaunch();
+    EXPECT_EQ(defaults.stringForKey("name"), "Sam");
+}
+
+// A file the load refused is never overwritten with less than what could be
+// read from it, unless the log says plainly that it is being replaced.
+TEST_F(UserDefaultsTest, ARefusedFileIsReplacedWithWhatItHeldOrWithAPlainWord) {
+    writeFile(settings(), "sound=b:0\nbest=i:5\nthis line is damaged\nname=s:Sam\n");
+    relaunch();
+    EXPECT_TRUE(defaults.loadedCorruptFile());
+    EXPECT_TRUE(logged("line 3"));
+    EXPECT_FALSE(defaults.boolForKey("sound", true)) << "the sound switch the child set";
+    defaults.setInt("level", 2);
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_TRUE(logged("1 unreadable line is gone"));
+    relaunch();
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+    EXPECT_FALSE(defaults.boolForKey("sound", true));
+    EXPECT_EQ(defaults.intForKey("best"), 5);
+    EXPECT_EQ(defaults.stringForKey("name"), "Sam");
+    EXPECT_EQ(defaults.intForKey("level"), 2);
+
+    // Nothing of a file over the bound is read, so nothing of it can be
+    // kept: the save that replaces it says so.
+    writeFile(settings(), "sound=b:0\nbig=s:" + std::string(1u << 20, 'x') + "\n");
+    relaunch();
+    EXPECT_TRUE(defaults.loadedCorruptFile());
+    EXPECT_TRUE(logged("leaving the file as it is"));
+    logs.clear();
+    defaults.setBool("sound", false);
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_TRUE(logged(settings().string()) && logged("what it held is lost"));
+    relaunch();
+    EXPECT_FALSE(defaults.loadedCorruptFile());
+    EXPECT_FALSE(defaults.boolForKey("sound", true));
+}
+
+}  // namespace
+}  // namespace engine
