@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
-#include <fstream>
+
+#include "engine/core/checked_file.h"
 
 // Where the install rules put the resources, relative to the program's
 // folder; the build passes the value its install layout gives.
@@ -42,18 +43,22 @@ std::vector<std::string> defaultResourceCandidates(const std::string& dir) {
 std::string resourceRootProblem(const std::string& root, const std::string& marker) {
     struct stat st {};
     if (root.empty()) return "it is missing";
-    if (::stat(root.c_str(), &st) != 0)
-        return errno == EACCES ? "it cannot be read" : "it is missing";
+    if (::stat(root.c_str(), &st) != 0) {
+        if (errno == EACCES) return "it cannot be read";
+        // Links that lead round in a circle never reach a folder.
+        if (errno == ELOOP) return "it is a symlink loop";
+        return "it is missing";
+    }
     if (!S_ISDIR(st.st_mode)) return "it is not a folder";
     if (::access(root.c_str(), R_OK | X_OK) != 0) return "it cannot be read";
     if (marker.empty()) return "";
-    std::string file = root + "/" + marker;
-    if (::stat(file.c_str(), &st) != 0) return "it has no " + marker;
-    // A folder, an empty file or one we may not open is as good as none.
-    const std::string unreadable = "its " + marker + " cannot be read";
-    if (!S_ISREG(st.st_mode) || st.st_size == 0) return unreadable;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || in.peek() == std::ifstream::traits_type::eof()) return unreadable;
+    engine::CheckedFile file(root + "/" + marker, engine::FileKind::Font);
+    if (file.missing()) return "it has no " + marker;
+    // A folder, a FIFO, an empty file or one we may not open is as good as
+    // none.
+    std::string first;
+    if (!file.ok() || file.size() == 0 || !file.readAt(0, 1, first) || first.empty())
+        return "its " + marker + " cannot be read";
     return "";
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/runner/resource_root.h"
 #include "engine/core/application.h"
+#include "engine/core/checked_file.h"
 #include "engine/core/director.h"
 #include "engine/core/event_stream.h"
 #include "engine/core/input_queue.h"
@@ -71,20 +72,6 @@ std::string shortText(const std::string& text) {
 
 std::string pointText(engine::Vec2 p) {
     return "(" + engine::jsonNumber(p.x) + ", " + engine::jsonNumber(p.y) + ")";
-}
-
-// Reads the whole of `fd` up to `limit` + 1 bytes (so the caller can tell
-// "too large"); false with errno set on a read error.
-bool readAll(int fd, std::string& text, size_t limit) {
-    char buffer[65536];
-    while (text.size() <= limit) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
 }
 
 std::string joined(const std::vector<std::string>& items, size_t limit) {
@@ -172,6 +159,11 @@ int Runner::eventsStatus() {
 }
 
 int Runner::readScript(std::string& text) {
+    auto tooLarge = [&](const std::string& size) {
+        err_ << options_.script << ": the script is " << size << "; at most " << kMaxScriptBytes
+             << " are read\n";
+        return kExitScriptError;
+    };
     if (options_.script == "-") {
         std::vector<char> buffer(65536);
         while (text.size() <= kMaxScriptBytes && in_) {
@@ -182,26 +174,28 @@ int Runner::readScript(std::string& text) {
             err_ << "firecrew: cannot read the script from standard input\n";
             return kExitScriptError;
         }
+        // The rest is never read, so its size is not known.
+        if (text.size() > kMaxScriptBytes)
+            return tooLarge("more than " + engine::byteSizeText(kMaxScriptBytes));
         return kExitOk;
     }
-    int fd = ::open(options_.script.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err_ << "firecrew: cannot read the script " << options_.script << ": "
-             << std::strerror(errno) << "\n";
-        return kExitScriptError;
-    }
-    struct stat st {};
-    bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    bool read = !folder && readAll(fd, text, kMaxScriptBytes);
-    int readError = errno;
-    ::close(fd);
-    if (folder) {
-        err_ << "firecrew: the script " << options_.script << " is a folder, not a file\n";
-        return kExitScriptError;
-    }
-    if (!read) {
-        err_ << "firecrew: cannot read the script " << options_.script << ": "
-             << std::strerror(readError) << "\n";
+    // A named script is a regular file; a pipe comes through "-".
+    engine::CheckedFile file(options_.script, engine::FileKind::Script);
+    if (file.ok()) file.readAll(text);
+    if (file.tooLarge())
+        return tooLarge(file.size() > kMaxScriptBytes
+                            ? std::to_string(file.size()) + " bytes"
+                            : "more than " + engine::byteSizeText(kMaxScriptBytes));
+    if (!file.ok()) {
+        if (file.problem().rfind("is a folder", 0) == 0) {
+            err_ << "firecrew: the script " << options_.script << " is a folder, not a file\n";
+        } else {
+            err_ << "firecrew: cannot read the script " << options_.script << ": it "
+                 << file.problem();
+            if (!file.missing() && file.problem().find("not a regular file") != std::string::npos)
+                err_ << " (a pipe is read with --script -)";
+            err_ << "\n";
+        }
         return kExitScriptError;
     }
     return kExitOk;

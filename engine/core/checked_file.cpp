@@ -124,7 +124,9 @@ CheckedFile::CheckedFile(const std::string& path, FileKind kind) : kind_(kind) {
     } else if (!S_ISREG(st.st_mode)) {
         problem_ = whatItIs(st.st_mode);
     } else if (static_cast<uint64_t>(st.st_size) > maxFileBytes(kind)) {
-        problem_ = overBound(static_cast<uint64_t>(st.st_size), kind);
+        size_ = static_cast<uint64_t>(st.st_size);
+        tooLarge_ = true;
+        problem_ = overBound(size_, kind);
     } else {
         size_ = static_cast<uint64_t>(st.st_size);
         return;
@@ -180,6 +182,7 @@ bool CheckedFile::readAll(std::string& out) {
         got += static_cast<size_t>(n);
     }
     if (got > bound) {
+        tooLarge_ = true;
         problem_ = "grew while it was read: larger than " + byteSizeText(bound) + ", the most " +
                    fileKindName(kind_) + " may be";
         out.clear();

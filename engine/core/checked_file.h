@@ -46,7 +46,9 @@ class CheckedFile {
     const std::string& problem() const { return problem_; }
     // Nothing is there at all (the ordinary case for a file not made yet).
     bool missing() const { return missing_; }
-    // The size when it was opened; 0 unless ok().
+    // A regular file, but larger than its kind's bound.
+    bool tooLarge() const { return tooLarge_; }
+    // The size when it was opened (also when too large); 0 otherwise.
     uint64_t size() const { return size_; }
 
     // Up to `count` bytes from `offset` (fewer at the end) into `out`.
@@ -61,6 +63,7 @@ class CheckedFile {
     FileKind kind_;
     uint64_t size_ = 0;
     bool missing_ = false;
+    bool tooLarge_ = false;
     std::string problem_;
 };
 

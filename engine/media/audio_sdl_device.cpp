@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/core/checked_file.h"
 #include "engine/core/log.h"
 #include "engine/media/resources.h"
 
@@ -23,6 +25,23 @@ constexpr int kMixChunk = 4096;
 #else
 constexpr int kMixChunk = 1024;
 #endif
+
+// The music's type by its name's extension, as the mixer guesses it when it
+// opens a file itself (it trusts a known extension); anything else is
+// told by its content.
+Mix_MusicType musicTypeOf(const std::string& path) {
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return MUS_NONE;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "mp3" || ext == "mpg" || ext == "mpeg" || ext == "mad") return MUS_MP3;
+    if (ext == "ogg") return MUS_OGG;
+    if (ext == "wav") return MUS_WAV;
+    if (ext == "flac") return MUS_FLAC;
+    if (ext == "opus") return MUS_OPUS;
+    if (ext == "mid" || ext == "midi" || ext == "kar") return MUS_MID;
+    return MUS_NONE;
+}
 
 int toMixVolume(float v) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
@@ -43,10 +62,22 @@ class SdlAudioDevice : public AudioDevice {
 
     bool loadMusic(const std::string& path) override {
         releaseMusic();
-        music_ = Mix_LoadMUS(resourcePath(path).c_str());
+        // The mixer streams music from its bytes as it plays, so they stay
+        // in memory for as long as the music is loaded.
+        FileBytes file = readCheckedFile(resourcePath(path), FileKind::Music);
+        if (!file.ok()) {
+            logWarning("AudioEngine: music '%s' %s", path.c_str(), file.problem.c_str());
+            return false;
+        }
+        musicBytes_ = std::move(file.bytes);
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+        music_ = rw ? Mix_LoadMUSType_RW(rw, musicTypeOf(path), 1) : nullptr;
         if (!music_) {
             logWarning("AudioEngine: SDL_mixer cannot open music '%s': %s", path.c_str(),
                        Mix_GetError());
+            musicBytes_.clear();
+            musicBytes_.shrink_to_fit();
             return false;
         }
         return true;
@@ -63,6 +94,8 @@ class SdlAudioDevice : public AudioDevice {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        musicBytes_.clear();
+        musicBytes_.shrink_to_fit();
     }
     bool musicActive() const override { return music_ && Mix_PlayingMusic() != 0; }
     void setMusicVolume(float v) override { Mix_VolumeMusic(toMixVolume(v)); }
@@ -116,7 +149,14 @@ class SdlAudioDevice : public AudioDevice {
     Mix_Chunk* chunk(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(resourcePath(path).c_str());
+        FileBytes file = readCheckedFile(resourcePath(path), FileKind::SoundEffect);
+        if (!file.ok()) {
+            logWarning("AudioEngine: effect '%s' %s", path.c_str(), file.problem.c_str());
+            return nullptr;
+        }
+        // Decoded whole here; the bytes can go once it is.
+        SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!c) {
             logWarning("AudioEngine: SDL_mixer cannot open effect '%s': %s", path.c_str(),
                        Mix_GetError());
@@ -135,6 +175,7 @@ class SdlAudioDevice : public AudioDevice {
     }
 
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;  // what music_ plays from
     std::map<std::string, Mix_Chunk*> chunks_;
     std::vector<unsigned> channelIds_;
     float effectsVolume_ = 1;

@@ -175,42 +175,40 @@ ImageFormat imageFormatForPath(const std::string& path) {
 // marker) without the end-of-image marker near its end, or a PNG whose last
 // chunk is not IEND. Some writers pad after a JPEG's marker, so its tail is
 // searched, not just the last two bytes.
-bool isCutShortPicture(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char head[8] = {0};
-    bool cut = false;
-    const size_t got = std::fread(head, 1, 8, f);
-    const bool jpeg = got >= 2 && head[0] == 0xFF && head[1] == 0xD8;
+bool isCutShortPicture(CheckedFile& file) {
+    std::string head, tail;
+    if (!file.readAt(0, 8, head)) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const bool jpeg = head.size() >= 2 && h[0] == 0xFF && h[1] == 0xD8;
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const bool png = got == 8 && std::memcmp(head, kPng, 8) == 0;
-    if ((jpeg || png) && std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        const long tail = size < 64 ? size : 64;
-        unsigned char buf[64];
-        if (size > 0 && std::fseek(f, size - tail, SEEK_SET) == 0 &&
-            std::fread(buf, 1, static_cast<size_t>(tail), f) == static_cast<size_t>(tail)) {
-            cut = true;
-            if (jpeg) {
-                for (long i = 0; i + 1 < tail; ++i)
-                    if (buf[i] == 0xFF && buf[i + 1] == 0xD9) cut = false;
-            } else if (tail >= 12 && std::memcmp(buf + tail - 8, "IEND", 4) == 0) {
-                cut = false;
-            }
-        }
+    const bool png = head.size() == 8 && std::memcmp(h, kPng, 8) == 0;
+    const uint64_t size = file.size();
+    if (!(jpeg || png) || size == 0) return false;
+    const uint64_t want = size < 64 ? size : 64;
+    if (!file.readAt(size - want, static_cast<size_t>(want), tail) || tail.size() != want)
+        return false;
+    const auto* buf = reinterpret_cast<const unsigned char*>(tail.data());
+    const size_t n = tail.size();
+    if (jpeg) {
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (buf[i] == 0xFF && buf[i + 1] == 0xD9) return false;
+        return true;
     }
-    std::fclose(f);
-    return cut;
+    return !(n >= 12 && std::memcmp(buf + n - 8, "IEND", 4) == 0);
 }
 
-bool readImageHeader(const std::string& path, ImageHeader& header) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+bool isCutShortPicture(const std::string& path) {
+    CheckedFile file(path, FileKind::Picture);
+    return file.ok() && isCutShortPicture(file);
+}
+
+bool readImageHeader(CheckedFile& file, ImageHeader& header) {
     // A JPEG's frame header may follow large metadata blocks; 64 KB covers
     // every picture we ship, and anything else falls back to a full decode.
-    unsigned char buf[65536];
-    size_t n = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
+    std::string head;
+    if (!file.readAt(0, 65536, head)) return false;
+    const auto* buf = reinterpret_cast<const unsigned char*>(head.data());
+    const size_t n = head.size();
     auto be16 = [&](size_t at) { return (buf[at] << 8) | buf[at + 1]; };
     auto be32 = [&](size_t at) {
         return (static_cast<uint32_t>(buf[at]) << 24) | (buf[at + 1] << 16) | (buf[at + 2] << 8) |
@@ -253,8 +251,29 @@ bool readImageHeader(const std::string& path, ImageHeader& header) {
     return false;
 }
 
+bool readImageHeader(const std::string& path, ImageHeader& header) {
+    CheckedFile file(path, FileKind::Picture);
+    return file.ok() && readImageHeader(file, header);
+}
+
 SDL_Surface* decodeImageSurface(const std::string& path, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // Read through the one checked path, then decoded from memory: the image
+    // library never opens a file of its own (a FIFO would hang it).
+    FileBytes file = readCheckedFile(path, FileKind::Picture);
+    if (!file.ok()) {
+        error = "could not be loaded: it " + file.problem;
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    if (!rw) {
+        error = std::string("could not be loaded: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The name's extension is the image library's first guess, as when it
+    // opens the file itself.
+    const size_t dot = path.find_last_of("./");
+    const char* type = dot != std::string::npos && path[dot] == '.' ? path.c_str() + dot + 1 : "";
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded) {
         error = std::string("could not be loaded: ") + SDL_GetError();
         return nullptr;

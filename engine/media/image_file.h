@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/core/checked_file.h"
+
 struct SDL_Surface;
 
 namespace engine {
@@ -24,12 +26,16 @@ struct ImageHeader {
 // False when the file cannot be read or is neither a PNG nor a JPEG with a
 // usable size (no log line: the caller decides what a failure means).
 bool readImageHeader(const std::string& path, ImageHeader& header);
+bool readImageHeader(CheckedFile& file, ImageHeader& header);
 
 // True for a PNG or JPEG file that stops before its end marker (cut short by
 // a failed copy or download). Reads only the file's first and last bytes.
 bool isCutShortPicture(const std::string& path);
+bool isCutShortPicture(CheckedFile& file);
 
 // Decodes a PNG or JPEG into a new 32-bit RGBA surface the caller frees.
+// The file is read through CheckedFile (a picture's size bound; a FIFO or
+// a folder is refused like a missing file) and decoded from memory.
 // A missing or undecodable file logs a line naming it and yields nullptr.
 SDL_Surface* loadImageSurface(const std::string& path);
 // The same without the log line (safe off the main thread once the image

@@ -74,11 +74,18 @@ bool everyPixelOpaque(const SDL_Surface* s) {
 
 ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const std::string& name,
                                            float contentScale) {
+    CheckedFile file(fullPath, FileKind::Picture);
+    if (!file.ok()) {
+        // A FIFO, a folder or a huge file is a missing picture: no decoder
+        // ever opens it.
+        logWarning("picture '%s' %s", fullPath.c_str(), file.problem().c_str());
+        return nullptr;
+    }
     ImageHeader header;
-    const bool headerRead = readImageHeader(fullPath, header);
+    const bool headerRead = readImageHeader(file, header);
     // The JPEG decoder fills a cut-off file with grey and calls it a success,
     // and pixels are decoded only when first drawn: say which file it was now.
-    const bool cutShort = isCutShortPicture(fullPath);
+    const bool cutShort = isCutShortPicture(file);
     if (cutShort) {
         const bool jpeg = headerRead ? header.format == ImageFormat::Jpeg
                                      : imageFormatForPath(fullPath) == ImageFormat::Jpeg;

@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
+#include <vector>
 
+#include "engine/core/checked_file.h"
 #include "engine/core/log.h"
 #include "engine/media/resources.h"
 #include "engine/media/sdl_setup.h"
@@ -17,7 +21,12 @@ namespace {
 // Fonts stay open for the life of the process; a game uses a handful.
 // A file that failed is remembered so it is not tried (and logged) each frame.
 struct FontCache {
+    // Each file's bytes, read once through the checked path: an open font
+    // reads its glyphs from them. Null when the file was refused.
+    std::map<std::string, std::shared_ptr<const std::string>> files;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    // Files that opened but drew no text; named in the log once.
+    std::set<std::string> drawNothing;
     ~FontCache() {
         for (auto& entry : fonts) {
             if (entry.second) TTF_CloseFont(entry.second);
@@ -25,22 +34,88 @@ struct FontCache {
     }
 };
 
-TTF_Font* openFont(const std::string& file, int pixelSize) {
+FontCache& fontCache() {
     static FontCache cache;
-    auto& fonts = cache.fonts;
+    return cache;
+}
+
+// Fonts that ship with the game's Debian dependencies; where none is
+// there (a browser), a font that draws nothing leaves its labels blank.
+std::vector<std::string>& fallbackFontList() {
+    static std::vector<std::string> files = {
+        "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    };
+    return files;
+}
+
+// `quiet`: a file that is not there is no news (the fallbacks).
+TTF_Font* openFont(const std::string& file, int pixelSize, bool quiet = false) {
+    FontCache& cache = fontCache();
     auto key = std::make_pair(file, pixelSize);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
+    auto it = cache.fonts.find(key);
+    if (it != cache.fonts.end()) return it->second;
     TTF_Font* font = nullptr;
     if (ensureTextLibrary()) {
-        font = TTF_OpenFont(resourcePath(file).c_str(), pixelSize);
-        if (!font) logWarning("font '%s' could not be opened: %s", file.c_str(), SDL_GetError());
+        auto known = cache.files.find(file);
+        if (known == cache.files.end()) {
+            FileBytes read = readCheckedFile(resourcePath(file), FileKind::Font);
+            std::shared_ptr<const std::string> bytes;
+            if (read.ok())
+                bytes = std::make_shared<const std::string>(std::move(read.bytes));
+            else if (!(quiet && read.missing))
+                logWarning("font '%s' %s", file.c_str(), read.problem.c_str());
+            known = cache.files.emplace(file, std::move(bytes)).first;
+        }
+        if (const auto& bytes = known->second) {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+            if (!font)
+                logWarning("font '%s' could not be opened: %s", file.c_str(), SDL_GetError());
+        }
     }
-    fonts.emplace(key, font);
+    cache.fonts.emplace(key, font);
     return font;
 }
 
+// Whether the text has anything to draw: a font that draws nothing of it
+// is broken, not the text.
+bool hasInk(const std::string& text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return true;
+    return false;
+}
+
+bool isBlank(const SDL_Surface* s) {
+    if (!s || s->w <= 0 || s->h <= 0) return true;
+    if (s->format->BytesPerPixel != 4 || !s->format->Amask) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & s->format->Amask) return false;
+    }
+    return true;
+}
+
+// The first fallback font that opens at this size, and its file.
+std::pair<TTF_Font*, std::string> fallbackFont(int pixelSize, const std::string& except) {
+    for (const std::string& file : fallbackFontList()) {
+        if (file == except || fontCache().drawNothing.count(file)) continue;
+        if (TTF_Font* font = openFont(file, pixelSize, true)) return {font, file};
+    }
+    return {nullptr, {}};
+}
+
 }  // namespace
+
+void Label::setFallbackFonts(std::vector<std::string> files) {
+    fallbackFontList() = std::move(files);
+}
+
+const std::vector<std::string>& Label::fallbackFonts() {
+    return fallbackFontList();
+}
 
 Label::Label() {
     setAnchor({0.5f, 0.5f});
@@ -102,18 +177,48 @@ void Label::render() {
     texture_ = nullptr;
     if (font && !text_.empty()) {
         ++renderCount_;
-        TTF_SetFontWrappedAlign(font, hAlign_ == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                      : hAlign_ == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                 : TTF_WRAPPED_ALIGN_LEFT);
         // Width 0 breaks lines only at newlines.
         auto wrap = static_cast<Uint32>(box_.width > 0 ? std::lround(box_.width * scale) : 0);
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
-                                                        SDL_Color{255, 255, 255, 255}, wrap);
-        if (!s)
+        auto renderIn = [&](TTF_Font* f) {
+            TTF_SetFontWrappedAlign(f, hAlign_ == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                       : hAlign_ == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+            return TTF_RenderUTF8_Blended_Wrapped(f, text_.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  wrap);
+        };
+        FontCache& cache = fontCache();
+        const bool ink = hasInk(text_);
+        const bool known = ink && cache.drawNothing.count(fontFile_) > 0;
+        SDL_Surface* s = known ? nullptr : renderIn(font);
+        const bool fontToBlame = ink && isBlank(s);
+        if (fontToBlame) {
+            // A damaged font can open and then draw nothing at all: every
+            // label of it would be blank. Name it once, and draw its text in
+            // a font that works where there is one.
+            std::string error = s ? "every pixel is clear" : SDL_GetError();
+            SDL_FreeSurface(s);
+            s = nullptr;
+            auto [other, otherFile] = fallbackFont(pixelSize, fontFile_);
+            if (!known) {
+                cache.drawNothing.insert(fontFile_);
+                if (other)
+                    logWarning(
+                        "font '%s' opens but draws no text (%s); is it damaged? Showing its "
+                        "labels in '%s' instead",
+                        fontFile_.c_str(), error.c_str(), otherFile.c_str());
+                else
+                    logWarning(
+                        "font '%s' opens but draws no text (%s); is it damaged? No other font "
+                        "is at hand, so its labels stay blank",
+                        fontFile_.c_str(), error.c_str());
+            }
+            if (other) s = renderIn(other);
+        }
+        if (s)
+            texture_ = ImageTexture::createFromSurface(s, scale);
+        else if (!fontToBlame)  // the font's own line says why
             logWarning("Label: text \"%s\" could not be rendered: %s", text_.c_str(),
                        SDL_GetError());
-        else
-            texture_ = ImageTexture::createFromSurface(s, scale);
     }
     Size text = textSize();
     if (box_.width > 0)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/media/image_texture.h"
@@ -40,6 +41,12 @@ class Label : public Node {
     VAlign vAlign() const { return vAlign_; }
     // Whether the font could be opened.
     bool hasFont() const { return fontOk_; }
+    // Fonts (absolute paths, tried in order) that draw the text of a font
+    // that opens but draws nothing, a damaged file. Such a font is named in
+    // the log once. The default is the Debian system fonts the game's
+    // dependencies bring; with none at hand its labels stay blank.
+    static void setFallbackFonts(std::vector<std::string> files);
+    static const std::vector<std::string>& fallbackFonts();
     // The rendered text in points (0 x 0 when there is none).
     Size textSize() const;
     // How many times the text was rendered (tests of the re-render rule).

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/core/checked_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -170,14 +169,12 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
 }
 
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logWarning("particles '%s': file not found", path.c_str());
+    FileBytes file = readCheckedFile(path, FileKind::Particles);
+    if (!file.ok()) {
+        logWarning("particles '%s' %s", path.c_str(), file.problem.c_str());
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseParticleConfig(text.str(), path);
+    return parseParticleConfig(file.bytes, path);
 }
 
 }  // namespace engine

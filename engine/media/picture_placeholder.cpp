@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/core/checked_file.h"
 #include "engine/core/log.h"
 #include "engine/media/image_texture.h"
 #include "engine/media/resources.h"
@@ -29,30 +29,40 @@ SizeIndex& sizeIndex() {
     return index;
 }
 
+// A line is one short path and two numbers; anything longer is not ours.
+constexpr size_t kLongestLine = 4096;
+
 void loadIndex(SizeIndex& index) {
     index.root = resourceRoot();
     index.loaded = true;
     index.sizes.clear();
-    std::ifstream in(resourcePath(kPictureSizeIndex));
-    if (!in) {
-        logWarning("picture size index '%s' is missing; placeholders are %gx%g points",
-                   kPictureSizeIndex, kPlaceholderFallbackSize.width,
+    FileBytes file = readCheckedFile(resourcePath(kPictureSizeIndex), FileKind::PictureSizes);
+    if (!file.ok()) {
+        logWarning("picture size index '%s' %s; placeholders are %gx%g points", kPictureSizeIndex,
+                   file.problem.c_str(), kPlaceholderFallbackSize.width,
                    kPlaceholderFallbackSize.height);
         return;
     }
-    std::string line;
+    const std::string& text = file.bytes;
     int bad = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string path;
-        float w = 0, h = 0;
-        if (fields >> path >> w >> h && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 &&
-            w <= kLargestPoints && h <= kLargestPoints) {
-            index.sizes[path] = Size{w, h};
-        } else {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t length = end - start;
+        if (length > kLongestLine) {
             ++bad;
+        } else if (length > 0 && text[start] != '#') {
+            std::istringstream fields(text.substr(start, length));
+            std::string path;
+            float w = 0, h = 0;
+            if (fields >> path >> w >> h && std::isfinite(w) && std::isfinite(h) && w > 0 &&
+                h > 0 && w <= kLargestPoints && h <= kLargestPoints) {
+                index.sizes[path] = Size{w, h};
+            } else {
+                ++bad;
+            }
         }
+        start = end + 1;
     }
     if (bad)
         logWarning("picture size index '%s': %d unreadable lines skipped", kPictureSizeIndex, bad);

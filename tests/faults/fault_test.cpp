@@ -1,6 +1,6 @@
 // A damaged install must never stop the game. Every content file of the
-// manifest is, one at a time, deleted, emptied, cut in half and replaced by
-// garbage in a copy of the resource folder; the part of the game that uses
+// manifest is, one at a time, deleted, emptied, cut in half, replaced by
+// garbage and replaced by a FIFO in a copy of the resource folder; the part of the game that uses
 // it is then played through and must still reach the next scene. A damaged
 // picture must also be named in the log.
 #include <gtest/gtest.h>
@@ -33,6 +33,7 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/texture_cache.h"
 #include "engine/widgets/control_button.h"
+#include "tests/fixtures/odd_files.h"
 #include "tests/game/menus/menus_test_util.h"
 #include "tests/game/playthrough.h"
 
@@ -82,7 +83,7 @@ class ResourceCopy {
     fs::path root_;
 };
 
-enum class Damage { Deleted, Emptied, Truncated, Garbage };
+enum class Damage { Deleted, Emptied, Truncated, Garbage, Fifo };
 
 const char* damageName(Damage d) {
     switch (d) {
@@ -94,6 +95,8 @@ const char* damageName(Damage d) {
             return "Truncated";
         case Damage::Garbage:
             return "Garbage";
+        case Damage::Fifo:
+            return "Fifo";
     }
     return "?";
 }
@@ -122,9 +125,17 @@ class DamagedFile {
                 write(junk);
                 break;
             }
+            case Damage::Fifo:
+                // Opened the ordinary way, it waits for a writer for good.
+                oddfiles::makeOddity(path_, oddfiles::Oddity::Fifo, 0);
+                break;
         }
     }
-    ~DamagedFile() { write(original_); }
+    ~DamagedFile() {
+        // Writing into a FIFO would wait for a reader.
+        if (fs::is_fifo(fs::symlink_status(path_))) fs::remove(path_);
+        write(original_);
+    }
 
   private:
     void write(const std::string& bytes) {
@@ -436,7 +447,9 @@ TEST_P(DamagedInstall, EveryFileOfTheLegStillLetsTheChildOn) {
     for (const std::string& file : files) {
         SCOPED_TRACE(file + " " + damageName(damage));
         DamagedFile damaged(resources().root(), file, damage);
+        oddfiles::FifoRescuer rescuer(resources().root());
         const Outcome outcome = playLeg(leg, files, file);
+        EXPECT_FALSE(rescuer.rescued()) << "the game waited for a writer to the FIFO";
         EXPECT_TRUE(outcome.reached) << "stuck before " << leg.next;
         const bool shown = std::find(pristine.pictures.begin(), pristine.pictures.end(), file) !=
                            pristine.pictures.end();
@@ -449,7 +462,8 @@ TEST_P(DamagedInstall, EveryFileOfTheLegStillLetsTheChildOn) {
 INSTANTIATE_TEST_SUITE_P(Manifest, DamagedInstall,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(legs().size())),
                                             ::testing::Values(Damage::Deleted, Damage::Emptied,
-                                                              Damage::Truncated, Damage::Garbage)),
+                                                              Damage::Truncated, Damage::Garbage,
+                                                              Damage::Fifo)),
                          [](const auto& info) {
                              return std::string(legs()[std::get<0>(info.param)].name) + "_" +
                                     damageName(std::get<1>(info.param));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/media/label.h"
 #include "engine/media/render_image.h"
 #include "media_fixture.h"
@@ -120,6 +123,83 @@ TEST_F(LabelTest, EmptyTextDrawsNothing) {
     RenderImage* img = RenderImage::create({50, 50}, 1.0f);
     img->draw(l);
     EXPECT_EQ(img->geometryCalls(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's font with every 7th byte of each of its tables turned over: it
+// still opens, and then draws nothing.
+fs::path damagedFontCopy(const fs::path& dir) {
+    std::ifstream in(std::string(FIRECREW_RESOURCE_DIR) + "/fonts/Swis721 BlkRnd BT.ttf",
+                     std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_GT(bytes.size(), 1000u);
+    auto byteAt = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(bytes[at])); };
+    auto be32 = [&](size_t at) {
+        return byteAt(at) << 24 | byteAt(at + 1) << 16 | byteAt(at + 2) << 8 | byteAt(at + 3);
+    };
+    const std::string original = bytes;
+    const size_t tables = byteAt(4) << 8 | byteAt(5);
+    for (size_t t = 0; t < tables; ++t) {
+        const size_t entry = 12 + 16 * t;
+        const size_t offset = be32(entry + 8), length = be32(entry + 12);
+        for (size_t at = offset; at < offset + length && at < bytes.size(); at += 7)
+            bytes[at] = static_cast<char>(~original[at]);
+    }
+    const fs::path path = dir / "damaged.ttf";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+int litPixels(Label* l, Size size) {
+    l->setAnchor({0, 0});
+    RenderImage* img = RenderImage::create(size, 1.0f);
+    img->clear(kBlack);
+    img->draw(l);
+    int lit = 0;
+    for (int y = 0; y < img->pixelHeight(); ++y)
+        for (int x = 0; x < img->pixelWidth(); ++x)
+            if (img->pixelAt(x, y).r > 128) ++lit;
+    return lit;
+}
+
+TEST_F(LabelTest, ADamagedFontThatOpensIsNamedOnceAndItsTextShownInAFallback) {
+    const fs::path dir = makeScratchDir();
+    const std::string damaged = damagedFontCopy(dir).string();
+    const std::vector<std::string> before = Label::fallbackFonts();
+    struct Case {
+        const char* name;
+        std::vector<std::string> fallbacks;
+        bool shown;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a fallback at hand", {"/nowhere/none.ttf", kFont}, true, "instead"},
+        {"none at hand", {"/nowhere/none.ttf"}, false, "stay blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case under its own name: the font's verdict is kept by name.
+        const std::string file = dir.string() + "/" + c.name + ".ttf";
+        fs::copy_file(damaged, file);
+        Label::setFallbackFonts(c.fallbacks);
+        LogRecorder log;
+        Label* title = Label::create("Are you sure?", file, 30);
+        Label* button = Label::create("YES", file, 30, {200, 60}, HAlign::Center);
+        EXPECT_TRUE(title->hasFont());
+        EXPECT_EQ(litPixels(title, {300, 60}) > 100, c.shown);
+        EXPECT_EQ(litPixels(button, {200, 60}) > 50, c.shown);
+        int naming = 0;
+        for (const std::string& line : log.lines)
+            if (line.find(file) != std::string::npos) ++naming;
+        EXPECT_EQ(naming, 1) << "the font is named once, not once a label";
+        EXPECT_TRUE(log.contains(c.says));
+        EXPECT_EQ(log.lines.size(), 1u) << log.lines.back();
+    }
+    Label::setFallbackFonts(before);
+    fs::remove_all(dir);
 }
 
 }  // namespace

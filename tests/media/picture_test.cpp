@@ -86,6 +86,25 @@ TEST_F(PictureTest, UnusablePicturesGiveAPlaceholderOfTheirSizeNamedOnce) {
     }
 }
 
+// The index is read only up to its bounds: 1 MiB in all (odd_file_test) and
+// 4096 bytes a line, so a damaged one costs no more memory than that.
+TEST_F(PictureTest, TheSizeIndexSkipsLinesOverItsBoundAndReadsTheRest) {
+    auto line = [](const std::string& stem, size_t length) {
+        const std::string tail = ".png 30 20";
+        return std::string(length - stem.size() - tail.size(), 'x') + stem + tail;
+    };
+    std::ofstream(dir / kPictureSizeIndex) << line("fits", 4096) << "\n"
+                                           << line("over", 4097) << "\n"
+                                           << std::string(100000, '0') << "\n"
+                                           << "last.png 12 8";  // no line end
+    LogRecorder log;
+    EXPECT_EQ(expectedPictureSize(line("fits", 4096).substr(0, 4096 - 6)), (Size{30, 20}));
+    EXPECT_EQ(expectedPictureSize(line("over", 4097).substr(0, 4097 - 6)),
+              kPlaceholderFallbackSize);
+    EXPECT_EQ(expectedPictureSize("last.png"), (Size{12, 8}));
+    EXPECT_TRUE(log.contains("2 unreadable lines skipped"));
+}
+
 TEST_F(PictureTest, WithoutASizeIndexPlaceholdersTakeTheFixedSize) {
     LogRecorder log;
     Sprite* s = Sprite::create("gone.png");

@@ -36,6 +36,8 @@ class ResourceRootTest : public ::testing::Test {
         fs::create_directories(dir / "marker-is-folder" / kMarker);
         fs::create_directories(dir / "marker-is-empty" / "fonts");
         std::ofstream((dir / "marker-is-empty" / kMarker).string());
+        fs::create_directory_symlink(dir / "loop-b", dir / "loop-a");
+        fs::create_directory_symlink(dir / "loop-a", dir / "loop-b");
     }
     void TearDown() override {
         std::error_code ec;
@@ -64,6 +66,7 @@ TEST_F(ResourceRootTest, SaysWhyAFolderWillNotDo) {
         {at("empty"), kMarker, "it has no fonts/game.ttf"},
         {at("marker-is-folder"), kMarker, "its fonts/game.ttf cannot be read"},
         {at("marker-is-empty"), kMarker, "its fonts/game.ttf cannot be read"},
+        {at("loop-a"), kMarker, "it is a symlink loop"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(resourceRootProblem(c.root, c.marker), c.problem) << c.root << " / " << c.marker;

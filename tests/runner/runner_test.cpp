@@ -16,6 +16,7 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/user_defaults.h"
 #include "engine/nodes/layer.h"
+#include "tests/fixtures/odd_files.h"
 
 namespace firecrew {
 namespace {
@@ -278,6 +279,13 @@ TEST_F(RunnerTest, BadFilesExitTwoWithAReason) {
     fs::create_directories(dir / "folder");
     fs::path large = dir / "large.txt";
     std::ofstream(large) << std::string(kMaxScriptBytes + 10, '\n');
+    // Far larger than what is read of it: the message gives its real size.
+    fs::path huge = dir / "huge.txt";
+    std::ofstream(huge) << "wait 1\n";
+    fs::resize_file(huge, 12000007);
+    oddfiles::makeOddity(dir / "fifo.txt", oddfiles::Oddity::Fifo, 0);
+    oddfiles::makeOddity(dir / "endless.txt", oddfiles::Oddity::Device, 0);
+    oddfiles::FifoRescuer rescuer(dir);
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -287,6 +295,11 @@ TEST_F(RunnerTest, BadFilesExitTwoWithAReason) {
         {{"--script", (dir / "missing.txt").string()}, "cannot read the script"},
         {{"--script", large.string()},
          "large.txt: the script is 4194314 bytes; at most 4194304 are read"},
+        {{"--script", huge.string()},
+         "huge.txt: the script is 12000007 bytes; at most 4194304 are read"},
+        {{"--script", (dir / "fifo.txt").string()},
+         "fifo.txt: it is a FIFO, not a regular file (a pipe is read with --script -)"},
+        {{"--script", (dir / "endless.txt").string()}, "endless.txt: it is a device"},
         {{"--events", (dir / "folder").string()}, "cannot write the events file"},
         {{"--events", (dir / "no" / "such").string()}, "cannot write the events file"},
         {{"--events", "/dev/full"}, "writing events to the events file /dev/full failed at t=0"},
@@ -296,6 +309,13 @@ TEST_F(RunnerTest, BadFilesExitTwoWithAReason) {
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.args[1] << "\n" << err.str();
         EXPECT_LT(endTime, 1.0) << c.args[1];
     }
+    EXPECT_FALSE(rescuer.rescued()) << "the runner waited for a writer to the FIFO";
+
+    // Standard input is read only as far as the bound.
+    EXPECT_EQ(run(std::string(kMaxScriptBytes + 70000, '\n')), kExitScriptError);
+    EXPECT_NE(err.str().find("-: the script is more than 4 MiB; at most 4194304 are read"),
+              std::string::npos)
+        << err.str();
 }
 
 // A disk that fills up in the middle of the run: the run stops there and
