@@ -1,9 +1,13 @@
 #include "app/runner/frame_stats.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 #include "engine/core/event_stream.h"
@@ -95,10 +99,23 @@ std::string FrameStats::report() const {
 }
 
 bool FrameStats::write(const std::string& path) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << report();
-    file.close();
-    return static_cast<bool>(file);
+    const std::string text = report();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    // A file we could not fill (a full disk) is no record at all: take it
+    // away. Only a file, though: a device named here (/dev/full) stays.
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::close(fd) != 0) ok = false;
+    if (!ok && regular) ::unlink(path.c_str());
+    return ok;
 }
 
 }  // namespace firecrew

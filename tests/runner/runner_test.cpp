@@ -625,6 +625,38 @@ TEST(RunnerBinaryTest, ExitStatusesOfTheProgram) {
     EXPECT_EQ(runBinary("--bogus", ""), 2);
 }
 
+// A disk that is full when the stats are written: status 1, and no empty
+// file left behind (a file-size limit of 0 makes any file a full disk). A
+// device given as the file is never taken away.
+TEST(RunnerBinaryTest, FrameStatsThatCannotBeWrittenLeaveNothingBehind) {
+    char pattern[] = "/tmp/firecrew-full-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    struct Case {
+        std::string stats;
+        std::string limit;
+        bool remains;
+    } cases[] = {
+        {(dir / "stats.jsonl").string(), "trap '' XFSZ; ulimit -f 0;", false},
+        {"/dev/full", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stats);
+        std::ofstream(dir / "run.sh")
+            << "(" << c.limit << " exec " << FIRECREW_BINARY
+            << " --headless --max-seconds 0.2 --config-dir " << (dir / "config").string()
+            << " --frame-stats " << c.stats << ") 2>&1 | cat > " << (dir / "out.txt").string()
+            << "\nexit ${PIPESTATUS[0]}\n";
+        const int raw = std::system(("bash " + (dir / "run.sh").string()).c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), kExitExpectationFailed);
+        std::ifstream in(dir / "out.txt");
+        const std::string output(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(output.find("cannot write the frame stats file"), std::string::npos) << output;
+        EXPECT_EQ(fs::exists(c.stats), c.remains);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(RunnerBinaryTest, BadBytesAndNumbersFromAFile) {
     using namespace std::string_literals;
     struct Case {
