@@ -128,13 +128,21 @@ void Dialog::refreshPosition() {
                                  m_tSize.height * 0.8f - m_pTitleLabel->contentSize().height);
 }
 
+Dialog* Dialog::s_pShowing = nullptr;
+
+bool Dialog::isNoticeShowing() {
+    return s_pShowing && s_pShowing->m_iButtonCount == 1;
+}
+
 void Dialog::enter() {
     ExtensionLayer::enter();
+    s_pShowing = this;
     GameManager::getInstance()->setDialogShowing(true);
     scheduleOnce(&Dialog::_postNotify, 0.35f);
 }
 
 void Dialog::exit() {
+    if (s_pShowing == this) s_pShowing = nullptr;
     GameManager::getInstance()->setDialogShowing(false);
     // Gone already when the dialog's scene began to fade out.
     if (isScheduled(&Dialog::_postNotify)) unschedule(&Dialog::_postNotify);

@@ -39,6 +39,10 @@ class Dialog : public ExtensionLayer {
     void exit() override;
     const char* className() const override { return "Dialog"; }
 
+    // Whether the dialog on stage is a notice (one button, nothing to
+    // decide: the photo's "saved"), as opposed to a question.
+    static bool isNoticeShowing();
+
     // User data of the two buttons; 1 is the negative answer.
     static constexpr int kPositiveData = 99;
     static constexpr int kNegativeData = 1;
@@ -62,4 +66,6 @@ class Dialog : public ExtensionLayer {
     int m_iButtonCount = 2;
     void* m_pData = nullptr;
     bool m_bPausePosted = false;  // a resume is owed
+
+    static Dialog* s_pShowing;  // the one on stage, if any
 };

@@ -2,6 +2,7 @@
 
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
+#include "Classes/app/GameManager.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/frame/Dialog.h"
 #include "Classes/util/NodeHelper.h"
@@ -84,8 +85,22 @@ void GameLayerBase::onResume() {
 
 void GameLayerBase::onBackKeyPressed() {
     engine::logDebug("keyBackClicked");
+    if (Dialog::isNoticeShowing()) {
+        // The child pressed back while a notice popped in or stood there:
+        // it has nothing to decide, so the press is not lost but waits for
+        // the notice to be answered.
+        if (!m_bBackHeld) {
+            m_bBackHeld = true;
+            engine::log("keyBackClicked: held until the notice is answered");
+            schedule(&GameLayerBase::_askHeldBack);
+        }
+        return;
+    }
     Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2);
-    if (!dialog) return;
+    if (!dialog) {
+        engine::logDebug("keyBackClicked: a question is already up");
+        return;
+    }
     dialog->setContentText("Are you sure you want to start over?");
     dialog->setPositiveBtnText("YES");
     dialog->setNegativeBtnText("NO");
@@ -94,6 +109,13 @@ void GameLayerBase::onBackKeyPressed() {
     // A sub-game lies under its scene's button bar; the dim and the dialog
     // must cover the bar, whose buttons cannot answer while it is up.
     _bringToFrontForDialog();
+}
+
+void GameLayerBase::_askHeldBack(float) {
+    if (GameManager::getInstance()->getDialogIsShowing()) return;
+    unschedule(&GameLayerBase::_askHeldBack);
+    m_bBackHeld = false;
+    onBackKeyPressed();
 }
 
 void GameLayerBase::onNegativeClick(void*) {

@@ -15,7 +15,10 @@ class Sprite;
 
 class GameLayerBase : public engine::Layer, public DialogCallback, public KeypadDelegate {
   public:
-    // Shows the start-over dialog; nothing when a dialog is already showing.
+    // Shows the start-over dialog. Under a notice (the photo's "saved",
+    // which pops in right after the photo button) the press is held and the
+    // question comes once the notice is answered; under a question it does
+    // nothing.
     void onBackKeyPressed() override;
     // Initialises the layer and adds the background at the design centre,
     // scaled by the real design scale. A missing picture logs and leaves an
@@ -39,7 +42,10 @@ class GameLayerBase : public engine::Layer, public DialogCallback, public Keypad
     bool _hasDialog() const;
     void _bringToFrontForDialog();
     void _restoreAfterDialog();
+    // Asks the held back press's question once no dialog is up any more.
+    void _askHeldBack(float dt);
 
     bool m_bRaisedForDialog = false;
+    bool m_bBackHeld = false;
     int m_iRestingZ = 0;
 };

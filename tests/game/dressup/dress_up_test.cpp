@@ -460,6 +460,35 @@ TEST_F(DressUpPhotoTest, SecondPhotoWithinASecondIsIgnored) {
     EXPECT_EQ(saves(), 2);
 }
 
+// A back press while the photo's notice pops in (it takes 0.3 s to grow) or
+// stands there is not lost: the child asked to leave and has nothing to
+// decide about the notice, so the start-over question comes once the
+// notice is answered. Under the question itself back does nothing.
+TEST_F(DressUpPhotoTest, ABackPressUnderThePhotosNoticeAsksOnceTheNoticeIsAnswered) {
+    const char* kStartOver = "Are you sure you want to start over?";
+    for (int frame : {0, 1, 5, 10, 19, 20, 30, 60}) {
+        SCOPED_TRACE("back " + std::to_string(frame) + " frames after the photo");
+        finishPage(root);
+        ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/photo.png]"));
+        h().frames(frame);
+        h().back();
+        h().back();  // twice: still one question
+        h().advance(0.6);
+        EXPECT_TRUE(shows(kSaved));
+        EXPECT_FALSE(shows(kStartOver)) << "the notice is not pushed aside";
+        ASSERT_TRUE(h().tapNode("Label[text=OK]"));
+        h().advance(0.6);
+        EXPECT_FALSE(shows(kSaved));
+        EXPECT_TRUE(shows(kStartOver));
+        EXPECT_EQ(h().findAll("Dialog").size(), 1u);
+        h().back();  // under the question: nothing more
+        ASSERT_TRUE(h().tapNode("Label[text=NO]"));
+        h().advance(1.0);
+        EXPECT_TRUE(h().findAllIncludingHidden("Dialog").empty());
+        EXPECT_EQ(h().sceneName(), "DressUpLayer");
+    }
+}
+
 TEST_F(DressUpPhotoTest, StorageThatCannotHoldThePhotoSaysItWasNotSaved) {
     const fs::path notAFolder = root / "file";
     std::ofstream(notAFolder) << "x";
