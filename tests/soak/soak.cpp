@@ -11,6 +11,8 @@
 //
 //   soak                                  # the fixed set the suite runs
 //   soak --shape 1920x1080 --seeds 1-200 --seconds 600
+//   soak --start-over-from notice         # the monkey's own check: starting
+//                                         # over from under a dialog
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/GameController.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/harness/test_harness.h"
@@ -46,7 +49,8 @@ namespace {
 // Longer than anything a scene makes a child wait or play through, the car
 // rescue with its three sub-games included, at the monkey's clumsy pace.
 constexpr double kLongestStay = 240;
-// After that the monkey asks to start over; the scene must then change soon.
+// After that the monkey asks to start over, answering whatever dialog is up
+// and asking again until the scene changes; it must change within this.
 constexpr double kStartOverGrace = 10;
 constexpr double kLongestSplash = 10;
 constexpr int kFramesPerMove = 12;  // a move every 0.2 s
@@ -59,7 +63,17 @@ struct Options {
     bool requireCoverage = false;
     std::string resources;  // empty: the built resources
     std::string trace;      // log lines holding this are printed as they come
+    // The start-over check: the stay after which the monkey starts over, a
+    // monkey that only ever starts over, and where it starts from.
+    double longestStay = kLongestStay;
+    bool idle = false;
+    std::string startAt;  // empty, or one of kStartPlaces
 };
+
+// Where the start-over check begins: on the dress-up's finish page with the
+// photo's notice still popping in, with it standing there, and with the
+// home button's question up.
+const char* const kStartPlaces[] = {"notice-popping-in", "notice", "question"};
 
 // What the suite runs: every seed at every shape. Together these seeds reach
 // everything below at each of the three shapes.
@@ -133,10 +147,11 @@ void noteWhatIsShown(const TestHarness& h, Coverage& coverage) {
 
 class Monkey {
   public:
-    Monkey(TestHarness& h, long seed, Coverage& coverage)
-        : h_(h), random_(static_cast<unsigned>(seed)), coverage_(coverage) {}
+    Monkey(TestHarness& h, long seed, Coverage& coverage, bool idle = false)
+        : h_(h), random_(static_cast<unsigned>(seed)), coverage_(coverage), idle_(idle) {}
 
     void move() {
+        if (idle_) return;
         if (answerDialog()) return;
         const double r = uniform();
         if (r < 0.004) {
@@ -160,11 +175,20 @@ class Monkey {
         }
     }
 
+    // One try at starting over, made every move until the scene changes:
+    // "yes" to the start-over question, "OK" to a notice, "no" to any other
+    // question, and back when no dialog is up. So whatever was on the
+    // screen, a run that stays stuck is a game that did not let the child
+    // go.
     void startOver() {
-        h_.back();
-        h_.frames(20);
-        if (Node* yes = h_.find("MenuItemImage[file=UI/dialog_btn_pos.png]"))
-            h_.tap(TestHarness::centreOf(yes));
+        auto yes = h_.findAll("MenuItemImage[file=UI/dialog_btn_pos.png]");
+        auto no = h_.findAll("MenuItemImage[file=UI/dialog_btn_neg.png]");
+        if (yes.empty()) {
+            h_.back();
+            return;
+        }
+        const bool question = h_.find("Label[text=\"Are you sure you want to start over?\"]");
+        h_.tap(TestHarness::centreOf(question || no.empty() ? yes.front() : no.front()));
     }
 
   private:
@@ -301,7 +325,25 @@ class Monkey {
     TestHarness& h_;
     std::mt19937 random_;
     Coverage& coverage_;
+    bool idle_ = false;  // only ever starts over
 };
+
+// Plays from launch to the dress-up's finish page and leaves the screen as
+// `place` says (kStartPlaces). False when a step cannot be taken.
+bool goTo(TestHarness& h, const std::string& place) {
+    GameController::getInstance()->enterDressScene();
+    h.advance(4);
+    auto tapWhenShown = [&](const char* selector) {
+        for (int i = 0; i < 300 && !h.find(selector); ++i) h.frames(1);
+        return h.tapNode(selector);
+    };
+    if (!tapWhenShown("MenuItemImage[file=UI/right.png]")) return false;
+    h.advance(3);
+    if (place == "question") return tapWhenShown("MenuItemImage[file=UI/home.png]");
+    if (!tapWhenShown("MenuItemImage[file=UI/photo.png]")) return false;
+    h.frames(place == "notice" ? 40 : 2);
+    return h.find("Dialog") != nullptr;
+}
 
 // ---- A run -----------------------------------------------------------------
 
@@ -338,15 +380,23 @@ RunResult runOne(Size shape, long seed, const Options& options, Coverage& covera
             result.why = "the game did not launch";
             break;
         }
-        Monkey monkey(h, seed * 7919 + result.launches, coverage);
+        Monkey monkey(h, seed * 7919 + result.launches, coverage, options.idle);
+        if (!options.startAt.empty() && result.launches == 1 && !goTo(h, options.startAt)) {
+            result.ok = false;
+            result.why = "could not reach the start: " + options.startAt;
+            break;
+        }
         std::string scene = currentScene(h);
         double sceneSince = h.time();
-        bool askedToStartOver = false;
+        bool startingOver = false;
         size_t seenEvents = 0;
         size_t seenLines = 0;
         while (played + h.time() < seconds) {
             const long before = h.director().frameCount();
-            monkey.move();
+            if (startingOver)
+                monkey.startOver();
+            else
+                monkey.move();
             h.frames(kFramesPerMove);
             if (h.director().frameCount() <= before) {
                 result.ok = false;
@@ -373,13 +423,20 @@ RunResult runOne(Size shape, long seed, const Options& options, Coverage& covera
                 if (verbose) std::printf("  %7.1f s %s\n", played + h.time(), now.c_str());
                 scene = now;
                 sceneSince = h.time();
-                askedToStartOver = false;
+                startingOver = false;
+                if (!options.startAt.empty() && scene == "HomeScene") {
+                    result.gameSeconds = played + h.time();
+                    std::error_code ec;
+                    fs::remove_all(scratch, ec);
+                    engine::Application::setSeedOverride(std::nullopt);
+                    return result;  // the check is done: the child got out
+                }
                 continue;
             }
             const double stay = h.time() - sceneSince;
             // The splash and home lead on by themselves or with one tap, which
             // the monkey gives them all the time: a long stay there is stuck.
-            const double patience = scene == "LoadingScene" ? kLongestSplash : kLongestStay;
+            const double patience = scene == "LoadingScene" ? kLongestSplash : options.longestStay;
             if (stay > patience && (scene == "LoadingScene" || scene == "HomeScene")) {
                 char why[160];
                 std::snprintf(why, sizeof why, "stuck in %s for %.0f s", scene.c_str(), stay);
@@ -387,10 +444,9 @@ RunResult runOne(Size shape, long seed, const Options& options, Coverage& covera
                 result.why = why;
                 break;
             }
-            if (stay > kLongestStay && !askedToStartOver) {
-                monkey.startOver();
-                askedToStartOver = true;
-            } else if (stay > kLongestStay + kStartOverGrace) {
+            if (stay > options.longestStay && !startingOver) {
+                startingOver = true;
+            } else if (stay > options.longestStay + kStartOverGrace) {
                 char why[160];
                 std::snprintf(why, sizeof why,
                               "stuck in %s for %.0f s; starting over did not leave it",
@@ -439,6 +495,15 @@ int main(int argc, char** argv) {
         } else if (a == "--resources") {
             options.resources = v;
             ++i;
+        } else if (a == "--start-over-from") {
+            bool known = false;
+            for (const char* place : kStartPlaces) known = known || place == std::string(v);
+            if (!known) return std::fprintf(stderr, "soak: bad --start-over-from %s\n", v), 2;
+            // Straight there, starting over at once, nothing else done.
+            options.startAt = v;
+            options.idle = true;
+            options.longestStay = 0;
+            ++i;
         } else if (a == "--require-coverage") {
             options.requireCoverage = true;
         } else if (a == "--verbose") {
@@ -448,6 +513,7 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: soak [--shape WxH] [--seeds A-B,C] [--seconds S] [--require-coverage]\n"
                 "            [--resources DIR] [--verbose] [--trace TEXT]\n"
+                "            [--start-over-from notice-popping-in|notice|question]\n"
                 "  defaults: shapes 1024x768 1920x1080 1280x1024, seeds 4 5 12, 360 s each\n");
             return 2;
         }
