@@ -58,6 +58,9 @@ uint64_t maxFileBytes(FileKind kind) {
             return 32 * kMiB;
         case FileKind::PictureSizes:
             return kMiB;
+        case FileKind::PictureCover:
+            // A line of runs a picture; lines may be long, but not many.
+            return 4 * kMiB;
         case FileKind::Script:
             return 4 * kMiB;
         case FileKind::Settings:
@@ -80,6 +83,8 @@ const char* fileKindName(FileKind kind) {
             return "a font";
         case FileKind::PictureSizes:
             return "the picture size index";
+        case FileKind::PictureCover:
+            return "the picture cover index";
         case FileKind::Script:
             return "a script";
         case FileKind::Settings:

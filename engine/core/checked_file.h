@@ -20,6 +20,7 @@ enum class FileKind {
     Music,         // kept compressed in memory while it plays
     Font,          // TrueType, kept in memory while it is open
     PictureSizes,  // the picture size index the asset build writes
+    PictureCover,  // the picture cover index the asset build writes
     Script,        // a runner script
     Settings,      // the settings file
 };

@@ -1,12 +1,12 @@
 #include "engine/media/picture_cover.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
 
+#include "engine/core/checked_file.h"
 #include "engine/core/log.h"
 #include "engine/media/resources.h"
 
@@ -41,17 +41,31 @@ void loadIndex(CoverIndex& index) {
     index.loaded = true;
     index.entries.clear();
     index.warned.clear();
-    std::ifstream in(resourcePath(kPictureCoverIndex));
-    if (!in) return;  // every picture drawn whole: slower, never wrong
-    std::string line;
+    FileBytes file = readCheckedFile(resourcePath(kPictureCoverIndex), FileKind::PictureCover);
+    if (!file.ok()) {
+        // Every picture drawn whole: slower, never wrong.
+        if (!file.missing)
+            logWarning("picture cover index '%s' %s; every picture is drawn whole",
+                       kPictureCoverIndex, file.problem.c_str());
+        return;
+    }
+    const std::string& text = file.bytes;
     int bad = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t length = end - start;
+        const size_t from = start;
+        start = end + 1;
+        if (length == 0 || text[from] == '#') continue;
+        if (length > kLongestLine) {
+            ++bad;
+            continue;
+        }
+        std::istringstream fields(text.substr(from, length));
         std::string path;
         Entry e;
-        if (line.size() <= kLongestLine &&
-            fields >> path >> e.cell >> e.columns >> e.rows >> e.cells)
+        if (fields >> path >> e.cell >> e.columns >> e.rows >> e.cells)
             index.entries[path] = std::move(e);
         else
             ++bad;

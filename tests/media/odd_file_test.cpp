@@ -14,6 +14,7 @@
 #include "engine/media/image_decoder.h"
 #include "engine/media/label.h"
 #include "engine/media/particle_system.h"
+#include "engine/media/picture_cover.h"
 #include "engine/media/picture_placeholder.h"
 #include "media_fixture.h"
 #include "tests/fixtures/odd_files.h"
@@ -69,6 +70,8 @@ std::vector<Reader> readers() {
          [](const std::string&) {
              return expectedPictureSize("UI/a.png") == kPlaceholderFallbackSize;
          }},
+        {"picture cover", kPictureCoverIndex, FileKind::PictureCover, "UI/a.png 8 1 1 1s\n",
+         [](const std::string&) { return !pictureCover("UI/a.png", 8, 8).known; }},
         {"sound effect", "Sounds/button.wav", FileKind::SoundEffect, "RIFF",
          [](const std::string& f) { return !sdlAudio() || !sdlAudio()->loadEffect(f); }},
         {"music", "Sounds/bgm.mp3", FileKind::Music, "ID3",
@@ -91,7 +94,7 @@ TEST(OddFiles, EveryReaderTreatsAnOddThingInAFilesPlaceAsAMissingFile) {
             const fs::path root = makeScratchDir();
             setResourceRoot(root.string());
             std::string file = reader.file;
-            if (reader.kind != FileKind::PictureSizes)
+            if (reader.kind != FileKind::PictureSizes && reader.kind != FileKind::PictureCover)
                 file.insert(file.rfind('.'), std::string("-") + oddityName(oddity));
             oddfiles::makeOddity(root / file, oddity, maxFileBytes(reader.kind) + 1, reader.start);
             LogRecorder log;
