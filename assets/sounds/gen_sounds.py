@@ -69,11 +69,6 @@ def alarm_bell():
     return out
 
 
-def engine_loop(kind, length, seed):
-    bed = noise.truck_engine(length, seed) if kind == "truck" else noise.propeller_loop(length, seed)
-    return bed
-
-
 def bark_twice():
     rng = np.random.default_rng(11)
     woof = noise.bark(11)
@@ -116,8 +111,8 @@ def recipes():
         S + "19_thiefcrawl.mp3": (lambda: fx(S + "19_thiefcrawl.mp3", 1.0), None),
         S + "20_lightfocus1.mp3": (lambda: fx(S + "20_lightfocus1.mp3", 1.1), None),
         S + "21_tap.mp3": (lambda: fx(S + "21_tap.mp3", 0.25), None),
-        S + "22_thieffallingdown.mp3": (lambda: mix(glide(fx(S + "22_thieffallingdown.mp3", 1.0), 1.0, 0.45),
-                                                    at=[0]), None),
+        S + "22_thieffallingdown.mp3": (lambda: glide(fx(S + "22_thieffallingdown.mp3", 1.0), 1.0, 0.45),
+                                        None),
         S + "23_firework.mp3": (lambda: mix(0.5 * glide(fx(S + "40_jump.mp3", 0.6), 0.8, 1.8),
                                             fx(S + "23_firework.mp3", 1.4), at=[0, 0.0]), None),
         S + "24_thiefhead.mp3": (lambda: fx(S + "24_thiefhead.mp3", 0.4), None),
@@ -132,8 +127,8 @@ def recipes():
         S + "32_yeah.mp3": (lambda: fx(S + "32_yeah.mp3", 1.8), None),
         S + "33_carcrash.mp3": (lambda: fx(S + "33_carcrash.mp3", 0.7), None),
         S + "34_bagscale.mp3": (lambda: noise.pump_stroke(0.4, 34), None),
-        S + "35_planedrive.mp3": (lambda: engine_loop("plane", 2.0, 35), 2.0),
-        S + "36_cardrive.mp3": (lambda: engine_loop("truck", 2.0, 36), 2.0),
+        S + "35_planedrive.mp3": (lambda: noise.propeller_loop(2.0, 35), 2.0),
+        S + "36_cardrive.mp3": (lambda: noise.truck_engine(2.0, 36), 2.0),
         S + "37_alarm.mp3": (alarm_bell, 1.0),
         S + "38_bigfire.mp3": (lambda: noise.fire_roar(3.0, 38), 3.0),
         S + "39_extinguisher.mp3": (lambda: noise.powder_hiss(1.5, 39), 1.5),
@@ -153,9 +148,6 @@ def recipes():
         S + "51_decoration.mp3": (lambda: fx(S + "51_decoration.mp3", 0.9), None),
         S + "52_decoration.mp3": (lambda: fx(S + "52_decoration.mp3", 0.9), None),
     }
-
-
-LOOPS = {name for name, (_, period) in recipes().items() if period}
 
 
 def write_wav(path, x):

@@ -3,7 +3,6 @@ true peak under a ceiling (a gentle look-ahead limiter takes off the few
 peaks that would poke through)."""
 
 import os
-import subprocess
 import sys
 import tempfile
 

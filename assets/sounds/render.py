@@ -190,14 +190,6 @@ def glide(x, start_ratio, end_ratio, curve=1.0):
     return x[idx] * (1 - frac) + x[idx + 1] * frac
 
 
-def fade_in(x, length):
-    y = x.copy()
-    n = min(len(y), seconds(length))
-    ramp = np.linspace(0.0, 1.0, n)
-    y[:n] *= ramp if y.ndim == 1 else ramp[:, None]
-    return y
-
-
 def fade_out(x, length):
     """A smooth fall to silence over the last `length` seconds."""
     y = x.copy()
