@@ -43,8 +43,8 @@ DEFAULT_OUT = os.path.join(ROOT, "build", "resources")
 PICTURE_EXTS = (".png", ".jpg")
 ICON_SIZES = (48, 64, 128, 256)   # pixels; the menus and docks of desktops ask for these
 SOUND_EXTS = (".mp3", ".wav")
-MUSIC_KBPS = 112
-EFFECT_KBPS = 64
+MUSIC_KBPS = 96
+EFFECT_KBPS = 112
 
 
 class BuildError(Exception):
@@ -261,6 +261,24 @@ def render(resource, source, out_dir):
     return resource
 
 
+def encoding_settings(cache):
+    """A file whose time stamp says when the sound encoding last changed (bit
+    rates, targets), so a change re-encodes every sound and nothing else does."""
+    path = os.path.join(cache, "sounds", "encoding.txt")
+    text = (f"music {MUSIC_KBPS} kb/s, effects {EFFECT_KBPS} kb/s, "
+            f"{loudness.MUSIC_TARGET} / {loudness.EFFECT_TARGET} LUFS, "
+            f"{loudness.TRUE_PEAK_LIMIT} dBTP\n")
+    try:
+        if open(path, encoding="utf-8").read() == text:
+            return path
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return path
+
+
 # Figures of the sounds encoded in this run, so the levels table need not
 # measure them again.
 _measured = {}
@@ -388,9 +406,10 @@ def build(out_dir, jobs, force, log, levels_path):
     particles = plain_files(os.path.join(ASSETS, "particles"), "Particle/")
     fonts = plain_files(os.path.join(ASSETS, "fonts"), "fonts/")
 
+    settings = encoding_settings(cache)
     for table, fn in ((pictures, render), (sounds, encode), (particles, copy), (fonts, copy)):
         for resource, (source, deps) in sorted(table.items()):
-            deps = [source, *deps]
+            deps = [source, *deps] + ([settings] if fn is encode else [])
             if force or not up_to_date(os.path.join(out_dir, resource), deps):
                 tasks.append((resource, source, fn))
 
