@@ -98,6 +98,13 @@ bool isBlank(const SDL_Surface* s) {
     return true;
 }
 
+bool drawsLetters(TTF_Font* font) {
+    SDL_Surface* probe = TTF_RenderUTF8_Blended(font, "Aa", SDL_Color{255, 255, 255, 255});
+    const bool drawn = !isBlank(probe);
+    SDL_FreeSurface(probe);
+    return drawn;
+}
+
 // The first fallback font that opens at this size, and its file.
 std::pair<TTF_Font*, std::string> fallbackFont(int pixelSize, const std::string& except) {
     for (const std::string& file : fallbackFontList()) {
@@ -190,7 +197,9 @@ void Label::render() {
         const bool ink = hasInk(text_);
         const bool known = ink && cache.drawNothing.count(fontFile_) > 0;
         SDL_Surface* s = known ? nullptr : renderIn(font);
-        const bool fontToBlame = ink && isBlank(s);
+        // A blank text from a font that draws plain letters is the text's
+        // fault (glyphs the font lacks), not the font's.
+        const bool fontToBlame = ink && isBlank(s) && (known || !drawsLetters(font));
         if (fontToBlame) {
             // A damaged font can open and then draw nothing at all: every
             // label of it would be blank. Name it once, and draw its text in

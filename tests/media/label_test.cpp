@@ -165,6 +165,16 @@ int litPixels(Label* l, Size size) {
     return lit;
 }
 
+// A text that comes out blank in a font that draws letters (only a
+// zero-width space, say) says nothing about the font.
+TEST_F(LabelTest, ABlankTextFromAGoodFontDoesNotCondemnTheFont) {
+    LogRecorder log;
+    Label::create("\xE2\x80\x8B", kFont, 20);
+    EXPECT_FALSE(log.contains("draws no text"));
+    EXPECT_GT(litPixels(Label::create("Fire", kFont, 20), {100, 40}), 20);
+    EXPECT_FALSE(log.contains("draws no text"));
+}
+
 TEST_F(LabelTest, ADamagedFontThatOpensIsNamedOnceAndItsTextShownInAFallback) {
     const fs::path dir = makeScratchDir();
     const std::string damaged = damagedFontCopy(dir).string();
