@@ -7,10 +7,12 @@
 #include "Classes/menus/HomeScene.h"
 #include "Classes/menus/LoadingScene.h"
 #include "Classes/menus/VehicleSelectLayer.h"
+#include "Classes/menus/WaitingScene.h"
 #include "Classes/planerescue/PlaneRescueLayer.h"
 #include "Classes/truckrescue/CarRescueLayer.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/resource_arrival.h"
 #include "engine/nodes/layer.h"
 
 namespace {
@@ -53,6 +55,13 @@ void GameController::enterHomeScene() {
 
 void GameController::enterGameSelectScene() {
     engine::logDebug("GameController::enterGameSelectScene");
+    // Every scene from here on needs the pictures that may still be on
+    // their way (a browser page's second pack): wait on the splash picture.
+    if (!engine::allResourcesArrived()) {
+        _show(WaitingScene::create([] { GameController::getInstance()->enterGameSelectScene(); }),
+              kFadeShort, "WaitingScene");
+        return;
+    }
     _show(GameSelectLayer::scene(), kFadeShort, "GameSelectLayer");
 }
 

@@ -2,6 +2,7 @@
 """Copies the built resources into the web build's own folder, for packing.
 
     python3 snapshot_resources.py --resources DIR --copy DIR --stamp FILE [--no-shrink]
+                                  [--first-pack RULES --first DIR --rest FILE]
 
 The resource folder is shared by every preset of a checkout, and another
 preset's asset build may be rewriting it while this one links. A plain copy
@@ -13,6 +14,12 @@ from it outside the lock: every PNG through pngquant (a palette of at most
 that would not be smaller or would lose too much), the rest as it is. Only
 what changed is redone; the stamp file changes only when the packed copy
 does, so the page relinks only then.
+
+With --first-pack, the packed copy is split: the files RULES names (the
+splash's and the home scene's) are linked into --first, which the page packs
+with its code, and the rest go into one file, --rest (its parts listed in
+REST with .json added: path and size, in order), which the page fetches in
+the background and writes beside them.
 """
 
 import argparse
@@ -122,6 +129,65 @@ def pack_copy(raw, copy, shrink, jobs):
     return bool(todo or gone)
 
 
+def first_pack_rules(path):
+    rules = []
+    for line in open(path, encoding="utf-8"):
+        line = line.split("#", 1)[0].strip()
+        if line:
+            rules.append(line)
+    return rules
+
+
+def in_first_pack(rel, rules):
+    return "/" not in rel or any(rel == r or (r.endswith("/") and rel.startswith(r)) for r in rules)
+
+
+def write_if_changed(path, data):
+    try:
+        if open(path, "rb").read() == data:
+            return False
+    except OSError:
+        pass
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(path + ".tmp", path)
+    return True
+
+
+def split(copy, rules, first, rest):
+    """Links the first pack's files into `first` and writes the others into
+    `rest` and its list. Returns True when the first pack changed."""
+    files = sorted(listing(copy))
+    firsts = [rel for rel in files if in_first_pack(rel, rules)]
+    others = [rel for rel in files if not in_first_pack(rel, rules)]
+    changed = False
+    have = listing(first) if os.path.isdir(first) else {}
+    for rel in firsts:
+        src, dst = os.path.join(copy, rel), os.path.join(first, rel)
+        st = os.stat(src)
+        if have.get(rel) == (st.st_size, st.st_mtime_ns):
+            continue
+        os.makedirs(os.path.dirname(dst), exist_ok=True)
+        if os.path.exists(dst):
+            os.remove(dst)
+        os.link(src, dst)
+        changed = True
+    for rel in sorted(set(have) - set(firsts)):
+        os.remove(os.path.join(first, rel))
+        changed = True
+    for folder, dirs, names in os.walk(first, topdown=False):
+        if folder != first and not dirs and not names:
+            os.rmdir(folder)
+    blob, parts = bytearray(), []
+    for rel in others:
+        data = open(os.path.join(copy, rel), "rb").read()
+        parts.append({"path": rel, "size": len(data)})
+        blob += data
+    write_if_changed(rest, bytes(blob))
+    write_if_changed(rest + ".json", (json.dumps(parts, indent=0) + "\n").encode())
+    return changed
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--resources", required=True)
@@ -129,6 +195,9 @@ def main(argv=None):
     ap.add_argument("--stamp", required=True)
     ap.add_argument("--no-shrink", action="store_true", help="pack the pictures as they are")
     ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--first-pack", help="the rules naming the first pack's files")
+    ap.add_argument("--first", help="folder for the first pack's files")
+    ap.add_argument("--rest", help="file for all the other files")
     args = ap.parse_args(argv)
     source = os.path.abspath(args.resources).rstrip("/")
     copy = os.path.abspath(args.copy).rstrip("/")
@@ -139,7 +208,11 @@ def main(argv=None):
         fcntl.flock(lock, fcntl.LOCK_EX)
         mirror(source, copy + ".raw")
     changed = pack_copy(copy + ".raw", copy, not args.no_shrink, max(1, args.jobs))
-    text = "".join(f"{rel} {size} {mtime}\n" for rel, (size, mtime) in sorted(listing(copy).items()))
+    packed = copy
+    if args.first_pack:
+        changed = split(copy, first_pack_rules(args.first_pack), args.first, args.rest)
+        packed = args.first
+    text = "".join(f"{rel} {size} {mtime}\n" for rel, (size, mtime) in sorted(listing(packed).items()))
     digest = hashlib.sha256(text.encode()).hexdigest()
     old = open(args.stamp).read() if os.path.exists(args.stamp) else ""
     if changed or old != digest:

@@ -12,10 +12,14 @@ set_target_properties(firecrew PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTI
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(_resource_stamp ${CMAKE_CURRENT_BINARY_DIR}/resources.stamp)
 set(FIRECREW_WEB_RESOURCE_COPY ${CMAKE_CURRENT_BINARY_DIR}/packed-resources)
+# The splash's and the home scene's files are packed with the page
+# (first-pack.txt); the rest is one file the page fetches in the background.
+set(_first_pack ${CMAKE_CURRENT_BINARY_DIR}/packed-first)
 add_custom_target(web_resource_stamp
   COMMAND ${Python3_EXECUTABLE} ${_web}/snapshot_resources.py --resources ${FIRECREW_RESOURCE_DIR}
           --copy ${FIRECREW_WEB_RESOURCE_COPY} --stamp ${_resource_stamp}
-  BYPRODUCTS ${_resource_stamp}
+          --first-pack ${_web}/first-pack.txt --first ${_first_pack} --rest ${_out}/rest.data
+  BYPRODUCTS ${_resource_stamp} ${_out}/rest.data ${_out}/rest.data.json
   VERBATIM)
 # By name, not `if(TARGET resources)`: the assets folder is added after this
 # one, so the target does not exist yet while this file is read.
@@ -29,7 +33,7 @@ target_link_options(firecrew PRIVATE
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js
-  "--preload-file=${FIRECREW_WEB_RESOURCE_COPY}@/assets"
+  "--preload-file=${_first_pack}@/assets"
   "--shell-file=${_web}/shell.html"
   # Debian's emcc fails minifying the page at -O1 and above.
   -sMINIFY_HTML=0
@@ -37,7 +41,7 @@ target_link_options(firecrew PRIVATE
   # from a file, as the dollar signs do not survive the command line.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web}/sdl2-js-deps.json")
 set_property(TARGET firecrew APPEND PROPERTY LINK_DEPENDS ${_web}/shell.html ${_web}/sdl2-js-deps.json
-             ${_resource_stamp})
+             ${_resource_stamp} ${_web}/first-pack.txt)
 
 configure_file(${_web}/manifest.webmanifest ${_out}/manifest.webmanifest COPYONLY)
 
@@ -81,12 +85,12 @@ configure_file(${CMAKE_SOURCE_DIR}/bench/web/car-rescue.txt ${_out}/bench/car-re
 # keeps them, stamped on every build (hashing them takes a blink), after the
 # page and the icons; then the big ones pre-compressed beside them (.gz, .br)
 # for servers that send those as they are (scripts/web does).
-set(_listed index.html index.js index.wasm index.data manifest.webmanifest
+set(_listed index.html index.js index.wasm index.data rest.data rest.data.json manifest.webmanifest
     icons/icon-192.png icons/icon-512.png icons/maskable-512.png)
 add_custom_target(web_extras ALL DEPENDS ${_icons})
 add_custom_target(web_service_worker ALL
   COMMAND ${Python3_EXECUTABLE} ${_web}/stamp_build.py --out ${_out} --template ${_web}/sw.js.in
           --compress index.html --compress index.js --compress index.wasm --compress index.data
-          --compress build.json --compress sw.js ${_listed}
+          --compress rest.data --compress rest.data.json --compress build.json --compress sw.js ${_listed}
   VERBATIM)
 add_dependencies(web_service_worker firecrew web_extras)

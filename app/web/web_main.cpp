@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/resource_arrival.h"
+#include "engine/media/audio_engine.h"
 
 namespace firecrew {
 namespace {
@@ -137,6 +139,9 @@ int runWebMain(int argc, char** argv, ApplicationFactory factory,
     const bool watched = watch && *watch && std::string(watch) != "0";
     if (loop->scripted && !watched) o.headless = true;
     ::mkdir(kPhotoDir, 0755);
+    // The page may still be fetching the pack past the home scene; it calls
+    // firecrew_web_resources_arrived once that is written into /assets.
+    engine::setAllResourcesArrived(EM_ASM_INT({ return Module.firecrewRestPending ? 0 : 1; }) != 0);
     loop->settings = stampOf(kSettingsFile);
 
     startRunner();
@@ -160,6 +165,13 @@ EMSCRIPTEN_KEEPALIVE void firecrew_web_page_hidden() {
     if (!loop || !loop->runner || loop->scripted) return;
     frame(nullptr);
     storeSettingsIfChanged();
+}
+
+EMSCRIPTEN_KEEPALIVE void firecrew_web_resources_arrived() {
+    engine::log("web: the rest of the game has arrived");
+    engine::setAllResourcesArrived(true);
+    // The music may have been asked for before its file was here.
+    engine::AudioEngine::shared().retryMissingMusic();
 }
 
 EMSCRIPTEN_KEEPALIVE void firecrew_web_stored(int ok) {

@@ -86,9 +86,13 @@ void AudioEngine::preloadMusic(const std::string& path) {
 void AudioEngine::playMusic(const std::string& path, bool loop) {
     musicPath_ = path;
     if (!loadMusicIfNeeded(path)) {
+        missingMusic_ = path;
+        missingLoop_ = loop;
+        missingPaused_ = false;
         emitMusic(loop ? "loop" : "play", path, true);
         return;
     }
+    missingMusic_.clear();
     if (musicState_ != MusicState::Stopped) device_->stopMusic();
     device_->startMusic(loop);
     musicState_ = MusicState::Playing;
@@ -96,6 +100,7 @@ void AudioEngine::playMusic(const std::string& path, bool loop) {
 }
 
 void AudioEngine::stopMusic(bool releaseData) {
+    missingMusic_.clear();
     if (musicState_ != MusicState::Stopped) {
         device_->stopMusic();
         musicState_ = MusicState::Stopped;
@@ -108,6 +113,7 @@ void AudioEngine::stopMusic(bool releaseData) {
 }
 
 void AudioEngine::pauseMusic() {
+    missingPaused_ = true;
     if (musicState_ != MusicState::Playing) return;
     device_->pauseMusic();
     musicState_ = MusicState::Paused;
@@ -115,10 +121,18 @@ void AudioEngine::pauseMusic() {
 }
 
 void AudioEngine::resumeMusic() {
+    missingPaused_ = false;
     if (musicState_ != MusicState::Paused) return;
     device_->resumeMusic();
     musicState_ = MusicState::Playing;
     emitMusic("resume", loadedMusic_);
+}
+
+bool AudioEngine::retryMissingMusic() {
+    if (missingMusic_.empty() || missingPaused_) return false;
+    const std::string path = missingMusic_;
+    playMusic(path, missingLoop_);
+    return missingMusic_.empty();
 }
 
 bool AudioEngine::isMusicPlaying() const {

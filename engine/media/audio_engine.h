@@ -45,6 +45,10 @@ class AudioEngine {
     // not while paused. Asking never changes what is playing.
     bool isMusicPlaying() const;
     bool isMusicPaused() const { return musicState_ == MusicState::Paused; }
+    // Plays the track last asked for when its file was missing then (a
+    // browser page fetches part of the game after it starts), unless the
+    // game paused or stopped the music since. Returns true when it plays.
+    bool retryMissingMusic();
     const std::string& musicPath() const { return musicPath_; }
     // 0..1, out-of-range values are clamped.
     float musicVolume() const { return musicVolume_; }
@@ -81,8 +85,11 @@ class AudioEngine {
     bool loadMusicIfNeeded(const std::string& path);
 
     std::unique_ptr<AudioDevice> device_;
-    std::string musicPath_;    // the track last asked for
-    std::string loadedMusic_;  // the track the device holds
+    std::string musicPath_;     // the track last asked for
+    std::string loadedMusic_;   // the track the device holds
+    std::string missingMusic_;  // asked for while its file could not be loaded
+    bool missingLoop_ = true;
+    bool missingPaused_ = false;
     MusicState musicState_ = MusicState::Stopped;
     std::map<unsigned, Effect> effects_;
     unsigned nextId_ = 1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,40 @@ TEST_F(AudioTest, MissingMusicIsLoggedAndDoesNotCountAsPlaying) {
     ASSERT_FALSE(rec_->records().empty());
     EXPECT_TRUE(rec_->records()[0].failed);
     EXPECT_TRUE(rec_->recordsOf(W::MusicLoop).empty());
+}
+
+// A browser page fetches the music after the game asked for it: once the file
+// is there the track asked for plays, unless the game paused or stopped the
+// music meanwhile (the child switched the sound off).
+TEST_F(AudioTest, MusicMissingWhenAskedForPlaysOnceItArrivesUnlessSilencedMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void(AudioEngine&)> meanwhile;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"nothing", [](AudioEngine&) {}, true},
+        {"paused", [](AudioEngine& a) { a.pauseMusic(); }, false},
+        {"paused and resumed",
+         [](AudioEngine& a) {
+             a.pauseMusic();
+             a.resumeMusic();
+         },
+         true},
+        {"stopped", [](AudioEngine& a) { a.stopMusic(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(root_ / "Sounds/late.mp3");
+        audio().playMusic("Sounds/late.mp3");
+        EXPECT_FALSE(audio().retryMissingMusic());  // still missing
+        c.meanwhile(audio());
+        std::ofstream(root_ / "Sounds/late.mp3") << "x";
+        EXPECT_EQ(audio().retryMissingMusic(), c.plays);
+        EXPECT_EQ(audio().isMusicPlaying(), c.plays);
+        EXPECT_FALSE(audio().retryMissingMusic());  // nothing left to retry
+        audio().stopMusic(true);
+    }
 }
 
 TEST_F(AudioTest, MusicIsNotRestartedByPlayingChecks) {

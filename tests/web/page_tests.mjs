@@ -1,5 +1,5 @@
 // The page around the game in the system's Chromium, one case per run:
-//   node page_tests.mjs loading|failure|once|address|fullscreen|backs|packed
+//   node page_tests.mjs loading|failure|once|address|fullscreen|backs|packed|ahead
 // How the game arrives (the loading picture, the failure page and its
 // button, the service worker's one download of each file and what it keeps),
 // what the page says of a bad address, and where its own button sits.
@@ -130,6 +130,20 @@ function touchableBoxes(cssW, cssH, scale) {
     }
   }
   return boxes;
+}
+
+// Where the home scene's play button is on a 1280 x 720 page, from the
+// desktop's dump of the same moment.
+function homePlayButton() {
+  const dump = JSON.parse(desktop(['--seed', '3', '--frame-size', '1280x720', '--config-dir',
+                                   path.join(tmpDir('web-home'), 'config'), '--script', '-'], 60000, 'wait 6.5\ndump -\n'));
+  const find = (n) => (n.className === 'MenuItemImage' && n.tag === 10 ? n
+                                                                          : (n.children || []).map(find).find(Boolean));
+  const node = find(dump.running);
+  check(node, "the desktop's home scene has no play button");
+  const [vx, vy, vw, vh] = dump.visibleRect;
+  const [x, y, w, h] = node.worldBox;
+  return { x: (x + w / 2 - vx) / vw * 1280, y: (1 - (y + h / 2 - vy) / vh) * 720 };
 }
 
 const cases = {
@@ -319,18 +333,62 @@ const cases = {
     });
   },
 
-  // The packed resources are exactly the resource folder.
+  // The packed resources are exactly the resource folder: the first pack
+  // (in the page's data file) and the rest (rest.data), each file once; the
+  // splash's and the home scene's pictures in the first.
   async packed() {
     const js = fs.readFileSync(path.join(webRoot, 'index.js'), 'utf8');
-    const packed = [...js.matchAll(/"filename":\s*"\/assets\/([^"]+)"/g)].map((m) => m[1]).sort();
+    const first = [...js.matchAll(/"filename":\s*"\/assets\/([^"]+)"/g)].map((m) => m[1]);
+    const restList = JSON.parse(fs.readFileSync(path.join(webRoot, 'rest.data.json'), 'utf8'));
+    const rest = restList.map((p) => p.path);
+    const restSize = restList.reduce((s, p) => s + p.size, 0);
+    check(restSize === fs.statSync(path.join(webRoot, 'rest.data')).size,
+          `rest.data is ${fs.statSync(path.join(webRoot, 'rest.data')).size} bytes, its list says ${restSize}`);
+    const packed = [...first, ...rest].sort();
     const walk = (dir, rel = '') => fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
       e.isDirectory() ? walk(path.join(dir, e.name), rel + e.name + '/') : [rel + e.name]);
     const folder = walk(process.env.FIRECREW_RESOURCES).sort();
     const missing = folder.filter((f) => !packed.includes(f));
     const extra = packed.filter((f) => !folder.includes(f));
+    const twice = packed.filter((f, i) => packed[i + 1] === f);
     check(folder.length > 100, `only ${folder.length} files in the resource folder`);
-    check(missing.length === 0 && extra.length === 0,
-          `the packed files and the resource folder differ: missing ${missing.slice(0, 10)}; extra ${extra.slice(0, 10)}`);
+    check(missing.length === 0 && extra.length === 0 && twice.length === 0,
+          `the packed files and the resource folder differ: missing ${missing.slice(0, 10)}; ` +
+          `extra ${extra.slice(0, 10)}; packed twice ${twice.slice(0, 10)}`);
+    for (const f of ['UI/loadingbg.png', 'Content/HomePage/play.png', 'Content/HomePage/startpage.jpg',
+                     'UI/dialog_btn_pos.png', 'picture-sizes.txt']) {
+      check(first.includes(f), `${f} is not in the first pack`);
+    }
+    check(rest.includes('Content/GameSelect/bell.png'), 'the alarm\'s pictures are in the first pack');
+  },
+
+  // A child who leaves the home scene before the rest of the game is in
+  // waits on the splash picture (the server holds that pack back), never
+  // sees a missing picture, and goes on once it is in; the music starts then.
+  async ahead() {
+    let release;
+    const held = new Promise((r) => { release = r; });
+    const answer = async (rel) => {
+      if (rel === 'rest.data') await held;
+      return false;
+    };
+    await withPage(async ({ page, log, url }) => {
+      await page.goto(url('?events=1'));
+      const play = homePlayButton();
+      await waitForLine(log, /"name":"HomeScene"/, 30000);
+      await sleep(3500);  // the buttons land
+      const from = log.length;
+      await tap(page, play);
+      await waitForLine(log, /"name":"WaitingScene"/, 10000, from);
+      await sleep(1500);
+      check(!log.slice(from).some((l) => /"name":"GameSelectLayer"/.test(l.text)), 'the alarm came before its pictures');
+      release();
+      await waitForLine(log, /web: the rest of the game has arrived/, 20000, from);
+      await waitForLine(log, /"name":"GameSelectLayer"/, 10000, from);
+      await waitForLine(log, /"event":"music","action":"loop","path":"Sounds\/1_BGM.mp3"/, 5000, from);
+      const missing = log.filter((l) => /picture '.*' is missing/.test(l.text)).map((l) => l.text);
+      check(missing.length === 0, `pictures were missing:\n${missing.join('\n')}`);
+    }, { answer });
   },
 };
 

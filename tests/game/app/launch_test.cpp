@@ -4,6 +4,7 @@
 
 #include "Classes/app/GameController.h"
 #include "engine/core/director.h"
+#include "engine/core/resource_arrival.h"
 #include "engine/media/audio_engine.h"
 #include "engine/nodes/node.h"
 #include "tests/game/game_test.h"
@@ -96,6 +97,24 @@ TEST(Launch, BackKeyDuringAFadeGoesToTheIncomingScene) {
     auto dialogs = h.findAllIncludingHidden("Dialog");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_STREQ(dialogs[0]->parent()->className(), "GameSelectLayer");
+}
+
+// A child who leaves the home scene while the rest of the game is still
+// arriving (a browser page's second pack) waits on the splash picture, and
+// the alarm follows once it is in.
+TEST(Launch, LeavingHomeBeforeTheRestArrivedWaitsOnTheSplashPicture) {
+    gametest::GameStage stage;
+    ASSERT_TRUE(stage.launch());
+    auto& h = stage.harness();
+    h.advance(3.5);
+    engine::setAllResourcesArrived(false);
+    GameController::getInstance()->enterGameSelectScene();
+    h.advance(3);
+    EXPECT_EQ(h.sceneName(), "WaitingScene");
+    EXPECT_TRUE(h.find("Sprite[file=UI/loadingbg.png]"));
+    engine::setAllResourcesArrived(true);
+    h.advance(1.5);
+    EXPECT_EQ(h.sceneName(), "GameSelectLayer");
 }
 
 }  // namespace
