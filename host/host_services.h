@@ -45,6 +45,11 @@ class HostServices {
     // Where a photo this host keeps by itself ends up.
     virtual PhotoHandOver keptAs() const { return PhotoHandOver::SavedToGallery; }
 
+    // Whether the player can turn the screen by turning the device (a phone,
+    // a browser on a phone or tablet): held upright, the game then asks to
+    // be turned instead of showing a narrow picture.
+    virtual bool screenTurns() const { return false; }
+
     // Looping-sound player (used only when the target platform is the phone).
     virtual void preloadLoopSound(const std::string& path) = 0;
     virtual void unloadLoopSound(const std::string& path) = 0;

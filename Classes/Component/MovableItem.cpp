@@ -24,12 +24,20 @@ bool MovableItem::initWithFile(const std::string& file) {
     m_sStillImage = file;
     m_sMovingImage = file;
     m_iState = kStill;
+    _fitMoveRect();
+    return true;
+}
+
+void MovableItem::_fitMoveRect() {
     Director& director = Director::shared();
     const Size frame = ScreenLayout::getFrameSize();
     const Screen& screen = director.screen();
     m_tMoveRect = Rect{director.visibleOrigin(),
                        Size{frame.width / screen.scaleX(), frame.height / screen.scaleY()}};
-    return true;
+}
+
+void MovableItem::screenChanged() {
+    _fitMoveRect();
 }
 
 void MovableItem::changeToMoving() {

@@ -47,12 +47,15 @@ class MovableItem : public ItemBase {
     void enter() override;
     void exit() override;
     const char* className() const override { return "MovableItem"; }
+    // The move rect is the visible area again.
+    void screenChanged() override;
 
     virtual void _onApplicationWillEnterForeground(engine::Ref* sender);
     // Stops both sounds.
     virtual void _touchEnded();
 
   private:
+    void _fitMoveRect();
     MovableItem() = default;
 
     engine::Rect m_tMoveRect;

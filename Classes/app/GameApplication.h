@@ -16,4 +16,5 @@ class GameApplication : public engine::Application {
 
   private:
     void _fitDesignToFrame();
+    void _askToTurnWhenUpright();
 };

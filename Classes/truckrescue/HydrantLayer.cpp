@@ -46,6 +46,20 @@ bool HydrantLayer::init() {
     return true;
 }
 
+void HydrantLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    // The hose comes in from the screen's right edge, and the hydrant stands
+    // where its end meets it: both move with that edge, however far the
+    // child has pulled the hose.
+    const float dx = DesignFrame::sideReach() - m_fSideReach;
+    m_fSideReach = DesignFrame::sideReach();
+    if (dx == 0 || !m_pWaterPipe || !m_pHydrant) return;
+    const Vec2 pulled = m_pWaterPipe->position() - m_pWaterPipe->getStartPosition();
+    m_pWaterPipe->setStartPosition(m_pWaterPipe->getStartPosition() + Vec2{dx, 0});
+    m_pWaterPipe->setPosition(m_pWaterPipe->position() + pulled);
+    m_pHydrant->setPosition(m_pHydrant->position() + Vec2{dx, 0});
+}
+
 // Without the hose or the valve the car rescue could never go on, so a
 // missing picture makes the layer fail to build.
 bool HydrantLayer::_initUI() {
@@ -70,6 +84,8 @@ bool HydrantLayer::_initUI() {
     hydrant->setPosition(frame->toNodeSpace(m_pWaterPipe->toWorldSpace(Vec2{-276, 237})));
     hydrant->setMustBeSeen();
     frame->addChild(hydrant);
+    m_pHydrant = hydrant;
+    m_fSideReach = DesignFrame::sideReach();
 
     m_pWaterBar = WaterBar::create(kValve);
     if (!m_pWaterBar) return false;

@@ -42,6 +42,8 @@ class HydrantLayer : public GameLayerBase, public WaterPipeDelegate, public Wate
     WaterBar* getWaterBar() const { return m_pWaterBar; }
 
     const char* className() const override { return "HydrantLayer"; }
+    // The hose and the hydrant keep to the screen's right edge.
+    void screenChanged() override;
 
   private:
     bool _initUI();
@@ -50,6 +52,8 @@ class HydrantLayer : public GameLayerBase, public WaterPipeDelegate, public Wate
     void _gameComplete(float dt);
 
     WaterPipe* m_pWaterPipe = nullptr;            // in the design frame over the background
+    engine::Sprite* m_pHydrant = nullptr;         // in the design frame too
+    float m_fSideReach = 0;                       // the right edge they were placed for
     WaterBar* m_pWaterBar = nullptr;              // child of the hydrant
     HydrantLayerDelegate* m_pDelegate = nullptr;  // not owned
     int m_iTurnCount = 0;

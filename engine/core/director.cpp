@@ -61,6 +61,14 @@ void Director::setUp() {
     // new touch, or a tap on it could start what its own ending would have.
     services_->touches.setGate(
         [this](TouchHandler* handler) { return !isLeaving(dynamic_cast<const Node*>(handler)); });
+    // Where bars frame the picture there is nothing to touch.
+    services_->touches.setPlaceFilter([this](Vec2 p) {
+        if (!screen_.hasBars()) return true;
+        const Rect shown = screen_.visibleRect();
+        const float slack = 0.5f;  // points: an edge pixel's centre may round outside
+        return p.x >= shown.minX() - slack && p.x <= shown.maxX() + slack &&
+               p.y >= shown.minY() - slack && p.y <= shown.maxY() + slack;
+    });
 }
 
 bool Director::isLeaving(const Node* node) const {
@@ -257,6 +265,25 @@ void Director::drawFrame(Canvas& canvas) {
     } else if (running_) {
         running_->visit(canvas, Affine::identity());
     }
+    if (screen_.hasBars()) drawBars(canvas);
+}
+
+void Director::drawBars(Canvas& canvas) const {
+    // Over whatever the scene drew past the visible area: the world goes on
+    // beyond it, the bars hide it.
+    const Size frame = screen_.frameSize();
+    const Vec2 low = screen_.frameToWorld({0, frame.height});
+    const Vec2 high = screen_.frameToWorld({frame.width, 0});
+    const Rect shown = screen_.visibleRect();
+    const Color3 c = screen_.barColor();
+    const Color4 colour{c.r, c.g, c.b, 255};
+    DrawContext ctx{canvas, Affine::identity(), 255, {}};
+    const float left = shown.minX(), right = shown.maxX();
+    const float bottom = shown.minY(), top = shown.maxY();
+    fillRect(ctx, Rect{low.x, low.y, left - low.x, high.y - low.y}, colour, BlendMode::None);
+    fillRect(ctx, Rect{right, low.y, high.x - right, high.y - low.y}, colour, BlendMode::None);
+    fillRect(ctx, Rect{left, low.y, right - left, bottom - low.y}, colour, BlendMode::None);
+    fillRect(ctx, Rect{left, top, right - left, high.y - top}, colour, BlendMode::None);
 }
 
 void Director::tearDown() {

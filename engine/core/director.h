@@ -67,7 +67,8 @@ class Director {
     // (which ticks the action manager), advance a fade, drain the autorelease
     // pool. Negative or non-finite dt counts as 0.
     void step(float dt);
-    // The running scene (both during a fade) and the fade's colour overlay.
+    // The running scene (both during a fade) and the fade's colour overlay;
+    // the screen's bars over the rest of the frame when it has them.
     void drawFrame(Canvas& canvas);
 
     Scheduler* scheduler() const;
@@ -118,6 +119,7 @@ class Director {
     bool beginReplace(Scene* scene);
     void enterScene(Scene* scene);
     void announce(Scene* scene);
+    void drawBars(Canvas& canvas) const;
 
     struct Services;
     std::unique_ptr<Services> services_;

@@ -34,9 +34,29 @@ void Screen::setDesignResolution(Size points, ResolutionPolicy policy) {
     update();
 }
 
+void Screen::setAspectLimits(float narrowest, float widest) {
+    const bool sane = std::isfinite(narrowest) && std::isfinite(widest) && narrowest >= 0 &&
+                      widest >= 0 && (narrowest == 0 || widest == 0 || narrowest <= widest);
+    if (!sane) {
+        logWarning("Screen: ignoring aspect limits %g to %g", narrowest, widest);
+        return;
+    }
+    narrowest_ = narrowest;
+    widest_ = widest;
+    update();
+}
+
 void Screen::update() {
-    float sx = frame_.width / design_.width;
-    float sy = frame_.height / design_.height;
+    // The content: the frame, or the largest centred part of it of an
+    // allowed shape. Whole pixels, so bars and picture meet on a pixel edge.
+    Size shown = frame_;
+    const float aspect = frame_.width / frame_.height;
+    if (widest_ > 0 && aspect > widest_) shown.width = std::round(frame_.height * widest_);
+    if (narrowest_ > 0 && aspect < narrowest_) shown.height = std::round(frame_.width / narrowest_);
+    content_ = {std::floor((frame_.width - shown.width) * 0.5f),
+                std::floor((frame_.height - shown.height) * 0.5f), shown.width, shown.height};
+    float sx = content_.size.width / design_.width;
+    float sy = content_.size.height / design_.height;
     switch (policy_) {
         case ResolutionPolicy::NoBorder:
             scaleX_ = scaleY_ = std::max(sx, sy);
@@ -53,7 +73,7 @@ void Screen::update() {
 
 Size Screen::visibleSize() const {
     if (policy_ == ResolutionPolicy::NoBorder)
-        return {frame_.width / scaleX_, frame_.height / scaleY_};
+        return {content_.size.width / scaleX_, content_.size.height / scaleY_};
     return design_;
 }
 
@@ -65,7 +85,8 @@ Vec2 Screen::visibleOrigin() const {
 Rect Screen::viewport() const {
     float w = design_.width * scaleX_;
     float h = design_.height * scaleY_;
-    return {(frame_.width - w) * 0.5f, (frame_.height - h) * 0.5f, w, h};
+    return {content_.origin.x + (content_.size.width - w) * 0.5f,
+            content_.origin.y + (content_.size.height - h) * 0.5f, w, h};
 }
 
 Vec2 Screen::frameToWorld(Vec2 pixel) const {

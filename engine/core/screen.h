@@ -18,6 +18,20 @@ class Screen {
     void setFrameSize(Size pixels);
     Size frameSize() const { return frame_; }
 
+    // The shapes (width / height) the world is shown at. A frame wider than
+    // `widest` or narrower than `narrowest` shows the nearest of the two,
+    // centred, with bars around it; 0 leaves that side open. Limits that are
+    // not finite, negative, or the wrong way round are logged and ignored.
+    void setAspectLimits(float narrowest, float widest);
+    // The part of the frame the world shows on, in pixels with y up from the
+    // frame's lower-left corner: the whole frame unless there are bars.
+    Rect content() const { return content_; }
+    bool hasBars() const {
+        return content_.size.width < frame_.width || content_.size.height < frame_.height;
+    }
+    Color3 barColor() const { return barColor_; }
+    void setBarColor(Color3 color) { barColor_ = color; }
+
     // Points. A zero, negative or non-finite size is logged and ignored.
     void setDesignResolution(Size points, ResolutionPolicy policy);
     Size designResolution() const { return design_; }
@@ -33,7 +47,7 @@ class Screen {
     float scaleY() const { return scaleY_; }
 
     // Where the design rectangle lands on the frame, in pixels with y up;
-    // negative offsets when it is cropped.
+    // negative offsets when it is cropped. Inside the content, centred.
     Rect viewport() const;
 
     // A frame pixel (y down, origin top left) to world points (y up).
@@ -45,6 +59,10 @@ class Screen {
     void update();
 
     Size frame_{1024, 768};
+    Rect content_{0, 0, 1024, 768};
+    float narrowest_ = 0;
+    float widest_ = 0;
+    Color3 barColor_{};
     Size design_{1024, 768};
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
     bool hasDesign_ = false;

@@ -58,6 +58,7 @@ void TouchDispatcher::touchDown(int id, Vec2 location) {
             id);
         touchCancel(id);
     }
+    if (placeFilter_ && !placeFilter_(location)) return;
     // Held here as well: a handler may cancel this id from inside touchBegan.
     std::shared_ptr<Touch> held = std::make_shared<Touch>(id, location);
     touches_[id].touch = held;

@@ -50,6 +50,10 @@ class TouchDispatcher {
     // way out takes no more input). No gate: everyone is asked.
     using Gate = std::function<bool(TouchHandler*)>;
     void setGate(Gate gate) { gate_ = std::move(gate); }
+    // A finger that goes down where the filter says no (a bar beside the
+    // picture) reaches no handler, nor do its moves and its end.
+    using PlaceFilter = std::function<bool(Vec2)>;
+    void setPlaceFilter(PlaceFilter filter) { placeFilter_ = std::move(filter); }
 
     size_t activeTouchCount() const { return touches_.size(); }
 
@@ -72,6 +76,7 @@ class TouchDispatcher {
     std::map<int, Active> touches_;
     uint64_t nextOrder_ = 1;
     Gate gate_;
+    PlaceFilter placeFilter_;
 };
 
 }  // namespace engine

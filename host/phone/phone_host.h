@@ -32,6 +32,7 @@ class PhoneHost final : public HostServices {
     void endSession() override;
     std::string getSdCardPath() override;
     void refreshDCIM(const std::string& path) override;
+    bool screenTurns() const override { return true; }
 
     void preloadLoopSound(const std::string& path) override;
     void unloadLoopSound(const std::string& path) override;

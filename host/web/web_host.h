@@ -18,6 +18,8 @@ class WebHost final : public DesktopHost {
     ~WebHost() override;
 
     void offerPhoto(const std::string& path, std::function<void(PhotoHandOver)> done) override;
+    // A page held upright is mostly a phone or tablet.
+    bool screenTurns() const override { return true; }
 
     // The page's answer for offer `id`: 1 downloaded, 2 shared, 0 failed,
     // -1 declined.

@@ -292,4 +292,30 @@ TEST_F(DrawTest, FadeOverlayIsDrawnOverTheScene) {
     EXPECT_LT(c.r, 40) << "the fade's black should cover the white scenes";
 }
 
+TEST_F(DrawTest, BarsCoverWhatTheSceneDrawsPastTheAllowedShape) {
+    Director& d = Director::shared();
+    d.screen().setFrameSize({200, 100});  // 2:1, wider than allowed
+    d.screen().setAspectLimits(1.0f, 1.5f);
+    d.screen().setBarColor(Color3{10, 20, 30});
+    d.screen().setDesignResolution({150, 100}, ResolutionPolicy::NoBorder);  // the content's shape
+    Scene* scene = Scene::create();
+    // A layer far wider than the world: its sides run into the bars.
+    ColorLayer* wide = ColorLayer::create({0, 255, 0, 255}, 400, 100);
+    wide->setPosition(-125, 0);
+    scene->addChild(wide);
+    d.runWithScene(scene);
+    RenderImage* img = RenderImage::createForScreen(d.screen());
+    ASSERT_NE(img, nullptr);
+    img->clear(kBlack);
+    img->drawFrame(d);
+    const Color4 bar{10, 20, 30, 255};
+    // The content is pixels 25..175 across.
+    EXPECT_EQ(img->pixelAt(5, 50), bar);
+    EXPECT_EQ(img->pixelAt(24, 50), bar);
+    EXPECT_EQ(img->pixelAt(26, 50), kGreen);
+    EXPECT_EQ(img->pixelAt(174, 50), kGreen);
+    EXPECT_EQ(img->pixelAt(176, 50), bar);
+    EXPECT_EQ(img->pixelAt(195, 5), bar);
+}
+
 }  // namespace

@@ -68,6 +68,40 @@ def tilt_hint():
     return svg(w, h, arrows + tab + road + truck + hands)
 
 
+def turn_phone():
+    """A hand holding a phone upright, a curved arrow, and the same phone
+    lying on its side: turn me. No words."""
+    w, h = 420, 300
+
+    def phone(x, y, pw, ph, ghost=False):
+        body = NAVY if not ghost else "none"
+        extra = '' if not ghost else 'stroke-dasharray="14 10"'
+        out = rrect(x, y, pw, ph, 20, body, extra=extra)
+        if not ghost:
+            m = 12
+            out += rrect(x + m, y + m * 2 if ph > pw else y + m, pw - 2 * m if ph > pw else pw - 4 * m,
+                         ph - 4 * m if ph > pw else ph - 2 * m, 8, SKY_LIGHT, outline=False)
+        return out
+
+    # Upright, in a hand, at the left.
+    upright = phone(60, 40, 110, 190)
+    screen_sun = circle(115, 110, 18, YELLOW, outline=False)
+    screen_grass = rrect(72, 160, 86, 34, 4, GREEN, outline=False)
+    palm = path("M44,178 Q40,236 86,262 L148,262 Q176,250 176,222 L176,196 Q160,186 150,200 "
+                "L150,214 L70,214 L70,190 Q58,172 44,178 Z", SKIN)
+    thumb = path("M44,178 Q36,150 56,138 Q70,134 72,150 L72,196 Z", SKIN)
+    # Lying on its side, at the right: where it goes.
+    lying = phone(236, 150, 170, 100, ghost=True)
+    lying_screen = rrect(252, 162, 138, 76, 8, SKY_LIGHT, outline=False, extra='opacity="0.6"')
+    # The turn, from the upright phone's top over to the lying one.
+    d = "M150,34 Q300,-10 330,132"
+    arrow = (f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="22" stroke-linecap="round"/>'
+             f'<path d="{d}" fill="none" stroke="{ORANGE}" stroke-width="12" stroke-linecap="round"/>')
+    head = path("M306,118 L352,116 L334,156 Z", ORANGE)
+    return svg(w, h, lying_screen + lying + arrow + head + upright + screen_sun + screen_grass
+               + palm + thumb)
+
+
 # The game-over boards share one frame; each ending draws what happened in
 # the window above the two buttons, which sit at (179, 95) and (381, 95).
 BOARD_W, BOARD_H = 560, 420
@@ -177,6 +211,7 @@ def main(out):
     write(out, "UI/hand_1.png", hand(1))
     write(out, "UI/hand_2.png", hand(2))
     write(out, "UI/hint.png", tilt_hint())
+    write(out, "UI/turn.png", turn_phone())
     write(out, "UI/ready.png", word("READY", 460, 160, YELLOW, 112))
     write(out, "UI/go.png", word("GO!", 300, 160, GREEN, 130))
     write(out, "UI/gameover_bg.png", gameover_bg())

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -112,6 +114,84 @@ TEST(Screen, UnusableSizesAreLoggedAndIgnored) {
     EXPECT_EQ(screen.visibleSize(), before);
     EXPECT_EQ(screen.policy(), ResolutionPolicy::NoBorder);
     engine::removeLogListener(id);
+    engine::setLogToStderr(true);
+}
+
+}  // namespace
+
+namespace {
+
+// Shapes outside the limits show the nearest allowed one, centred, with bars;
+// inside them the whole frame shows. The design is laid out for the content,
+// as the game does.
+struct BarCase {
+    const char* what;
+    Size frame;
+    engine::Rect content;  // pixels, y up
+};
+
+class AspectLimits : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(AspectLimits, KeepTheNearestShapeWithBarsAround) {
+    const BarCase& k = GetParam();
+    Screen screen;
+    screen.setFrameSize(k.frame);
+    screen.setAspectLimits(5.0f / 4.0f, 20.0f / 9.0f);
+    screen.setDesignResolution(realDesignSize(screen.content().size), ResolutionPolicy::NoBorder);
+    const engine::Rect c = screen.content();
+    EXPECT_FLOAT_EQ(c.origin.x, k.content.origin.x) << k.what;
+    EXPECT_FLOAT_EQ(c.origin.y, k.content.origin.y) << k.what;
+    EXPECT_FLOAT_EQ(c.size.width, k.content.size.width) << k.what;
+    EXPECT_FLOAT_EQ(c.size.height, k.content.size.height) << k.what;
+    EXPECT_EQ(screen.hasBars(), c.size.width < k.frame.width || c.size.height < k.frame.height);
+    // The content's corners are the visible area's; a bar pixel lies outside it.
+    const engine::Rect shown = screen.visibleRect();
+    const Vec2 low = screen.frameToWorld({c.origin.x, k.frame.height - c.origin.y});
+    const Vec2 high = screen.frameToWorld({c.maxX(), k.frame.height - c.maxY()});
+    EXPECT_NEAR(low.x, shown.minX(), 0.01f) << k.what;
+    EXPECT_NEAR(low.y, shown.minY(), 0.01f) << k.what;
+    EXPECT_NEAR(high.x, shown.maxX(), 0.01f) << k.what;
+    EXPECT_NEAR(high.y, shown.maxY(), 0.01f) << k.what;
+    if (screen.hasBars()) {
+        const Vec2 corner = screen.frameToWorld({0, 0});
+        EXPECT_FALSE(shown.contains(corner)) << k.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, AspectLimits,
+    ::testing::Values(BarCase{"4:3 shows whole", {1024, 768}, {0, 0, 1024, 768}},
+                      BarCase{"5:4 is the narrowest whole", {1280, 1024}, {0, 0, 1280, 1024}},
+                      BarCase{"20:9 is the widest whole", {2400, 1080}, {0, 0, 2400, 1080}},
+                      BarCase{"square: bars above and below", {1000, 1000}, {0, 100, 1000, 800}},
+                      BarCase{"32:9: bars at the sides", {3840, 1080}, {720, 0, 2400, 1080}},
+                      BarCase{"upright phone", {1080, 2340}, {0, 738, 1080, 864}},
+                      BarCase{
+                          "odd pixels round to whole ones", {1001, 1001}, {0, 100, 1001, 801}}));
+
+TEST(AspectLimits, WithoutLimitsNothingChanges) {
+    Screen plain, open;
+    open.setAspectLimits(0, 0);
+    for (Screen* s : {&plain, &open}) {
+        s->setFrameSize({3840, 1080});
+        s->setDesignResolution({1024, 768}, ResolutionPolicy::NoBorder);
+    }
+    EXPECT_FALSE(open.hasBars());
+    EXPECT_FLOAT_EQ(open.scaleX(), plain.scaleX());
+    EXPECT_FLOAT_EQ(open.visibleSize().width, plain.visibleSize().width);
+    EXPECT_FLOAT_EQ(open.viewport().origin.y, plain.viewport().origin.y);
+}
+
+TEST(AspectLimits, NonsenseLimitsAreIgnored) {
+    engine::setLogToStderr(false);
+    Screen screen;
+    screen.setFrameSize({3840, 1080});
+    screen.setAspectLimits(1.25f, 2.2f);
+    for (auto [narrowest, widest] : {std::pair{3.0f, 2.0f}, std::pair{-1.0f, 2.0f},
+                                     std::pair{1.0f, std::numeric_limits<float>::infinity()}}) {
+        screen.setAspectLimits(narrowest, widest);
+        EXPECT_FLOAT_EQ(screen.content().size.width, 2376) << narrowest << " " << widest;
+    }
     engine::setLogToStderr(true);
 }
 

@@ -200,3 +200,46 @@ TEST_F(ScreenChangeTest, AFingerDownAcrossTheChangeIsCancelled) {
 
 }  // namespace
 }  // namespace nodes_test
+
+namespace nodes_test {
+namespace {
+
+class CountingLayer : public engine::Layer {
+  public:
+    static CountingLayer* make() {
+        auto* l = new CountingLayer();
+        l->init();
+        l->setTouchEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    bool touchBegan(engine::Touch*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+TEST_F(ScreenChangeTest, TouchesInTheBarsReachNothing) {
+    director.screen().setAspectLimits(5.0f / 4.0f, 20.0f / 9.0f);
+    director.changeFrameSize({1000, 1000});  // content y 100..900 of the frame
+    auto* scene = engine::Scene::create();
+    CountingLayer* layer = CountingLayer::make();
+    scene->addChild(layer);
+    director.runWithScene(scene);
+    const engine::Screen& screen = director.screen();
+    struct Case {
+        Vec2 pixel;  // y down
+        int reaches;
+    } cases[] = {{{500, 500}, 1}, {{500, 50}, 0}, {{500, 950}, 0}, {{2, 101}, 1}, {{998, 899}, 1}};
+    for (const Case& c : cases) {
+        layer->began = 0;
+        director.inputQueue()->touchDown(1, screen.frameToWorld(c.pixel));
+        director.inputQueue()->touchUp(1, screen.frameToWorld(c.pixel));
+        director.step(1.0f / 60);
+        EXPECT_EQ(layer->began, c.reaches) << c.pixel.x << ", " << c.pixel.y;
+    }
+}
+
+}  // namespace
+}  // namespace nodes_test

@@ -33,7 +33,10 @@ class RecordingHost final : public host::HostServices {
     void pauseLoopSound(const std::string& p) override { note("pause " + p); }
     void stopLoopSound(const std::string& p) override { note("stop " + p); }
 
+    bool screenTurns() const override { return turns; }
+
     std::string sdCardPath;
+    bool turns = false;  // a phone or a browser: held upright, it asks to be turned
 
   private:
     void note(std::string s) { calls_->push_back(std::move(s)); }
