@@ -10,11 +10,23 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/media/particle_system.h"
+#include "engine/media/sprite.h"
 #include "engine/nodes/node.h"
 
 using namespace engine;
 
 namespace {
+
+// The big fire's wall: a 640 x 160-point picture stretched past both sides
+// of the widest screen and a little below the emitter, up to where its
+// flames are born (the description's offsetY).
+constexpr const char* kFireWall = "Particle/firewall.png";
+constexpr float kFireWallScaleX = 2.6f;
+constexpr float kFireWallScale = 1.9f;  // upright
+constexpr float kFireWallBelow = 30.0f;
+// It breathes: a little taller and back, so it never stands still.
+constexpr float kFireWallBreath = 0.45f;  // seconds each way
+constexpr float kFireWallTaller = 1.12f;
 
 // One left-right cycle: out by `distance`, across by twice that, back.
 FiniteTimeAction* horizontalCycle(float amount) {
@@ -100,10 +112,29 @@ void SharedActions::placeRisingFire(Node* fire) {
     fire->setScreenRule(std::make_unique<RisingFireRule>(*fire->parent()));
 }
 
+ParticleSystem* SharedActions::createBigFire() {
+    ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
+    if (!fire) return nullptr;
+    // The wall stands on the emitter's line, reaching below it (under the
+    // screen's edge once the fire has risen) and up to where the flames
+    // are born, behind them; it runs past both sides of the widest screen.
+    if (Sprite* wall = Sprite::create(kFireWall)) {
+        wall->setAnchor({0.5f, 0.0f});
+        wall->setScaleX(kFireWallScaleX);
+        wall->setScaleY(kFireWallScale);
+        wall->setPosition(0, -kFireWallBelow);
+        wall->runAction(RepeatForever::create(Sequence::create(
+            {ScaleTo::create(kFireWallBreath, kFireWallScaleX, kFireWallScale * kFireWallTaller),
+             ScaleTo::create(kFireWallBreath, kFireWallScaleX, kFireWallScale)})));
+        fire->addChild(wall, -1);
+    }
+    return fire;
+}
+
 ParticleSystem* SharedActions::_fireAnimationWithCall(Node* node, FiniteTimeAction* call,
                                                       int zOrder, bool removeAtEnd) {
     if (!node) return nullptr;
-    ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
+    ParticleSystem* fire = createBigFire();
     if (!fire) {
         // Without its fire the scene must still move on.
         engine::logWarning("SharedActions::fireAnimation: no fire, calling on at once");

@@ -47,6 +47,12 @@ class SharedActions {
         return _fireAnimationWithCall(node, call, zOrder, removeAtEnd);
     }
 
+    // The big fire: its moving flames over a wall of fire that rises with
+    // it, so that a heap of hundreds of flames is drawn as one wall and a
+    // few dozen flames. Null (logged) when its description cannot be
+    // loaded; without the wall's picture the flames still burn.
+    static engine::ParticleSystem* createBigFire();
+
     // A burst of star blinks over `node`, removed when it has finished, with
     // the star sound. Returns the burst (null when it cannot be loaded).
     static engine::ParticleSystem* showParticle(engine::Node* node);

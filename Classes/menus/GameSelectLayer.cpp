@@ -7,6 +7,7 @@
 #include "Classes/Component/SharedActions.h"
 #include "Classes/frame/LayerFactory.h"
 
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
@@ -261,7 +262,7 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
 
     GameController::getInstance()->setCurGameIndex(static_cast<Mission>(m_pTarget->tag()));
 
-    ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
+    ParticleSystem* fire = SharedActions::createBigFire();
     if (!fire) {
         // ParticleSystem::create logged the file; keep the timing anyway.
         runAction(Sequence::create(

@@ -6,6 +6,7 @@
 #include "Classes/Component/SharedActions.h"
 #include "Classes/frame/LayerFactory.h"
 
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/util/ScreenLayout.h"
@@ -195,7 +196,7 @@ void PutDownFireLayer::onFireOutOfControl() {
 void PutDownFireLayer::_gameOverFire() {
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
     const Size size = contentSize();
-    ParticleSystem* bigFire = ParticleSystem::create("Particle/bigfire.plist");
+    ParticleSystem* bigFire = SharedActions::createBigFire();
     if (!bigFire) {
         // No fire to watch rise, but the child still needs the board.
         _showGameOverBoard();

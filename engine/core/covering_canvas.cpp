@@ -171,6 +171,21 @@ void CoveringCanvas::coversOf(const Op& op, std::vector<Rect>& out) const {
     }
 }
 
+int CoveringCanvas::veilKeeps(const Op& op) const {
+    if (op.texture || op.blend == BlendMode::Additive || op.vertexCount != 4 || op.indexCount != 6)
+        return -1;
+    const Vertex* v = vertices_.data() + op.firstVertex;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].r != 0 || v[i].g != 0 || v[i].b != 0 || v[i].a != v[0].a) return -1;
+    if (op.blend == BlendMode::None) v = nullptr;  // black whatever its alpha
+    std::vector<Rect> whole;
+    Op asOpaque = op;
+    asOpaque.blend = BlendMode::None;
+    coversOf(asOpaque, whole);
+    if (whole.size() != 1 || !contains(whole[0], area_)) return -1;
+    return v ? 255 - v[0].a : 0;
+}
+
 void CoveringCanvas::finish() {
     hidden_ = 0;
     if (ops_.empty()) return;
@@ -179,9 +194,29 @@ void CoveringCanvas::finish() {
     covers_.clear();
     std::vector<Rect> mine;
     const float minArea = area_.size.width * area_.size.height / 4096.0f;
+    int keep = 255;  // what the veils drawn after it leave of a draw
     for (size_t i = ops_.size(); i-- > 0;) {
         const Op& op = ops_[i];
         if (op.kind != Op::Kind::Draw) continue;
+        if (const int veil = veilKeeps(op); veil >= 0) {
+            keep = keep * veil / 255;
+            shown_[i] = false;
+            ++hidden_;
+            continue;
+        }
+        if (keep == 0) {  // black on the black it starts from
+            shown_[i] = false;
+            ++hidden_;
+            continue;
+        }
+        if (keep < 255) {
+            Vertex* v = vertices_.data() + op.firstVertex;
+            for (int k = 0; k < op.vertexCount; ++k) {
+                v[k].r = static_cast<uint8_t>((v[k].r * keep + 127) / 255);
+                v[k].g = static_cast<uint8_t>((v[k].g * keep + 127) / 255);
+                v[k].b = static_cast<uint8_t>((v[k].b * keep + 127) / 255);
+            }
+        }
         const Rect box = intersection(boxOf(op), area_);
         int budget = kSplitBudget;
         if (empty(box) || (!covers_.empty() && coveredByRects(box, covers_, 0, budget))) {

@@ -2,6 +2,10 @@
 // after them does not hide everywhere: the house under a sub-game's own
 // full-screen background, a room's colour behind an opaque wall. An opaque
 // draw is one sent unblended (BlendMode::None) as upright rectangles.
+// A black veil over the whole target (a fade, a board's dimmer) is not drawn
+// either: what lies under it is sent darkened instead. The target starts
+// each frame black and blending is linear in the colours, so the picture is
+// the same (but for rounding) for one screen less of fill.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +17,8 @@ namespace engine {
 
 class CoveringCanvas : public Canvas {
   public:
-    // `target` gets the draws at finish(); `targetArea` is exactly the part
+    // `target` gets the draws at finish() and must start the frame black;
+    // `targetArea` is exactly the part
     // of the world it shows (no margin), `worldPerPixel` the size of one of
     // its pixels in world points. The visible area is the target's.
     CoveringCanvas(Canvas& target, Rect targetArea, float worldPerPixel);
@@ -31,7 +36,7 @@ class CoveringCanvas : public Canvas {
     // Sends every draw nothing hides, in order, with its clips; then starts
     // over empty. Also done on destruction.
     void finish();
-    // Draws left out by the last finish().
+    // Draws left out by the last finish(), veils among them.
     int hiddenDraws() const { return hidden_; }
 
   private:
@@ -48,6 +53,9 @@ class CoveringCanvas : public Canvas {
     // not one.
     void coversOf(const Op& op, std::vector<Rect>& out) const;
     Rect boxOf(const Op& op) const;
+    // For a plain black quad over the whole target: the share of
+    // what is under it that still shows (0..255); else -1.
+    int veilKeeps(const Op& op) const;
 
     Canvas& target_;
     Rect area_;

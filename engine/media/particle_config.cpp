@@ -108,6 +108,8 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, const 
         {"endSizeVariance", &c.endSizeVariance, -L.maxSize, L.maxSize},
         {"positionVarianceX", &c.positionVarianceX, -L.maxPositionVariance, L.maxPositionVariance},
         {"positionVarianceY", &c.positionVarianceY, -L.maxPositionVariance, L.maxPositionVariance},
+        {"offsetX", &c.offsetX, -L.maxPositionVariance, L.maxPositionVariance},
+        {"offsetY", &c.offsetY, -L.maxPositionVariance, L.maxPositionVariance},
         {"spin", &c.spin, -L.maxSpin, L.maxSpin},
         {"spinVariance", &c.spinVariance, -L.maxSpin, L.maxSpin},
     };

@@ -26,6 +26,7 @@ struct ParticleConfig {
     ParticleColor startColor{1, 1, 1, 1}, startColorVariance{0, 0, 0, 0};
     ParticleColor endColor{1, 1, 1, 0}, endColorVariance{0, 0, 0, 0};
     float positionVarianceX = 0, positionVarianceY = 0;
+    float offsetX = 0, offsetY = 0;    // births this far from the emitter, in points
     float spin = 0, spinVariance = 0;  // degrees per second
 
     // The rate actually used: the given one, or the pool over the lifetime.

@@ -128,8 +128,8 @@ void ParticleSystem::emit() {
     const ParticleConfig& c = config_;
     Particle p;
     p.life = std::max(0.0f, c.life + c.lifeVariance * random11());
-    p.position =
-        position() + Vec2{c.positionVarianceX * random11(), c.positionVarianceY * random11()};
+    p.position = position() + Vec2{c.offsetX + c.positionVarianceX * random11(),
+                                   c.offsetY + c.positionVarianceY * random11()};
     float angle = (c.angle + c.angleVariance * random11()) * kPi / 180.0f;
     float speed = c.speed + c.speedVariance * random11();
     p.velocity = Vec2{std::cos(angle) * speed, std::sin(angle) * speed};

@@ -147,6 +147,22 @@ TEST_F(ParticleTest, ParticlesStayBehindWhenTheEmitterMoves) {
     EXPECT_EQ(p->particles()[1].position, (Vec2{80, 80}));
 }
 
+TEST_F(ParticleTest, BirthsAreCentredAtTheOffsetFromTheEmitter) {
+    write("high.plist", plist("<key>speed</key><real>0</real><key>life</key><real>10</real>"
+                              "<key>emissionRate</key><real>10</real>"
+                              "<key>offsetX</key><real>-5</real><key>offsetY</key><real>120</real>"
+                              "<key>positionVarianceY</key><real>4</real>"));
+    ParticleSystem* p = ParticleSystem::create("high.plist");
+    ASSERT_NE(p, nullptr);
+    p->setPosition(10, 10);
+    p->update(1.0f);
+    ASSERT_GE(p->particleCount(), 5);
+    for (const auto& particle : p->particles()) {
+        EXPECT_FLOAT_EQ(particle.position.x, 5);
+        EXPECT_NEAR(particle.position.y, 130, 4);
+    }
+}
+
 TEST_F(ParticleTest, DrawsAllParticlesInOneCallWhereTheyAre) {
     write("still.plist",
           plist("<key>speed</key><real>0</real><key>life</key><real>10</real>"

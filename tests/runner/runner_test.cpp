@@ -759,7 +759,8 @@ TEST(FrameStatsTest, FillIsReportedAsMedianAndWorstOfEachBlend) {
 }
 
 TEST_F(RunnerTest, HeadlessFrameStatsCountTheFillOfAWindowOfTheFrameSize) {
-    // The test game draws nothing of its own; the fade's overlay covers the frame.
+    // The test game draws nothing of its own, and the fade's black veil is
+    // folded into what is under it, as a window does: nothing to fill.
     fs::path stats = dir / "stats.jsonl";
     ASSERT_EQ(run("tap 250 320\nwait 1\n", {"--frame-stats", stats.string()}), kExitOk)
         << err.str();
@@ -767,8 +768,8 @@ TEST_F(RunnerTest, HeadlessFrameStatsCountTheFillOfAWindowOfTheFrameSize) {
     std::string home, next;
     std::getline(in, home);
     std::getline(in, next);
-    EXPECT_NE(home.find("\"total\":[0.00,0.00]"), std::string::npos) << home;
-    EXPECT_NE(next.find("\"blended\":[0.00,1.00]"), std::string::npos) << next;
+    EXPECT_NE(home.find("\"fill\":{\"opaque\":[0.00,0.00]"), std::string::npos) << home;
+    EXPECT_NE(next.find("\"total\":[0.00,0.00]"), std::string::npos) << next;
 }
 
 }  // namespace

@@ -24,6 +24,24 @@ def big_flame(size=96):
     return svg(size, size, blur + f'<g filter="url(#soft)">{body}</g>')
 
 
+def fire_wall(width=640, height=160):
+    """The big fire's body: a row of the same flames heaped into a wall, solid
+    from a little below its tongues to the bottom, so that it is drawn once,
+    unblended, where hundreds of flames used to pile up. Its edges are the
+    flames' own; the moving flames are drawn over its top."""
+    from style import RED, ORANGE, YELLOW  # noqa: E402
+    body = f'<rect x="0" y="{height * 0.55}" width="{width}" height="{height * 0.45}" fill="{RED}"/>'
+    rows = [(0.0, 120, 118, 10), (30.0, 100, 92, 11), (12.0, 80, 64, 12)]  # offset, w, h, count
+    for offset, w, h, count in rows:
+        step = width / count
+        for i in range(count):
+            cx = offset + step * (i + 0.5) + (7 if i % 2 else -5)
+            tall = h * (1.0 + 0.12 * ((i * 7) % 3 - 1))
+            body += menus_kit.flame(cx, height + 6, w, tall, frame=i % 3, outline=False)
+    # The wall runs on past both sides of the screen: flames wrap round.
+    return svg(width, height, body)
+
+
 def main(out):
     write(out, "Particle/dot.png", soft(32, [(0, 1), (0.5, 0.6), (1, 0)],
                                         '<circle cx="16" cy="16" r="16" fill="url(#g)"/>'))
@@ -33,6 +51,7 @@ def main(out):
     write(out, "Particle/flame.png", soft(64, [(0, 1), (0.45, 0.75), (1, 0)],
                                           '<ellipse cx="32" cy="36" rx="24" ry="28" fill="url(#g)"/>'))
     write(out, "Particle/bigflame.png", big_flame())
+    write(out, "Particle/firewall.png", fire_wall())
     write(out, "Particle/star.png", svg(32, 32,
           f'<path d="{star_path(16, 17, 15, 6.5)}" fill="#ffffff" stroke="#ffffff" '
           f'stroke-width="2" stroke-linejoin="round"/>'

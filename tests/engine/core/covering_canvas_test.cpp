@@ -118,3 +118,55 @@ TEST(CoveringCanvas, UnionOfManyCoversGivesUpWithinItsBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+// A plain quad with one colour and alpha at every corner.
+// Alpha 0 stands for a black drawn unblended.
+void veil(Canvas& canvas, Rect r, uint8_t red, uint8_t alpha) {
+    Vertex v[4] = {
+        {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
+    for (Vertex& q : v) {
+        q.r = red;
+        q.g = q.b = 0;
+        q.a = alpha;
+    }
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    canvas.drawTriangles(nullptr, alpha ? BlendMode::Alpha : BlendMode::None, v, 4, idx, 6);
+}
+
+TEST(CoveringCanvas, ABlackVeilOverTheWholeTargetDarkensWhatIsUnderIt) {
+    struct Case {
+        const char* what;
+        Rect veilRect;
+        uint8_t red, alpha;
+        int sent;      // calls that reach the target
+        int underRed;  // the red of the draw under it, as sent
+    } cases[] = {
+        {"half black over all", {0, 0, 100, 100}, 0, 128, 2, 100},
+        {"bigger than the target", {-10, -10, 200, 200}, 0, 64, 2, 150},
+        {"fully black: nothing under it is sent", {0, 0, 100, 100}, 0, 255, 1, -1},
+        {"opaque black: the same", {0, 0, 100, 100}, 0, 0, 1, -1},
+        {"not the whole target: drawn", {0, 0, 100, 99}, 0, 128, 3, 200},
+        {"not black: drawn", {0, 0, 100, 100}, 1, 128, 3, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingCanvas target;
+        {
+            CoveringCanvas covering(target, kScreen, 1.0f);
+            quad(covering, {10, 10, 20, 20}, A, 200);
+            veil(covering, c.veilRect, c.red, c.alpha);
+            quad(covering, {50, 50, 10, 10}, A, 7);  // in front: as it was
+        }
+        ASSERT_EQ(static_cast<int>(target.calls().size()), c.sent);
+        EXPECT_EQ(target.calls().back().vertices[0].r, 7);
+        if (c.underRed >= 0) {
+            EXPECT_EQ(target.calls()[0].vertices[0].r, c.underRed);
+        }
+    }
+}
+
+}  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/media/sprite.h"
+
+#include "engine/harness/node_query.h"
+
 #include "Classes/Component/SharedActions.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -202,6 +206,31 @@ TEST_F(SharedActionsOnStage, FireRisesHalfAHeightThenCallsAndGoes) {
     h().advance(0.2);
     EXPECT_EQ(host->calls, 1);
     EXPECT_EQ(h().findAllIncludingHidden("ParticleSystem").size(), 0u);
+}
+
+TEST_F(SharedActionsOnStage, TheBigFireIsAWallBehindFewFlamesBornAtItsTop) {
+    engine::ParticleSystem* fire = SharedActions::createBigFire();
+    ASSERT_NE(fire, nullptr);
+    host->addChild(fire);
+    fire->setPosition(512, 0);
+    ASSERT_EQ(fire->children().size(), 1u);
+    auto* wall = dynamic_cast<engine::Sprite*>(fire->children()[0]);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->imageFile(), "Particle/firewall.png");
+    EXPECT_LT(wall->zOrder(), 0);  // behind the flames
+    h().advance(2.0);
+    // Across the whole design width, from below the emitter up to where the
+    // flames are born; far fewer flames than a heap of them.
+    const engine::Rect box = engine::worldBoundingBox(wall);
+    EXPECT_LT(box.minX(), 0);
+    EXPECT_GT(box.maxX(), 1024);
+    EXPECT_LT(box.minY(), 0);
+    float lowest = 1e9f;
+    for (const auto& p : fire->particles()) lowest = std::min(lowest, p.position.y);
+    EXPECT_GT(lowest, 0);
+    EXPECT_LT(lowest, box.maxY());
+    EXPECT_LE(fire->particleCount(), 150);
+    EXPECT_GE(fire->particleCount(), 60);
 }
 
 TEST_F(SharedActionsOnStage, FireWithoutCallOrRemovalKeepsBurningAtTheEdge) {
