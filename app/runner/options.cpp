@@ -36,7 +36,8 @@ std::string usageText() {
            "  --demo                show the engine's widgets demo instead of the game\n"
            "  --help                show this text\n"
            "Exit status: 0 done, 1 an expectation failed, 2 bad command line or script,\n"
-           "3 the game could not start. Script commands: see docs/runner.md.\n";
+           "3 the game could not start, 4 no display to open a window on.\n"
+           "Script commands: see docs/runner.md.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {

@@ -34,6 +34,9 @@ struct RunnerOptions {
     // Not from the command line: a file the hosted application cannot start
     // without (see resource_root.h); empty when it needs no files.
     std::string resourceMarker;
+    // Not from the command line: started where nobody reads the error
+    // stream (a desktop menu), so a refusal to start shows a message box.
+    bool refusalBox = false;
 
     engine::Size effectiveFrameSize() const {
         return frameSize ? *frameSize

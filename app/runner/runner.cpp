@@ -14,6 +14,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/runner/refusal_box.h"
 #include "app/runner/resource_root.h"
 #include "engine/core/application.h"
 #include "engine/core/checked_file.h"
@@ -31,6 +32,7 @@
 #include "engine/media/resources.h"
 #include "engine/nodes/layer.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/video_driver.h"
 
 #ifdef FIRECREW_WITH_HOST
 #include "host/host_choice.h"
@@ -290,10 +292,7 @@ int Runner::setUp() {
     // be a blank screen.
     ResourceChoice resources = chooseResourceRoot(
         options_.resources, defaultResourceCandidates(programDir()), options_.resourceMarker);
-    if (!resources.error.empty()) {
-        err_ << resources.error << "\n";
-        return kExitCannotStart;
-    }
+    if (!resources.error.empty()) return refuse(resources.error);
     engine::setResourceRoot(resources.root);
     if (!options_.configDir.empty())
         engine::UserDefaults::shared().setDirectory(options_.configDir);
@@ -318,28 +317,39 @@ int Runner::setUp() {
         // Timed frames must not include the wait for the display's refresh;
         // the platform then paces itself to 60 a second, outside the timing.
         if (!options_.frameStats.empty()) window.vsync = false;
-        platform_ = engine::Platform::createWindow(window);
+        engine::WindowProblem problem = engine::WindowProblem::None;
+        platform_ = engine::Platform::createWindow(window, &problem);
+        if (problem == engine::WindowProblem::NoDisplay) {
+            // No box either: there is nothing to show it on.
+            err_ << "firecrew: no display to open a window on ("
+                 << engine::displaysTried(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))
+                 << "); without one, run it with --headless --script FILE\n";
+            return kExitNoDisplay;
+        }
         if (platform_) engine::AudioEngine::shared().setDevice(engine::makeSdlAudioDevice());
     }
     if (platform_ && !options_.frameStats.empty()) platform_->setCountsFill(true);
-    if (!platform_) {
-        err_ << "firecrew: cannot open a window (is there a display?); try --headless --script "
-                "FILE\n";
-        return kExitCannotStart;
-    }
+    if (!platform_)
+        return refuse(
+            "firecrew: cannot open a window (see the lines above); try --headless "
+            "--script FILE");
 
     engine::Director& director = engine::Director::shared();
     director.reset();
     director.screen().setFrameSize(platform_->frameSize());
     app_ = factory_ ? factory_() : nullptr;
-    if (!app_ || !app_->didFinishLaunching()) {
-        err_ << "firecrew: the game did not start (see the log)\n";
-        return kExitCannotStart;
-    }
+    if (!app_ || !app_->didFinishLaunching())
+        return refuse("firecrew: the game did not start (see the log)");
     if (int status = eventsStatus(); status != kExitOk) return status;
     // The visible area is known once the game has set its design
     // resolution; the written touches are checked before the first frame.
     return checkTouchesFit();
+}
+
+int Runner::refuse(const std::string& line) {
+    err_ << line << "\n";
+    if (options_.refusalBox) showRefusalBox(line);
+    return kExitCannotStart;
 }
 
 void Runner::tearDown() {
@@ -653,6 +663,8 @@ int runMain(int argc, char** argv, ApplicationFactory factory, const std::string
         return kExitScriptError;
     }
     parsed.options.resourceMarker = resourceMarker;
+    // Headless runs are scripted: whoever started them reads the error stream.
+    parsed.options.refusalBox = !parsed.options.headless && startedWithoutTerminal();
     Runner runner(parsed.options, std::move(factory));
     return runner.run();
 }

@@ -28,6 +28,7 @@ enum ExitStatus {
     kExitExpectationFailed = 1,  // expect..., tap-node or a screenshot/dump that failed
     kExitScriptError = 2,        // bad command line or script
     kExitCannotStart = 3,        // no resources, no window, or the game refused to launch
+    kExitNoDisplay = 4,          // no display to show a window on (and no --headless)
 };
 
 struct RunnerStreams {
@@ -72,6 +73,9 @@ class Runner {
     // size to the director. False when the platform asked to quit.
     bool takePlatformEvents();
     int setUp();
+    // Says why the game cannot start: the line on the error stream, and a
+    // message box too when RunnerOptions::refusalBox asks for one.
+    int refuse(const std::string& line);
     void tearDown();
     int execute(const Command& command);
     bool stepFrames(long n);

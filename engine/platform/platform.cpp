@@ -12,11 +12,14 @@ std::unique_ptr<Platform> Platform::createHeadless(Size frameSize) {
     return std::make_unique<HeadlessPlatform>(frameSize);
 }
 
-std::unique_ptr<Platform> Platform::createWindow(const WindowOptions& options) {
+std::unique_ptr<Platform> Platform::createWindow(const WindowOptions& options,
+                                                 WindowProblem* problem) {
 #ifdef __EMSCRIPTEN__
-    return WebPlatform::open(options);
+    std::unique_ptr<Platform> window = WebPlatform::open(options);
+    if (problem) *problem = window ? WindowProblem::None : WindowProblem::Failed;
+    return window;
 #else
-    return WindowPlatform::open(options);
+    return WindowPlatform::open(options, problem);
 #endif
 }
 

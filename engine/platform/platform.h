@@ -32,6 +32,13 @@ struct WindowOptions {
     bool resizable = false;  // the window follows its host's size (a browser page)
 };
 
+// Why createWindow() gave no window.
+enum class WindowProblem {
+    None,
+    NoDisplay,  // no screen to show it on (SDL would only draw offscreen)
+    Failed,     // there is a display, but the window or its renderer failed
+};
+
 class Platform {
   public:
     // No display, no SDL video: input comes only from the harness or a
@@ -39,8 +46,12 @@ class Platform {
     // Sizes below 1 pixel fall back to 1024 x 768 with a log line.
     static std::unique_ptr<Platform> createHeadless(Size frameSize);
     // An SDL window with an accelerated renderer when there is one, else a
-    // software renderer. Null, with a log line, when no window can be made.
-    static std::unique_ptr<Platform> createWindow(const WindowOptions& options);
+    // software renderer. Null when no window can be made; `problem` (when
+    // given) says why. A display's absence is not logged: the caller says it
+    // in its own words; any other failure logs a line. SDL's offscreen and
+    // dummy drivers count as no display unless SDL_VIDEODRIVER names them.
+    static std::unique_ptr<Platform> createWindow(const WindowOptions& options,
+                                                  WindowProblem* problem = nullptr);
 
     virtual ~Platform() = default;
 

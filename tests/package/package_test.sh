@@ -11,6 +11,7 @@ step=$1 work=$2 source_dir=$3 build_dir=$4 version=$5
 root="$work/root"
 deb_file="$work/deb-path"
 fail=0
+program="$root/usr/bin/firecrew"
 
 say() { printf '%s\n' "$*"; }
 bad() { say "FAIL: $*"; fail=1; }
@@ -100,6 +101,51 @@ missing-resources)
     check_refusal "$lone/share/firecrew (it has no fonts/"
     # --resources still wins over the installed place.
     run_home "$lone/bin/firecrew" "$lone/override.png" --resources "$root/usr/share/firecrew"
+    ;;
+
+no-display)
+    # No display at all, a stale one, a Wayland one nobody serves: one line,
+    # status 4, at once, whatever SDL would have fallen back to.
+    for environment in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:4719" \
+        "-u DISPLAY WAYLAND_DISPLAY=firecrew-none-0"; do
+        status=0
+        started=$(date +%s%N)
+        # shellcheck disable=SC2086
+        env -u SDL_VIDEODRIVER $environment timeout 20 "$program" --config-dir "$work/no-display" \
+            >"$work/no-display.out" 2>&1 </dev/null || status=$?
+        took=$(( ($(date +%s%N) - started) / 1000000 ))
+        [ "$status" -eq 4 ] || bad "with $environment firecrew exited $status, not 4"
+        [ "$took" -lt 2000 ] || bad "with $environment firecrew took $took ms to give up"
+        [ "$(grep -c . "$work/no-display.out")" -eq 1 ] || bad "with $environment firecrew said more than one line:"
+        grep -q -- "--headless" "$work/no-display.out" || bad "with $environment firecrew did not point to --headless:"
+        cat "$work/no-display.out"
+    done
+    ;;
+
+menu-refusal)
+    # Started from a menu (no terminal) with its resources gone: the reason
+    # shows in a box on the display as well as on the error stream.
+    need xvfb-run; need xwininfo
+    lone="$work/menu"
+    rm -rf "$lone"
+    mkdir -p "$lone/bin"
+    cp "$program" "$lone/bin/"
+    cat >"$lone/look.sh" <<'END'
+"$1" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+pid=$!
+shown=no
+for _ in $(seq 1 50); do
+    if xwininfo -root -tree | grep -q '"Fire Crew"'; then shown=yes; break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$pid" 2>/dev/null
+wait "$pid"
+echo "$shown" >"$2/shown.txt"
+END
+    xvfb-run -a sh "$lone/look.sh" "$lone/bin/firecrew" "$lone" >/dev/null 2>&1
+    [ "$(cat "$lone/shown.txt" 2>/dev/null)" = yes ] || bad "no message box for the missing resources"
+    grep -q "cannot find the game's resources" "$lone/err.txt" || bad "the error stream lacks the reason: $(cat "$lone/err.txt")"
     ;;
 
 desktop)

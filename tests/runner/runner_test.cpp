@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -599,11 +601,13 @@ TEST_F(RunnerTest, HelpPrintsTheOptions) {
 
 #ifdef FIRECREW_BINARY
 // The real program, end to end: a script on standard input and the status.
-int runBinary(const std::string& args, const std::string& script, std::string* output = nullptr) {
+// `prefix` goes before the program (an `env ...` that changes its environment).
+int runBinary(const std::string& args, const std::string& script, std::string* output = nullptr,
+              const std::string& prefix = "") {
     char pattern[] = "/tmp/firecrew-bin-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::ofstream(dir + "/script.txt") << script;
-    std::string command = std::string(FIRECREW_BINARY) + " " + args + " --config-dir " + dir +
+    std::string command = prefix + " " + FIRECREW_BINARY + " " + args + " --config-dir " + dir +
                           " < " + dir + "/script.txt > " + dir + "/out.txt 2>&1";
     int raw = std::system(command.c_str());
     if (output) {
@@ -681,6 +685,37 @@ TEST(RunnerBinaryTest, BadBytesAndNumbersFromAFile) {
         EXPECT_EQ(runBinary(c.args, c.script, &output), c.status) << c.args << "\n" << output;
         EXPECT_NE(output.find(c.mentions), std::string::npos) << c.args << "\n" << output;
     }
+}
+
+TEST(RunnerBinaryTest, NoDisplayEndsAtOnceWithOneLineAndStatusFour) {
+    struct Case {
+        const char* name;
+        const char* environment;
+    } cases[] = {
+        {"nothing set", "-u DISPLAY -u WAYLAND_DISPLAY"},
+        {"a stale X display", "-u WAYLAND_DISPLAY DISPLAY=:4719"},
+        {"a Wayland display nobody serves", "-u DISPLAY WAYLAND_DISPLAY=firecrew-none-0"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        auto started = std::chrono::steady_clock::now();
+        int status = runBinary(std::string("--max-seconds 30"), "", &output,
+                               std::string("env -u SDL_VIDEODRIVER ") + c.environment);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(status, kExitNoDisplay) << c.name << "\n" << output;
+        EXPECT_LT(seconds, 2.0) << c.name;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << c.name << "\n" << output;
+        EXPECT_NE(output.find("no display"), std::string::npos) << c.name << "\n" << output;
+        EXPECT_NE(output.find("--headless"), std::string::npos) << c.name << "\n" << output;
+    }
+    // Asked for by name, the offscreen driver is used as before.
+    std::string output;
+    EXPECT_EQ(runBinary("--max-seconds 0.2", "", &output,
+                        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
+                        "SDL_AUDIODRIVER=dummy"),
+              kExitOk)
+        << output;
 }
 #endif
 

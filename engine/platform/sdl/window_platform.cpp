@@ -1,6 +1,8 @@
 #include "engine/platform/sdl/window_platform.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/covering_canvas.h"
 #include "engine/core/director.h"
@@ -10,6 +12,7 @@
 #include "engine/media/image_texture.h"
 #include "engine/media/render_image.h"
 #include "engine/media/sdl_canvas.h"
+#include "engine/platform/sdl/video_driver.h"
 
 namespace engine {
 namespace {
@@ -27,15 +30,48 @@ constexpr bool kDecodeAhead = true;
 #endif
 }  // namespace
 
-std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& options) {
+std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& options,
+                                                     WindowProblem* problem) {
     std::unique_ptr<WindowPlatform> p(new WindowPlatform());
-    if (!p->init(options)) return nullptr;
+    if (!p->init(options, problem)) return nullptr;
     return p;
 }
 
-bool WindowPlatform::init(const WindowOptions& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) {
+    if (problem) *problem = WindowProblem::Failed;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool named = requested && *requested;
+    // Nobody named a driver: only those that show a window are tried, so SDL
+    // cannot settle for drawing offscreen.
+    if (!named) {
+        std::vector<std::string> available;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            available.emplace_back(SDL_GetVideoDriver(i));
+        const std::string real = realDriverList(
+            available,
+            waylandReachable(SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("XDG_RUNTIME_DIR")));
+        if (real.empty()) {
+            if (problem) *problem = WindowProblem::NoDisplay;
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, real.c_str());
+    }
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!named) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started != 0) {
+        // Every driver that shows a window failed: there is no display.
+        if (!named) {
+            if (problem) *problem = WindowProblem::NoDisplay;
+            return false;
+        }
         logError("window: SDL video could not start: %s", SDL_GetError());
+        return false;
+    }
+    // Left to itself, SDL falls back to drawing offscreen when it finds no
+    // display: the game would run unseen, at full speed, until killed.
+    if (isUnaskedStandInDriver(SDL_GetCurrentVideoDriver(), requested)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (problem) *problem = WindowProblem::NoDisplay;
         return false;
     }
     // Several subsystems are optional: a desktop has no sensor, maybe no pad.
@@ -95,6 +131,7 @@ bool WindowPlatform::init(const WindowOptions& options) {
             }
         }
     }
+    if (problem) *problem = WindowProblem::None;
     return true;
 }
 

@@ -14,8 +14,10 @@ namespace engine {
 
 class WindowPlatform : public Platform {
   public:
-    // Null, with a log line, when SDL video or the window cannot start.
-    static std::unique_ptr<WindowPlatform> open(const WindowOptions& options);
+    // Null when SDL video or the window cannot start; `problem` says why
+    // (see Platform::createWindow).
+    static std::unique_ptr<WindowPlatform> open(const WindowOptions& options,
+                                                WindowProblem* problem = nullptr);
     ~WindowPlatform() override;
 
     bool headless() const override { return false; }
@@ -38,8 +40,9 @@ class WindowPlatform : public Platform {
   protected:
     WindowPlatform() = default;
     // Opens the window and renderer into this object; false, with a log
-    // line, when SDL video, the window or every renderer fails.
-    bool init(const WindowOptions& options);
+    // line, when SDL video, the window or every renderer fails (no line
+    // and WindowProblem::NoDisplay when there is no display at all).
+    bool init(const WindowOptions& options, WindowProblem* problem = nullptr);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
