@@ -33,6 +33,9 @@ class HostServices {
     virtual void endSession() = 0;
     virtual std::string getSdCardPath() = 0;  // empty when the host has no answer
     virtual void refreshDCIM(const std::string& path) = 0;
+    // The folder saved photos go to: on a phone, the game's folder on its
+    // storage; a desktop has a folder of the user's pictures.
+    virtual std::string photoFolder() { return getSdCardPath() + "/Marovine"; }
     // Hands a saved photo to the system's gallery. `done` says what became
     // of it (PhotoHandOver::Failed when it could not be handed over); never
     // called when the parent turned the offer down. Hosts whose gallery

@@ -10,6 +10,10 @@ std::string STSystemFunction::getSdCardPath() {
     return host::hostServices().getSdCardPath();
 }
 
+std::string STSystemFunction::photoFolder() {
+    return host::hostServices().photoFolder();
+}
+
 void STSystemFunction::refreshDCIM(const std::string& path) {
     host::hostServices().refreshDCIM(path);
 }

@@ -47,9 +47,9 @@ std::string reservePhotoPath(const std::string& folder, uint64_t millis, bool* r
 }  // namespace
 
 void AlbumAdapter::saveToAlbum(engine::RenderImage* image) {
-    FileUtility::createDirectory(FileUtility::getStoragePath() + "/Marovine");
     STSystemFunction system;
-    const std::string folder = system.getSdCardPath() + "/Marovine/";
+    const std::string folder = system.photoFolder() + "/";
+    FileUtility::createDirectory(system.photoFolder());
     const uint64_t millis = NodeHelper::milliSecondsSinceEpoch();
     bool reserved = false;
     const std::string path = image ? reservePhotoPath(folder, millis, &reserved)

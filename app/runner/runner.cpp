@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -101,13 +102,28 @@ Runner::~Runner() {
 
 int Runner::run() {
     if (options_.help) {
-        out_ << usageText();
+        out_ << usageText() << foldersText();
         return kExitOk;
     }
     if (start() != kExitOk) return finish();
     while (advance()) {
     }
     return finish();
+}
+
+std::string Runner::foldersText() const {
+    std::string settings =
+        options_.configDir.empty()
+            ? engine::UserDefaults::shared().filePath()
+            : options_.configDir + "/" +
+                  std::filesystem::path(engine::UserDefaults::shared().filePath())
+                      .filename()
+                      .string();
+    std::string text = "Settings are kept in " + settings + "\n";
+#if defined(FIRECREW_WITH_HOST) && !defined(__EMSCRIPTEN__)
+    text += "Photos are saved in " + host::DesktopHost::photoFolderFor(options_.storage) + "\n";
+#endif
+    return text;
 }
 
 int Runner::start() {

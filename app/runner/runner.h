@@ -73,6 +73,8 @@ class Runner {
     // size to the director. False when the platform asked to quit.
     bool takePlatformEvents();
     int setUp();
+    // Where this run keeps its settings and photos, for --help.
+    std::string foldersText() const;
     // Says why the game cannot start: the line on the error stream, and a
     // message box too when RunnerOptions::refusalBox asks for one.
     int refuse(const std::string& line);

@@ -5,6 +5,7 @@
 #include "engine/core/director.h"
 #include "engine/core/event_stream.h"
 #include "engine/core/log.h"
+#include "host/desktop/user_dirs.h"
 
 namespace host {
 namespace {
@@ -22,17 +23,19 @@ void hostEvent(const char* call, const char* key, engine::EventValue value) {
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostOptions options)
-    : storageDir_(resolveStorageDir(options.storageDir)) {}
+    : storageDir_(resolveStorageDir(options.storageDir)),
+      photoFolder_(photoFolderFor(options.storageDir)) {}
 
 std::string DesktopHost::resolveStorageDir(const std::string& option) {
     if (!option.empty()) return option;
-    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) {
-        return pictures;
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::string(home) + "/Pictures";
-    }
-    return ".";
+    return userPicturesDir();
+}
+
+std::string DesktopHost::photoFolderFor(const std::string& option) {
+    // Photos saved before the desktop had a folder of its own stay in
+    // <pictures>/Marovine; they are the parent's to keep, so none is moved.
+    if (!option.empty()) return option + "/Marovine";
+    return userPicturesDir() + "/" + kDesktopPhotoFolderName;
 }
 
 void DesktopHost::requestAds() {

@@ -599,6 +599,28 @@ TEST_F(RunnerTest, HelpPrintsTheOptions) {
     }
 }
 
+TEST_F(RunnerTest, HelpShowsWhereSettingsAndPhotosGo) {
+    fs::path home = dir / "home";
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ParsedOptions parsed = parseOptions({"--help", "--config-dir", (dir / "cfg").string()});
+    Runner runner(parsed.options, nullptr, RunnerStreams{nullptr, &out, &err});
+    EXPECT_EQ(runner.run(), kExitOk);
+    oldHome.empty() ? ::unsetenv("HOME") : ::setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_NE(
+        out.str().find("Settings are kept in " + (dir / "cfg" / "settings.txt").string() + "\n"),
+        std::string::npos)
+        << out.str();
+#ifdef FIRECREW_WITH_HOST
+    EXPECT_NE(
+        out.str().find("Photos are saved in " + (home / "Bilder" / "Fire Crew").string() + "\n"),
+        std::string::npos)
+        << out.str();
+#endif
+}
+
 #ifdef FIRECREW_BINARY
 // The real program, end to end: a script on standard input and the status.
 // `prefix` goes before the program (an `env ...` that changes its environment).

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "Classes/frame/AlbumAdapter.h"
+#include "Classes/util/NodeHelper.h"
+#include "engine/media/render_image.h"
+#include "host/desktop/desktop_host.h"
+#include "host/desktop/user_dirs.h"
+#include "host/host_services.h"
+#include "tests/game/frame/frame_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(UserDirsTest, PicturesFolderIsReadAsTheShellWouldReadTheFile) {
+    const std::string home = "/home/kim";
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/kim/Bilder"},
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n",
+         "/home/kim/Bilder"},
+        {"XDG_PICTURES_DIR=\"/srv/photos\"", "/srv/photos"},
+        {"  XDG_PICTURES_DIR = \"$HOME/Fotos\"  \n", "/home/kim/Fotos"},
+        {"XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=\"$HOME/New\"\n", "/home/kim/New"},
+        {"XDG_PICTURES_DIR=\"$HOME/My \\\"Best\\\" Pictures\"\n", "/home/kim/My \"Best\" Pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", "/home/kim"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\r\n", "/home/kim/Bilder"},
+        // Broken or outside the file's rules: no answer.
+        {"XDG_PICTURES_DIR=\"Bilder\"\n", ""},
+        {"XDG_PICTURES_DIR=$HOME/Bilder\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOMEBilder\"\n", ""},
+        {"# XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""},
+        {"XDG_PICTURES_DIRS=\"$HOME/Bilder\"\n", ""},
+        {"", ""},
+        // A broken line later does not undo a good one.
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_PICTURES_DIR=Fotos\n", "/home/kim/Bilder"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::picturesDirFromUserDirs(c.text, home), c.expected) << c.text;
+    EXPECT_EQ(host::picturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""), "");
+}
+
+// Sets an environment variable for the object's life (null: unset).
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+NodeHelper::TimeOfDay fixedClock() {
+    return {12, 345678};
+}
+
+// A temporary home with the desktop's own files in it.
+class PhotoFolderTest : public ::testing::Test {
+  protected:
+    PhotoFolderTest()
+        : home(fs::temp_directory_path() / ("firecrew-home-" + std::to_string(::getpid()))),
+          homeEnv("HOME", home.c_str()),
+          configEnv("XDG_CONFIG_HOME", nullptr),
+          picturesEnv("XDG_PICTURES_DIR", nullptr) {
+        fs::remove_all(home);
+        fs::create_directories(home / ".config");
+    }
+    ~PhotoFolderTest() override { fs::remove_all(home); }
+
+    void writeUserDirs(const fs::path& configDir, const std::string& text) {
+        fs::create_directories(configDir);
+        std::ofstream(configDir / "user-dirs.dirs") << text;
+    }
+    std::string defaultFolder() {
+        return host::DesktopHost(host::DesktopHostOptions{}).photoFolder();
+    }
+
+    fs::path home;
+    ScopedEnv homeEnv, configEnv, picturesEnv;
+};
+
+TEST_F(PhotoFolderTest, FollowsTheUsersPicturesFolderThenPictures) {
+    const std::string german = "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(defaultFolder(), (home / "Pictures" / "Fire Crew").string());
+
+    writeUserDirs(home / ".config", german);
+    EXPECT_EQ(defaultFolder(), (home / "Bilder" / "Fire Crew").string());
+
+    {
+        // The file is looked for in XDG_CONFIG_HOME when that is set...
+        ScopedEnv config("XDG_CONFIG_HOME", (home / "elsewhere").c_str());
+        EXPECT_EQ(defaultFolder(), (home / "Pictures" / "Fire Crew").string());
+        writeUserDirs(home / "elsewhere", "XDG_PICTURES_DIR=\"/srv/kim\"\n");
+        EXPECT_EQ(defaultFolder(), "/srv/kim/Fire Crew");
+    }
+    {
+        // ...but not when it is relative, which the rules say to ignore.
+        ScopedEnv config("XDG_CONFIG_HOME", "elsewhere");
+        EXPECT_EQ(defaultFolder(), (home / "Bilder" / "Fire Crew").string());
+    }
+    {
+        // The file wins over the environment; without the file the
+        // environment's own folder is taken.
+        ScopedEnv pictures("XDG_PICTURES_DIR", "/tmp/from-env");
+        EXPECT_EQ(defaultFolder(), (home / "Bilder" / "Fire Crew").string());
+        fs::remove(home / ".config" / "user-dirs.dirs");
+        EXPECT_EQ(defaultFolder(), "/tmp/from-env/Fire Crew");
+    }
+    // --storage stands for a phone's storage, as scripts and tests use it.
+    EXPECT_EQ(host::DesktopHost(host::DesktopHostOptions{"/tmp/storage"}).photoFolder(),
+              "/tmp/storage/Marovine");
+}
+
+TEST_F(PhotoFolderTest, APhotoLandsInTheNewFolderAndTheOldOnesStay) {
+    writeUserDirs(home / ".config", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    const fs::path old = home / "Bilder" / "Marovine" / "1700000000000.jpg";
+    fs::create_directories(old.parent_path());
+    std::ofstream(old) << "an old photo";
+
+    gametest::GameStage stage;
+    stage.harness().run(frametest::PlainLayer::scene());
+    host::setHostServices(std::make_unique<host::DesktopHost>(host::DesktopHostOptions{}));
+    NodeHelper::setTimeOfDayFunction(fixedClock);
+    engine::RefPtr<engine::RenderImage> picture(engine::RenderImage::create({32, 24}, 1));
+    AlbumAdapter::saveToAlbum(picture.get());
+    stage.harness().frames(1);
+    NodeHelper::setTimeOfDayFunction(nullptr);
+
+    EXPECT_TRUE(fs::is_regular_file(home / "Bilder" / "Fire Crew" / "12345.jpg"));
+    EXPECT_GT(fs::file_size(home / "Bilder" / "Fire Crew" / "12345.jpg"), 100u);
+    EXPECT_TRUE(fs::is_regular_file(old));
+    EXPECT_FALSE(fs::exists(home / "Pictures"));
+}
+
+}  // namespace
