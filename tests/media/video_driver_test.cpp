@@ -97,16 +97,4 @@ TEST_F(NoDisplayTest, AWindowWithoutADisplayIsRefusedQuietlyNotDrawnOffscreen) {
     }
 }
 
-TEST_F(NoDisplayTest, TheOffscreenDriverStillOpensWhenAskedFor) {
-    ScopedEnv display("DISPLAY", nullptr);
-    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    WindowProblem problem = WindowProblem::Failed;
-    WindowOptions options;
-    options.frameSize = {160, 120};
-    options.vsync = false;
-    auto window = Platform::createWindow(options, &problem);
-    EXPECT_NE(window, nullptr);
-    EXPECT_EQ(problem, WindowProblem::None);
-}
-
 }  // namespace

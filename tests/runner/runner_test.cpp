@@ -709,6 +709,11 @@ TEST(RunnerBinaryTest, BadBytesAndNumbersFromAFile) {
     }
 }
 
+// SDL's display probing leaves allocations in the system's libraries (D-Bus,
+// the offscreen driver's GL) that the leak checker of a sanitizer build
+// blames on nobody; these runs are about the status and the message.
+constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
+
 TEST(RunnerBinaryTest, NoDisplayEndsAtOnceWithOneLineAndStatusFour) {
     struct Case {
         const char* name;
@@ -721,8 +726,9 @@ TEST(RunnerBinaryTest, NoDisplayEndsAtOnceWithOneLineAndStatusFour) {
     for (const Case& c : cases) {
         std::string output;
         auto started = std::chrono::steady_clock::now();
-        int status = runBinary(std::string("--max-seconds 30"), "", &output,
-                               std::string("env -u SDL_VIDEODRIVER ") + c.environment);
+        int status =
+            runBinary(std::string("--max-seconds 30"), "", &output,
+                      std::string("env -u SDL_VIDEODRIVER ") + c.environment + " " + kNoLeakCheck);
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(status, kExitNoDisplay) << c.name << "\n" << output;
@@ -735,7 +741,8 @@ TEST(RunnerBinaryTest, NoDisplayEndsAtOnceWithOneLineAndStatusFour) {
     std::string output;
     EXPECT_EQ(runBinary("--max-seconds 0.2", "", &output,
                         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
-                        "SDL_AUDIODRIVER=dummy"),
+                        "SDL_AUDIODRIVER=dummy " +
+                            std::string(kNoLeakCheck)),
               kExitOk)
         << output;
 }
