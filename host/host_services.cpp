@@ -16,6 +16,7 @@ class AbsentHost final : public HostServices {
         engine::logWarning("STAds::requestInterstitialAds() failed!");
     }
     void showMoreGame() override { engine::logWarning("STSystemFunction::showMoreGame() failed!"); }
+    bool offersMoreGames() const override { return false; }
     void newsBlast() override { engine::logWarning("STSystemFunction::newsBlast() failed!"); }
     void endSession() override { engine::logWarning("STSystemFunction::endSession() failed!"); }
     std::string getSdCardPath() override {

@@ -29,6 +29,9 @@ class HostServices {
 
     // System object.
     virtual void showMoreGame() = 0;
+    // Whether showMoreGame() leads anywhere: a phone opens the studio's
+    // page; a desktop or a browser has none, so the game shows no button.
+    virtual bool offersMoreGames() const { return true; }
     virtual void newsBlast() = 0;
     virtual void endSession() = 0;
     virtual std::string getSdCardPath() = 0;  // empty when the host has no answer

@@ -21,6 +21,10 @@ void AdvertiseAdapter::showMore() {
     host::hostServices().showMoreGame();
 }
 
+bool AdvertiseAdapter::hasMoreGames() {
+    return host::hostServices().offersMoreGames();
+}
+
 void AdvertiseAdapter::showNewsBlast() {
     host::hostServices().newsBlast();
 }

@@ -9,5 +9,8 @@ class AdvertiseAdapter {
     // Type 0 on return to the foreground, 1 everywhere else.
     static void showInterstitial(int type);
     static void showMore();
+    // Whether the host has a "more games" page to show; without one the
+    // game shows no button for it.
+    static bool hasMoreGames();
     static void showNewsBlast();
 };

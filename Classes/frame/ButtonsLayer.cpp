@@ -46,6 +46,8 @@ bool ButtonsLayer::init() {
     m_pNextItem = button("UI/right.png", kNextTag);
     _placeButtons();
     if (m_pResetItem) m_pResetItem->setVisible(false);
+    // Hidden, not left out: the buttons after it keep their places.
+    if (m_pMoreGamesItem && !AdvertiseAdapter::hasMoreGames()) m_pMoreGamesItem->setVisible(false);
     if (m_pPhotoItem) m_pPhotoItem->setVisible(false);
 
     Menu* menu =

@@ -156,7 +156,9 @@ void HomeScene::screenChanged() {
 void HomeScene::_animationCallback(Node* /*node*/) {
     if (m_iAnimationCount == 0) {
         m_pSoundBtn->setVisible(true);
-        m_pMoreGamesBtn->setVisible(true);
+        // Without a page to open, the button stays hidden; it still moves to
+        // its place and times the menu's start, so the others keep theirs.
+        m_pMoreGamesBtn->setVisible(AdvertiseAdapter::hasMoreGames());
         m_iAnimationCount = 1;
     } else if (!m_bPlayPressed) {
         m_pMainMenu->setEnabled(true);

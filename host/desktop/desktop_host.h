@@ -1,5 +1,6 @@
 // The desktop host: no ads and no phone pages, so each call becomes an event
-// in the runner's stream; photos go to a folder of the user's pictures.
+// in the runner's stream (ad calls say nothing in the log: there are no ads
+// to speak of); photos go to a folder of the user's pictures.
 #pragma once
 
 #include <functional>
@@ -26,6 +27,7 @@ class DesktopHost : public HostServices {
     void setAdsVisibility(bool visible) override;
     void requestInterstitialAds(int type) override;
     void showMoreGame() override;
+    bool offersMoreGames() const override { return false; }
     void newsBlast() override;
     void endSession() override;
     std::string getSdCardPath() override;

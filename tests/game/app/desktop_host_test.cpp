@@ -8,6 +8,8 @@
 
 #include "Classes/frame/AlbumAdapter.h"
 #include "Classes/util/NodeHelper.h"
+#include "engine/core/event_stream.h"
+#include "engine/core/log.h"
 #include "engine/media/render_image.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/user_dirs.h"
@@ -48,6 +50,30 @@ TEST(UserDirsTest, PicturesFolderIsReadAsTheShellWouldReadTheFile) {
     for (const Case& c : cases)
         EXPECT_EQ(host::picturesDirFromUserDirs(c.text, home), c.expected) << c.text;
     EXPECT_EQ(host::picturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""), "");
+}
+
+TEST(DesktopHostTest, AdCallsLeaveNothingInTheLogButTheirEvents) {
+    struct Case {
+        const char* call;
+        void (*make)(host::HostServices&);
+    } cases[] = {
+        {"requestAds", [](host::HostServices& h) { h.requestAds(); }},
+        {"setAdsVisibility", [](host::HostServices& h) { h.setAdsVisibility(true); }},
+        {"requestInterstitialAds", [](host::HostServices& h) { h.requestInterstitialAds(1); }},
+    };
+    host::DesktopHost desktop(host::DesktopHostOptions{"/tmp/unused"});
+    EXPECT_FALSE(desktop.offersMoreGames());
+    for (const Case& c : cases) {
+        std::vector<std::string> lines, events;
+        int log = engine::addLogListener([&](const std::string& line) { lines.push_back(line); });
+        int stream = engine::EventStream::shared().addListener(
+            [&](const engine::Event& e) { events.push_back(e.text("call")); });
+        c.make(desktop);
+        engine::removeLogListener(log);
+        engine::EventStream::shared().removeListener(stream);
+        EXPECT_TRUE(lines.empty()) << c.call << ": " << lines.front();
+        EXPECT_EQ(events, std::vector<std::string>{c.call});
+    }
 }
 
 // Sets an environment variable for the object's life (null: unset).

@@ -5,6 +5,7 @@
 #include "engine/core/director.h"
 #include "engine/harness/node_query.h"
 #include "engine/widgets/menu_item.h"
+#include "tests/game/app/more_games_host.h"
 #include "tests/game/frame/frame_fixture.h"
 
 namespace {
@@ -19,7 +20,9 @@ class Recorder : public ButtonsDelegate {
 
 class ButtonsLayerTest : public ::testing::Test {
   protected:
-    ButtonsLayerTest() : stage({1920, 1080}) {
+    // On a host with a "more games" page unless `moreGames` is false.
+    explicit ButtonsLayerTest(bool moreGames = true) : stage({1920, 1080}) {
+        if (moreGames) gametest::useMoreGamesHost();
         stage.setUpLayout();
         h().run(PlainLayer::scene(&layer));
         bar = ButtonsLayer::create();
@@ -94,6 +97,25 @@ TEST_F(ButtonsLayerTest, EveryPressBouncesPlaysItsSoundAndIsReported) {
 TEST_F(ButtonsLayerTest, MoreGamesOpensTheHostPage) {
     h().tap(h().centreOf(button("UI/MG.png")));
     EXPECT_EQ(h().countEvents("host", "call", "showMoreGame"), 1);
+}
+
+class ButtonsWithoutMoreGames : public ButtonsLayerTest {
+  protected:
+    ButtonsWithoutMoreGames() : ButtonsLayerTest(false) {}
+};
+
+TEST_F(ButtonsWithoutMoreGames, TheButtonIsHiddenItsPlaceDoesNothingAndTheOthersStay) {
+    bar->setResetVisible(true);
+    EXPECT_FALSE(h().find("[file=UI/MG.png]"));
+    EXPECT_NEAR(h().centreOf(button("UI/home.png")).x, 62, 0.01);
+    EXPECT_NEAR(h().centreOf(button("UI/reset.png")).x, 262, 0.01);
+    EXPECT_NEAR(h().centreOf(button("UI/right.png")).x, 1365.333 - 60, 0.01);
+    h().clearLogAndEvents();
+    h().tap(h().centreOf(button("UI/MG.png")));
+    h().advance(0.6);
+    EXPECT_TRUE(recorder.tags.empty());
+    EXPECT_EQ(h().countEvents("host", "call", "showMoreGame"), 0);
+    EXPECT_EQ(h().events("effect").size(), 0u);
 }
 
 TEST_F(ButtonsLayerTest, NextReportsOnceThenOnlyBounces) {

@@ -9,6 +9,7 @@
 #include "engine/harness/node_query.h"
 #include "engine/media/sprite.h"
 #include "engine/widgets/menu_item.h"
+#include "tests/game/app/more_games_host.h"
 #include "tests/game/menus/menus_test_util.h"
 
 using engine::Node;
@@ -28,8 +29,11 @@ constexpr const char* kMoreGames = "MenuItemImage#12";
 
 class HomeSceneTest : public ::testing::Test {
   protected:
-    void start(Size frame = {1024, 768}) {
+    // On a host with a "more games" page unless `moreGames` is false (a
+    // desktop's or a browser's host).
+    void start(Size frame = {1024, 768}, bool moreGames = true) {
         stage_ = std::make_unique<gametest::GameStage>(frame);
+        if (moreGames) gametest::useMoreGamesHost();
         menustest::runScene(*stage_, [] { return HomeScene::scene(); });
     }
     TestHarness& h() { return stage_->harness(); }
@@ -119,6 +123,7 @@ class HomeSoundButton : public HomeSceneTest, public ::testing::WithParamInterfa
 TEST_P(HomeSoundButton, ShowsTheStoredSwitchAndSwapsOnPress) {
     const SoundCase c = GetParam();
     stage_ = std::make_unique<gametest::GameStage>(Size{1024, 768});
+    gametest::useMoreGamesHost();
     engine::UserDefaults::shared().setBool("sound", c.stored);
     engine::UserDefaults::shared().flush();
     // The music the launch would have asked for, so switching on has a track.
@@ -182,6 +187,34 @@ TEST_F(HomeSceneTest, QuitYesEndsTheSession) {
     h().advance(0.5);
     EXPECT_EQ(countHostCall(h(), "endSession"), 1);
     EXPECT_TRUE(h().director().hasEnded());
+}
+
+TEST_F(HomeSceneTest, WithoutAMoreGamesPageItsButtonNeverShowsAndTheOthersKeepTheirPlaces) {
+    start({1920, 1080}, false);
+    advanceTo(h(), 3.0);
+    EXPECT_EQ(h().find(kMoreGames), nullptr);
+    // Where they are with the page too (HomePlaces, 1920 x 1080).
+    const struct {
+        const char* selector;
+        Vec2 want;
+    } buttons[] = {{kPlay, {682.67f, 512}}, {kSound, {159, 228}}, {kMoreGames, {1206.33f, 228}}};
+    for (const auto& b : buttons) {
+        Node* node = any(b.selector);
+        ASSERT_NE(node, nullptr) << b.selector;
+        EXPECT_NEAR(TestHarness::centreOf(node).x, b.want.x, 0.5) << b.selector;
+        EXPECT_NEAR(TestHarness::centreOf(node).y, b.want.y, 0.5) << b.selector;
+    }
+    // Its place does nothing; the menu still opens when it always did.
+    h().clearLogAndEvents();
+    h().tap(buttons[2].want);
+    h().advance(0.7);
+    EXPECT_EQ(countHostCall(h(), "showMoreGame"), 0);
+    EXPECT_EQ(countEffect(h(), "play", "Sounds/button.mp3"), 0);
+    ASSERT_TRUE(h().tapNode(kSound));
+    EXPECT_EQ(countEffect(h(), "play", "Sounds/button.mp3"), 1);
+    ASSERT_TRUE(h().tapNode(kPlay));
+    h().advance(2.0);
+    EXPECT_EQ(gameSelectScenes(), 1);
 }
 
 struct PlaceCase {

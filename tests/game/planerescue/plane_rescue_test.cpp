@@ -22,6 +22,7 @@
 #include "engine/media/sprite.h"
 #include "engine/media/texture_cache.h"
 #include "engine/nodes/layer.h"
+#include "tests/game/app/more_games_host.h"
 #include "tests/game/frame/frame_fixture.h"
 #include "tests/game/game_test.h"
 
@@ -408,6 +409,7 @@ TEST_F(PlaneRescueTest, TheStopPointOfAnEmptySpotStillStopsThePlane) {
 }
 
 TEST_F(PlaneRescueTest, TouchesOnTheButtonBarNeverReachThePlane) {
+    gametest::useMoreGamesHost();  // a phone's bar, which has the button
     start(seedFor(3));
     advanceTo(8.1);
     const float x = plane->position().x;
