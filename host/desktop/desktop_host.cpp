@@ -20,16 +20,6 @@ void hostEvent(const char* call, const char* key, engine::EventValue value) {
     engine::EventStream::shared().emit("host", {{"call", std::string(call)}, {key, value}});
 }
 
-// A desktop shows no ads: the calls stay in the event stream, for scripts
-// that follow the game's requests, and out of the log a parent might read.
-void adEvent(const char* call) {
-    engine::EventStream::shared().emit("host", {{"call", std::string(call)}});
-}
-
-void adEvent(const char* call, const char* key, engine::EventValue value) {
-    engine::EventStream::shared().emit("host", {{"call", std::string(call)}, {key, value}});
-}
-
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostOptions options)
@@ -49,13 +39,13 @@ std::string DesktopHost::photoFolderFor(const std::string& option) {
 }
 
 void DesktopHost::requestAds() {
-    adEvent("requestAds");
+    hostEvent("requestAds");
 }
 void DesktopHost::setAdsVisibility(bool visible) {
-    adEvent("setAdsVisibility", "visible", visible);
+    hostEvent("setAdsVisibility", "visible", visible);
 }
 void DesktopHost::requestInterstitialAds(int type) {
-    adEvent("requestInterstitialAds", "type", static_cast<double>(type));
+    hostEvent("requestInterstitialAds", "type", static_cast<double>(type));
 }
 void DesktopHost::showMoreGame() {
     hostEvent("showMoreGame");

@@ -1,6 +1,7 @@
 // The desktop host: no ads and no phone pages, so each call becomes an event
-// in the runner's stream (ad calls say nothing in the log: there are no ads
-// to speak of); photos go to a folder of the user's pictures.
+// in the runner's stream and a debug line (nothing at the default level: a
+// desktop has no ads to speak of); photos go to a folder of the user's
+// pictures.
 #pragma once
 
 #include <functional>

@@ -52,7 +52,7 @@ TEST(UserDirsTest, PicturesFolderIsReadAsTheShellWouldReadTheFile) {
     EXPECT_EQ(host::picturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""), "");
 }
 
-TEST(DesktopHostTest, AdCallsLeaveNothingInTheLogButTheirEvents) {
+TEST(DesktopHostTest, AdCallsSayNothingAtTheDefaultLevelButKeepTheirEvents) {
     struct Case {
         const char* call;
         void (*make)(host::HostServices&);
@@ -65,7 +65,9 @@ TEST(DesktopHostTest, AdCallsLeaveNothingInTheLogButTheirEvents) {
     EXPECT_FALSE(desktop.offersMoreGames());
     for (const Case& c : cases) {
         std::vector<std::string> lines, events;
-        int log = engine::addLogListener([&](const std::string& line) { lines.push_back(line); });
+        int log = engine::addLogListener([&](engine::LogLevel level, const std::string& line) {
+            if (level <= engine::LogLevel::Info) lines.push_back(line);
+        });
         int stream = engine::EventStream::shared().addListener(
             [&](const engine::Event& e) { events.push_back(e.text("call")); });
         c.make(desktop);
