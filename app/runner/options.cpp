@@ -27,7 +27,7 @@ std::string usageText() {
            "  --seed N              seed the random generator with N instead of the clock\n"
            "  --resources DIR       where the game's pictures, sounds and font are\n"
            "  --config-dir DIR      where the settings file is kept\n"
-           "  --storage DIR         where saved photos go\n"
+           "  --storage DIR         save photos in DIR/Marovine, not the pictures folder\n"
            "  --script FILE         run the commands in FILE (- for standard input)\n"
            "  --events FILE         write events as JSON lines to FILE (- for standard output)\n"
            "  --frame-stats FILE    write each scene's frame times (median, p95, longest) to FILE\n"
@@ -35,9 +35,10 @@ std::string usageText() {
            "  --log-level LEVEL     log lines shown: error, warning, info (default) or debug\n"
            "  --demo                show the engine's widgets demo instead of the game\n"
            "  --help                show this text\n"
+           "  --version             show the version\n"
            "Exit status: 0 done, 1 an expectation failed, 2 bad command line or script,\n"
            "3 the game could not start, 4 no display to open a window on.\n"
-           "Script commands: see docs/runner.md.\n";
+           "Script commands, controls and files: see the manual page, man 6 firecrew.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -70,6 +71,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") {
             if (flag()) return result;
             o.help = true;
+        } else if (arg == "--version") {
+            if (flag()) return result;
+            o.version = true;
         } else if (arg == "--demo") {
             if (flag()) return result;
             o.demo = true;

@@ -30,6 +30,7 @@ struct RunnerOptions {
     std::optional<double> maxSeconds;
     std::optional<engine::LogLevel> logLevel;  // what standard error shows; default info
     bool help = false;
+    bool version = false;
     bool demo = false;  // host the widgets demo instead of the game
     // Not from the command line: a file the hosted application cannot start
     // without (see resource_root.h); empty when it needs no files.

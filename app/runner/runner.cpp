@@ -101,6 +101,10 @@ Runner::~Runner() {
 }
 
 int Runner::run() {
+    if (options_.version) {
+        out_ << "firecrew " << FIRECREW_VERSION << "\n";
+        return kExitOk;
+    }
     if (options_.help) {
         out_ << usageText() << foldersText();
         return kExitOk;

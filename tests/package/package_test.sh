@@ -11,7 +11,7 @@ step=$1 work=$2 source_dir=$3 build_dir=$4 version=$5
 root="$work/root"
 deb_file="$work/deb-path"
 fail=0
-program="$root/usr/bin/firecrew"
+program="$root/usr/games/firecrew"
 
 say() { printf '%s\n' "$*"; }
 bad() { say "FAIL: $*"; fail=1; }
@@ -63,11 +63,76 @@ build)
         bad "the package is $(basename "${debs[0]}"), not firecrew_${version}_${arch}.deb"
     printf '%s\n' "${debs[0]}" >"$deb_file"
     dpkg-deb -x "${debs[0]}" "$root" || exit 1
+    # What apt would bring along: the files the package links to from the
+    # packages it depends on, copied from this machine into the root.
+    depends="$(dpkg-deb -f "${debs[0]}" Depends)"
+    while IFS= read -r link; do
+        target="$(readlink "$link")"
+        case "$target" in /*) ;; *) target="$(cd "$(dirname "$link")" && realpath -m "$target")" ;; esac
+        system="${target#"$root"}"
+        owner="$(dpkg -S "$system" 2>/dev/null | sed -n '1s/:.*//p')"
+        [ -n "$owner" ] || { bad "${link#"$root"} leads to $system, which no installed package holds"; continue; }
+        grep -qE "(^|[ ,|])$owner( |,|$)" <<<"$depends" || bad "${link#"$root"} leads into $owner, which Depends lacks"
+        mkdir -p "$(dirname "$target")"
+        cp "$system" "$target"
+    done < <(find "$root" -type l)
+    ;;
+
+lintian)
+    # As Debian's archive checks a package, pedantic notes and all: no error
+    # and no warning. The infos are shown for the closing note.
+    need lintian
+    deb="$(cat "$deb_file")"
+    lintian -I -E --pedantic "$deb" >"$work/lintian.txt" 2>&1
+    grep -v "running with root privileges" "$work/lintian.txt"
+    if grep -qE '^[EW]: ' "$work/lintian.txt"; then bad "lintian reports errors or warnings"; fi
+    ;;
+
+version)
+    out="$("$program" --version 2>&1)" || bad "firecrew --version failed: $out"
+    [ "$out" = "firecrew $version" ] || bad "firecrew --version says \"$out\", not \"firecrew $version\""
+    # The changelog's newest entry is this version.
+    top="$(zcat "$root/usr/share/doc/firecrew/changelog.gz" | head -1)"
+    [[ "$top" == "firecrew ($version) "* ]] || bad "the changelog starts with \"$top\", not version $version"
+    ;;
+
+manual)
+    need man
+    page="$root/usr/share/man/man6/firecrew.6.gz"
+    [ -s "$page" ] || { bad "no manual page in section 6"; exit 1; }
+    # groff's own complaints, as lintian asks for them.
+    warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || bad "the manual page does not format cleanly: $warnings"
+    text="$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)"
+    grep -q "$version" <<<"$text" || bad "the manual page does not name version $version"
+    # Every option --help lists is in the page, and every exit status.
+    help="$("$program" --help)"
+    for option in $(grep -oE '^  --[a-z-]+' <<<"$help"); do
+        grep -qe "$option" <<<"$text" || bad "the manual page lacks $option"
+    done
+    for status in 0 1 2 3 4; do
+        grep -qE "^ +$status\b" <<<"$text" || bad "the manual page lacks exit status $status"
+    done
+    # What --help points to is installed.
+    grep -q "man 6 firecrew" <<<"$help" || bad "--help does not point to the manual page"
+    if grep -q "docs/" <<<"$help"; then bad "--help points into the source tree: $help"; fi
+    ;;
+
+folders)
+    # A German desktop's pictures folder, in a home of its own.
+    home="$work/home"
+    rm -rf "$home"
+    mkdir -p "$home/.config"
+    printf 'XDG_PICTURES_DIR="$HOME/Bilder"\n' >"$home/.config/user-dirs.dirs"
+    help="$(env -u XDG_CONFIG_HOME -u XDG_PICTURES_DIR HOME="$home" "$program" --help)"
+    grep -qxF "Photos are saved in $home/Bilder/Fire Crew" <<<"$help" || bad "--help does not show the photo folder: $help"
+    grep -qxF "Settings are kept in $home/.config/firecrew/settings.txt" <<<"$help" ||
+        bad "--help does not show the settings file: $help"
     ;;
 
 home)
     # Installed layout, no --resources: the program finds ../share/firecrew.
-    run_home "$root/usr/bin/firecrew" "$work/home.png" && check_shot "$work/home.png"
+    run_home "$program" "$work/home.png" && check_shot "$work/home.png"
     ;;
 
 build-tree)
@@ -80,7 +145,7 @@ missing-resources)
     lone="$work/lone"
     rm -rf "$lone"
     mkdir -p "$lone/bin"
-    cp "$root/usr/bin/firecrew" "$lone/bin/"
+    cp "$program" "$lone/bin/"
     printf 'wait 1\n' >"$lone/script.txt"
     # program options... -> expected stderr line pattern
     check_refusal() {
@@ -155,7 +220,7 @@ desktop)
     desktop-file-validate "$desktop" || bad "desktop-file-validate refuses $desktop"
     appstreamcli validate --no-net --explain "${metainfo[0]}" || bad "appstreamcli refuses ${metainfo[0]}"
     exec_line="$(sed -n 's/^Exec=//p' "$desktop")"
-    [ -x "$root/usr/bin/${exec_line%% *}" ] || bad "Exec=$exec_line does not name the packaged program"
+    [ -x "$root/usr/games/${exec_line%% *}" ] || bad "Exec=$exec_line does not name the packaged program"
     icon="$(sed -n 's/^Icon=//p' "$desktop")"
     for size in 48 64 128 256; do
         png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
@@ -176,7 +241,6 @@ contents)
     # The package names alone, one a line ("a (>= 1), b | c" -> a, b, c).
     names="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | grep .)"
     # Every library the program links comes from a package it depends on.
-    program="$root/usr/bin/firecrew"
     multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
     for soname in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
         owner="$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')"
@@ -199,14 +263,30 @@ contents)
     done
     readelf -d "$program" >"$work/dynamic.txt"
     if grep -qE 'RPATH|RUNPATH' "$work/dynamic.txt"; then bad "the program has a run path"; fi
+    # Hardened as Debian builds: bound at load time, read-only relocations,
+    # checked string and memory functions, no compiler notes left in.
+    grep -qE '\(FLAGS\).*BIND_NOW|\(BIND_NOW\)' "$work/dynamic.txt" || bad "the program is not linked with -z now"
+    # (Whole outputs into grep: with pipefail, grep -q leaving early fails the pipe.)
+    grep -q GNU_RELRO <<<"$(readelf -lW "$program")" || bad "the program has no read-only relocations (-z relro)"
+    grep -q '__[a-z_]*_chk' <<<"$(readelf --dyn-syms -W "$program")" || bad "the program calls no fortified functions"
+    if grep -qE '\.comment' <<<"$(readelf -SW "$program")"; then bad "the program keeps its .comment section"; fi
     stray="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' |
-        grep -vE '^\./usr/(bin/firecrew|share/(firecrew|applications|icons/hicolor|metainfo|doc/firecrew)/.+)$' || true)"
+        grep -vE '^\./usr/(games/firecrew|share/(firecrew|applications|icons/hicolor|metainfo|doc/firecrew|man/man6)/.+)$' || true)"
     stray="$stray$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -E '\.(tmp|cache|lock)' || true)"
     [ -z "$stray" ] || bad "unexpected files in the package: $stray"
-    for doc in LICENSE Comfortaa-OFL.txt copyright; do
-        [ -s "$root/usr/share/doc/firecrew/$doc" ] || bad "no usr/share/doc/firecrew/$doc"
-    done
-    [ -s "$root/usr/share/firecrew/fonts/Swis721 BlkRnd BT.ttf" ] || bad "the font is not in the package"
+    copyright="$root/usr/share/doc/firecrew/copyright"
+    [ -s "$copyright" ] || bad "no usr/share/doc/firecrew/copyright"
+    # The game's licence itself, not a pointer to it.
+    grep -qF "$(sed -n 2p "$source_dir/LICENSE")" "$copyright" || bad "the copyright file lacks the game's licence"
+    font="$root/usr/share/firecrew/fonts/Swis721 BlkRnd BT.ttf"
+    [ -s "$font" ] || bad "the font is not in the package, nor reached through a link"
+    if [ -L "$font" ]; then
+        # Linked: the very same file as the game's own, from fonts-comfortaa.
+        cmp -s "$font" "$source_dir/assets/fonts/Swis721 BlkRnd BT.ttf" || bad "the linked font is not the game's font"
+        grep -qxF fonts-comfortaa <<<"$names" || bad "the font is linked, but Depends lacks fonts-comfortaa"
+    else
+        grep -q "OFL-1.1" "$copyright" || bad "the font is shipped without its licence in the copyright file"
+    fi
     ;;
 
 *)
