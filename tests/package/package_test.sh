@@ -118,6 +118,34 @@ manual)
     if grep -q "docs/" <<<"$help"; then bad "--help points into the source tree: $help"; fi
     ;;
 
+play-deps)
+    # scripts/play installs deps.txt less deps-test.txt: no test tool among
+    # them, every test-only name a real entry of deps.txt, and the play
+    # preset configures with neither GoogleTest nor Google Benchmark.
+    # shellcheck source=/dev/null
+    source "$source_dir/scripts/lib.sh"
+    play="$(deps_names --except scripts/deps-test.txt scripts/deps.txt)"
+    for pkg in libgtest-dev libbenchmark-dev openjdk-17-jdk-headless lintian; do
+        if grep -qxF "$pkg" <<<"$play"; then bad "scripts/play would install $pkg"; fi
+    done
+    for pkg in libsdl2-dev cmake g++ librsvg2-bin; do
+        grep -qxF "$pkg" <<<"$play" || bad "scripts/play would not install $pkg"
+    done
+    all="$(deps_names scripts/deps.txt)"
+    while IFS= read -r pkg; do
+        grep -qxF "$pkg" <<<"$all" || bad "deps-test.txt names $pkg, which deps.txt lacks"
+    done < <(deps_names scripts/deps-test.txt)
+    rm -rf "$work/play"
+    if ! (cd "$source_dir" && cmake --preset play -B "$work/play" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=OFF \
+        -DFIRECREW_RESOURCE_DIR="$work/play/resources" -DFIRECREW_ICON_DIR="$work/play/icons") \
+        >"$work/play.log" 2>&1; then
+        bad "the play preset needs more than building and playing:"
+        tail -20 "$work/play.log"
+    fi
+    rm -rf "$work/play"
+    ;;
+
 folders)
     # A German desktop's pictures folder, in a home of its own.
     home="$work/home"
