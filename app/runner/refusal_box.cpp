@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <string_view>
+
 namespace firecrew {
 
 bool startedWithoutTerminal() {
@@ -12,7 +14,10 @@ bool startedWithoutTerminal() {
 bool showRefusalBox(const std::string& message) {
     // One clause a line: the runner's line is written for a terminal's width.
     std::string text = "Fire Crew could not start.\n\n";
-    for (size_t at = 0; at < message.size();) {
+    // The program's name leads the line for a terminal; the box has a title.
+    constexpr std::string_view kPrefix = "firecrew: ";
+    size_t start = message.rfind(kPrefix, 0) == 0 ? kPrefix.size() : 0;
+    for (size_t at = start; at < message.size();) {
         size_t end = message.find("; ", at);
         if (end == std::string::npos) end = message.size();
         text.append(message, at, end - at);
