@@ -9,7 +9,8 @@
 set -uo pipefail
 step=$1 work=$2 source_dir=$3 build_dir=$4 version=$5
 root="$work/root"
-deb_file="$work/deb-path"
+deb_file="$work/deb-path"            # the game's package
+data_deb_file="$work/data-deb-path"  # its architecture-independent data
 fail=0
 program="$root/usr/games/firecrew"
 
@@ -56,16 +57,17 @@ build)
         cat "$work/cpack.log"
         exit 1
     fi
-    debs=("$work"/out/firecrew_*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { say "FAIL: cpack made ${debs[*]}"; exit 1; }
     arch="$(dpkg --print-architecture)"
-    [ "$(basename "${debs[0]}")" = "firecrew_${version}_${arch}.deb" ] ||
-        bad "the package is $(basename "${debs[0]}"), not firecrew_${version}_${arch}.deb"
-    printf '%s\n' "${debs[0]}" >"$deb_file"
-    dpkg-deb -x "${debs[0]}" "$root" || exit 1
-    # What apt would bring along: the files the package links to from the
-    # packages it depends on, copied from this machine into the root.
-    depends="$(dpkg-deb -f "${debs[0]}" Depends)"
+    made="$(cd "$work/out" && ls -- *.deb | sort | tr '\n' ' ')"
+    want="firecrew-data_${version}_all.deb firecrew_${version}_${arch}.deb "
+    [ "$made" = "$want" ] || { say "FAIL: cpack made $made, not $want"; exit 1; }
+    printf '%s\n' "$work/out/firecrew_${version}_${arch}.deb" >"$deb_file"
+    printf '%s\n' "$work/out/firecrew-data_${version}_all.deb" >"$data_deb_file"
+    dpkg-deb -x "$(cat "$deb_file")" "$root" || exit 1
+    dpkg-deb -x "$(cat "$data_deb_file")" "$root" || exit 1
+    # What apt would bring along: the files the packages link to from the
+    # packages they depend on, copied from this machine into the root.
+    depends="$(dpkg-deb -f "$(cat "$deb_file")" Depends), $(dpkg-deb -f "$(cat "$data_deb_file")" Depends)"
     while IFS= read -r link; do
         target="$(readlink "$link")"
         case "$target" in /*) ;; *) target="$(cd "$(dirname "$link")" && realpath -m "$target")" ;; esac
@@ -82,8 +84,7 @@ lintian)
     # As Debian's archive checks a package, pedantic notes and all: no error
     # and no warning. The infos are shown for the closing note.
     need lintian
-    deb="$(cat "$deb_file")"
-    lintian -I -E --pedantic "$deb" >"$work/lintian.txt" 2>&1
+    lintian -I -E --pedantic "$(cat "$deb_file")" "$(cat "$data_deb_file")" >"$work/lintian.txt" 2>&1
     grep -v "running with root privileges" "$work/lintian.txt"
     if grep -qE '^[EW]: ' "$work/lintian.txt"; then bad "lintian reports errors or warnings"; fi
     ;;
@@ -262,9 +263,16 @@ desktop)
     ;;
 
 contents)
-    deb="$(cat "$deb_file")"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || bad "package version $(dpkg-deb -f "$deb" Version), not $version"
+    deb="$(cat "$deb_file")" data_deb="$(cat "$data_deb_file")"
+    for package in "$deb" "$data_deb"; do
+        [ "$(dpkg-deb -f "$package" Version)" = "$version" ] ||
+            bad "$(basename "$package"): version $(dpkg-deb -f "$package" Version), not $version"
+        [ "$(dpkg-deb -f "$package" Section)" = games ] || bad "$(basename "$package") is not in section games"
+    done
+    [ "$(dpkg-deb -f "$data_deb" Architecture)" = all ] || bad "firecrew-data is not architecture all"
     depends="$(dpkg-deb -f "$deb" Depends)"
+    # The game wants its own data, of its own version.
+    grep -qF "firecrew-data (= $version)" <<<"$depends" || bad "firecrew does not depend on firecrew-data (= $version)"
     say "Depends: $depends"
     # The package names alone, one a line ("a (>= 1), b | c" -> a, b, c).
     names="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | grep .)"
@@ -298,10 +306,19 @@ contents)
     grep -q GNU_RELRO <<<"$(readelf -lW "$program")" || bad "the program has no read-only relocations (-z relro)"
     grep -q '__[a-z_]*_chk' <<<"$(readelf --dyn-syms -W "$program")" || bad "the program calls no fortified functions"
     if grep -qE '\.comment' <<<"$(readelf -SW "$program")"; then bad "the program keeps its .comment section"; fi
+    # Each file in the package it belongs to, nothing else in either.
     stray="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' |
-        grep -vE '^\./usr/(games/firecrew|share/(firecrew|applications|icons/hicolor|metainfo|doc/firecrew|man/man6)/.+)$' || true)"
-    stray="$stray$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -E '\.(tmp|cache|lock)' || true)"
-    [ -z "$stray" ] || bad "unexpected files in the package: $stray"
+        grep -vE '^\./usr/(games/firecrew|share/(applications|metainfo|doc/firecrew|man/man6)/.+)$' || true)"
+    stray="$stray$(dpkg-deb -c "$data_deb" | awk '$1 !~ /^d/ {print $6}' |
+        grep -vE '^\./usr/share/(firecrew|icons/hicolor|doc/firecrew-data)/.+$' || true)"
+    for package in "$deb" "$data_deb"; do
+        stray="$stray$(dpkg-deb -c "$package" | awk '{print $6}' | grep -E '\.(tmp|cache|lock)' || true)"
+    done
+    [ -z "$stray" ] || bad "unexpected files in the packages: $stray"
+    for doc in firecrew firecrew-data; do
+        [ -s "$root/usr/share/doc/$doc/copyright" ] && [ -s "$root/usr/share/doc/$doc/changelog.gz" ] ||
+            bad "usr/share/doc/$doc lacks its copyright or changelog"
+    done
     copyright="$root/usr/share/doc/firecrew/copyright"
     [ -s "$copyright" ] || bad "no usr/share/doc/firecrew/copyright"
     # The game's licence itself, not a pointer to it.
@@ -311,7 +328,8 @@ contents)
     if [ -L "$font" ]; then
         # Linked: the very same file as the game's own, from fonts-comfortaa.
         cmp -s "$font" "$source_dir/assets/fonts/Swis721 BlkRnd BT.ttf" || bad "the linked font is not the game's font"
-        grep -qxF fonts-comfortaa <<<"$names" || bad "the font is linked, but Depends lacks fonts-comfortaa"
+        grep -q fonts-comfortaa <<<"$(dpkg-deb -f "$data_deb" Depends)" ||
+            bad "the font is linked, but firecrew-data's Depends lacks fonts-comfortaa"
     else
         grep -q "OFL-1.1" "$copyright" || bad "the font is shipped without its licence in the copyright file"
     fi
