@@ -1,5 +1,5 @@
 // The web build in the system's Chromium, one case per run:
-//   node web_tests.mjs page|script-car|script-plane|touch|back|hidden|settings|offline
+//   node web_tests.mjs page|script-car|script-plane|touch|back|hidden|settings|offline|turn
 // Environment: FIRECREW_WEB (the build folder served), FIRECREW_DESKTOP (the
 // desktop program, for the same moment or the same script on the desktop),
 // FIRECREW_RESOURCES, FIRECREW_OUT (where screenshots and figures go).
@@ -252,6 +252,61 @@ const cases = {
       check(log.some((l) => /isSoundOn = 0/.test(l.text)),
             'after a reload the sound is on again: ' + log.filter((l) => /isSoundOn/.test(l.text)).map((l) => l.text));
     }, { profile });
+  },
+
+  // A phone held upright: the turn-me sign over the splash, the game holding;
+  // turned (a real orientation change of the emulated device), the home
+  // scene laid out for landscape, and a tap on play reaches the alarm.
+  async turn() {
+    await withPage(async ({ page, log, url }) => {
+      // Puppeteer's viewport is the device-metrics emulation, the screen's
+      // orientation turning with it (landscapePrimary at 90 degrees).
+      const phone = (landscape) => page.setViewport({
+        width: landscape ? 915 : 412, height: landscape ? 412 : 915, deviceScaleFactor: 2.625,
+        isMobile: true, hasTouch: true, isLandscape: landscape });
+      await phone(false);
+      await page.goto(url('?events=1'));
+      await waitForLine(log, /TurnDeviceLayer: held upright, asking to be turned/, 30000);
+      await waitForLine(log, /^web: first frame/, 30000);
+      await sleep(1500);
+      const upright = path.join(outDir, 'web-turn-upright.png');
+      await page.screenshot({ path: upright });
+      // Mostly the sign's light sky, with the picture in the middle.
+      const cells = await grid(page, upright, 9, 20);
+      let sky = 0;
+      for (let i = 0; i < cells.length; i += 4) {
+        if (Math.abs(cells[i] - 191) + Math.abs(cells[i + 1] - 233) + Math.abs(cells[i + 2] - 251) < 30) ++sky;
+      }
+      check(sky > cells.length / 4 * 0.6, `only ${sky} of ${cells.length / 4} cells show the sign's colour`);
+      check(cells.length / 4 - sky >= 2, 'the sign shows no picture, only its colour');
+      check(!log.some((l) => sceneLine('HomeScene').test(l.text)), 'the splash went on while held upright');
+
+      let from = log.length;
+      await phone(true);
+      await waitForLine(log, /TurnDeviceLayer: turned, going on/, 10000, from);
+      const frame = await waitForLine(log, /Director: frame size (\d+) x (\d+)/, 10000, from);
+      const [fw, fh] = frame.text.match(/frame size (\d+) x (\d+)/).slice(1).map(Number);
+      check(fw > fh, `turned, the frame is ${fw} x ${fh}`);
+      await waitForLine(log, sceneLine('HomeScene'), 30000, from);
+      await sleep(3000);
+      await page.screenshot({ path: path.join(outDir, 'web-turn-home.png') });
+
+      // Play where a home scene started at that frame has it.
+      const dir = tmpDir('web-turn');
+      fs.writeFileSync(path.join(dir, 'home.txt'), 'wait 6.5\nexpect-scene HomeScene\ndump -\n');
+      const dump = JSON.parse(desktop(['--seed', '3', '--frame-size', `${fw}x${fh}`, '--config-dir',
+                                       path.join(dir, 'config'), '--script', path.join(dir, 'home.txt')]));
+      const play = findNode(dump.running, (n) => n.className === 'MenuItemImage' && n.tag === 10);
+      check(play, "the desktop's home scene has no play button");
+      const [vx, vy, vw, vh] = dump.visibleRect;
+      const wx = play.worldBox[0] + play.worldBox[2] / 2, wy = play.worldBox[1] + play.worldBox[3] / 2;
+      const at = { x: (wx - vx) / vw * 915, y: (1 - (wy - vy) / vh) * 412 };
+      from = log.length;
+      await tap(page, at);
+      await waitForLine(log, sceneLine('GameSelectLayer'), 10000, from);
+      const angle = await page.evaluate(() => screen.orientation && screen.orientation.angle);
+      check(angle === 90, `the emulated screen turned to ${angle} degrees`);
+    });
   },
 
   // After one visit the service worker has the game: with the network cut
