@@ -1,15 +1,12 @@
 #include "host/desktop/user_dirs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
+
+#include "engine/core/checked_file.h"
+#include "engine/core/log.h"
 
 namespace host {
 namespace {
-
-// A user-dirs.dirs is a few hundred bytes; a bigger one is not read.
-constexpr size_t kMaxUserDirsBytes = 64 * 1024;
 
 std::string_view trimmedStart(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -37,19 +34,16 @@ std::string valueOf(std::string_view s, const std::string& home) {
     return {};
 }
 
-std::string readSmallFile(const std::string& path) {
+// Through the one bounded reader: a FIFO or a huge file in its place is
+// named in a log line and read as no file.
+std::string readUserDirs(const std::string& path) {
     std::string text;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    while (text.size() <= kMaxUserDirsBytes) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (text.size() > kMaxUserDirsBytes) text.clear();
-    return text;
+    engine::CheckedFile file(path, engine::FileKind::Settings);
+    if (file.ok() && file.readAll(text)) return text;
+    if (!file.missing())
+        engine::logWarning("desktop: %s %s; photos go to the fallback pictures folder",
+                           path.c_str(), file.problem().c_str());
+    return {};
 }
 
 std::string environment(const char* name) {
@@ -83,7 +77,7 @@ std::string userPicturesDir() {
     std::string config = environment("XDG_CONFIG_HOME");
     if (config.empty() || config.front() != '/') config = home.empty() ? "" : home + "/.config";
     if (!config.empty()) {
-        std::string dir = picturesDirFromUserDirs(readSmallFile(config + "/user-dirs.dirs"), home);
+        std::string dir = picturesDirFromUserDirs(readUserDirs(config + "/user-dirs.dirs"), home);
         if (!dir.empty()) return dir;
     }
     if (std::string dir = environment("XDG_PICTURES_DIR"); !dir.empty() && dir.front() == '/')

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -151,6 +152,19 @@ TEST_F(PhotoFolderTest, FollowsTheUsersPicturesFolderThenPictures) {
     // --storage stands for a phone's storage, as scripts and tests use it.
     EXPECT_EQ(host::DesktopHost(host::DesktopHostOptions{"/tmp/storage"}).photoFolder(),
               "/tmp/storage/Marovine");
+}
+
+TEST_F(PhotoFolderTest, AFifoInPlaceOfTheFileIsNamedAndPassedOver) {
+    ASSERT_EQ(::mkfifo((home / ".config" / "user-dirs.dirs").c_str(), 0600), 0);
+    std::vector<std::string> warnings;
+    int log = engine::addLogListener([&](engine::LogLevel level, const std::string& line) {
+        if (level <= engine::LogLevel::Warning) warnings.push_back(line);
+    });
+    // Nobody writes to the FIFO: a blocking read would never return.
+    EXPECT_EQ(defaultFolder(), (home / "Pictures" / "Fire Crew").string());
+    engine::removeLogListener(log);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.front().find("user-dirs.dirs"), std::string::npos) << warnings.front();
 }
 
 TEST_F(PhotoFolderTest, APhotoLandsInTheNewFolderAndTheOldOnesStay) {
