@@ -42,7 +42,8 @@ std::unique_ptr<AudioDevice>& sdlAudio() {
     return device;
 }
 
-const std::string kPngStart("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33);
+// A PNG signature and a whole IHDR chunk but its checksum: 29 bytes.
+const std::string kPngStart("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29);
 
 std::vector<Reader> readers() {
     return {
