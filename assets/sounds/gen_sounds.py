@@ -34,11 +34,10 @@ import numpy as np  # noqa: E402
 import level  # noqa: E402
 import noise  # noqa: E402
 from loudness import target_for  # noqa: E402
-from render import RATE, fade_out, fold, glide, mix, mono, render_abc, seconds, trim, trim_silence  # noqa: E402
+from render import (RATE, fade_out, fold, glide, length_in_bars, mix, mono, render_abc,  # noqa: E402
+                    seconds, trim, trim_silence)
 
 MUSIC = "Sounds/1_BGM.mp3"
-MUSIC_TEMPO = 112          # crotchets a minute, as in music.abc
-MUSIC_BARS = 48
 
 
 def fx(name, length=None, **kw):
@@ -51,7 +50,7 @@ def fx(name, length=None, **kw):
 
 def music():
     x = render_abc("music.abc", "Fire Crew", tail=4.0)
-    return fold(x, MUSIC_BARS * 4 * 60.0 / MUSIC_TEMPO)
+    return fold(x, length_in_bars("music.abc", "Fire Crew"))
 
 
 def alarm_bell():

@@ -86,22 +86,45 @@ def _dress(midi_path, tail, pan, reverb):
     mid.save(midi_path)
 
 
+def _abc_to_midi(abc_path, abc_name, title, mid):
+    numbers = tune_numbers(abc_path)
+    if title not in numbers:
+        raise RenderError(f"{abc_name}: no tune titled {title!r}")
+    proc = _run(["abc2midi", abc_path, str(numbers[title]), "-o", mid], f"{abc_name} {title}")
+    out = proc.stdout.decode(errors="replace")
+    if "Error" in out or not os.path.isfile(mid):
+        raise RenderError(f"{abc_name} {title}: abc2midi: {out.strip()}")
+
+
+def length_in_bars(abc_name, title):
+    """How long the tune lasts in seconds, to its last whole bar line: the
+    length a piece that loops repeats at."""
+    with tempfile.TemporaryDirectory(prefix="firecrew-snd-") as tmp:
+        mid_path = os.path.join(tmp, "score.mid")
+        _abc_to_midi(os.path.join(HERE, abc_name), abc_name, title, mid_path)
+        mid = mido.MidiFile(mid_path)
+    tempo, beats_per_bar = 500000, 4.0
+    for msg in mid.tracks[0]:
+        if msg.type == "set_tempo":
+            tempo = msg.tempo
+        elif msg.type == "time_signature":
+            beats_per_bar = msg.numerator * 4.0 / msg.denominator
+    bar = beats_per_bar * mid.ticks_per_beat
+    # Notes may end a few ticks past the last bar line; the bars are whole.
+    bars = round(max(sum(m.time for m in t) for t in mid.tracks) / bar)
+    return bars * beats_per_bar * tempo / 1e6
+
+
 def render_abc(abc_name, title, tail=2.5, pan=None, reverb=None, gain=0.5):
     """Renders the tune titled `title` of assets/sounds/<abc_name> to stereo
     samples, running `tail` seconds past the score so the last notes ring out."""
     abc_path = os.path.join(HERE, abc_name)
-    numbers = tune_numbers(abc_path)
-    if title not in numbers:
-        raise RenderError(f"{abc_name}: no tune titled {title!r}")
     if not os.path.isfile(SOUNDFONT):
         raise RenderError(f"{SOUNDFONT} is missing (Debian package fluid-soundfont-gm)")
     with tempfile.TemporaryDirectory(prefix="firecrew-snd-") as tmp:
         mid = os.path.join(tmp, "score.mid")
         raw = os.path.join(tmp, "score.raw")
-        proc = _run(["abc2midi", abc_path, str(numbers[title]), "-o", mid], f"{abc_name} {title}")
-        out = proc.stdout.decode(errors="replace")
-        if "Error" in out or not os.path.isfile(mid):
-            raise RenderError(f"{abc_name} {title}: abc2midi: {out.strip()}")
+        _abc_to_midi(abc_path, abc_name, title, mid)
         _dress(mid, tail, pan or {}, reverb or {})
         _run(["fluidsynth", "-n", "-i", "-q", "-o", "synth.dynamic-sample-loading=1",
               "-o", "synth.chorus.active=0", "-o", "synth.reverb.room-size=0.45",
