@@ -334,6 +334,12 @@ int Runner::setUp() {
         engine::WindowOptions window;
         window.frameSize = frame;
         window.fullscreen = options_.fullscreen;
+#ifndef __EMSCRIPTEN__
+        // The player may resize the window; one opened at the default size
+        // fits the screen it is on. (A page's canvas follows the page.)
+        window.resizable = true;
+        window.fitToScreen = !options_.frameSize;
+#endif
         // Timed frames must not include the wait for the display's refresh;
         // the platform then paces itself to 60 a second, outside the timing.
         if (!options_.frameStats.empty()) window.vsync = false;

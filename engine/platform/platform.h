@@ -29,7 +29,10 @@ struct WindowOptions {
     bool fullscreen = false;
     std::string title = "Fire Crew";
     bool vsync = true;       // false: the platform paces itself to 60 frames a second
-    bool resizable = false;  // the window follows its host's size (a browser page)
+    bool resizable = false;  // the player (or the host: a browser page) may resize it
+    // The size was not asked for: shrink it, keeping its shape, to fit
+    // within 80 % of the usable area of the screen it opens on.
+    bool fitToScreen = false;
 };
 
 // Why createWindow() gave no window.

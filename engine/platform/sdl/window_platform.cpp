@@ -22,6 +22,9 @@ namespace {
 constexpr double kFrameWorkSeconds = 0.014;
 constexpr double kMinUploadSeconds = 0.001;
 constexpr double kMaxUploadSeconds = 0.004;
+// The smallest window the player can drag it to, in window units.
+constexpr int kMinWindowWidth = 480;
+constexpr int kMinWindowHeight = 360;
 #ifdef __EMSCRIPTEN__
 // The page runs without threads: pictures decode on the main thread when first drawn.
 constexpr bool kDecodeAhead = false;
@@ -86,6 +89,17 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
 
     int w = options.frameSize.width >= 1 ? static_cast<int>(options.frameSize.width) : 1024;
     int h = options.frameSize.height >= 1 ? static_cast<int>(options.frameSize.height) : 768;
+    if (options.fitToScreen && !options.fullscreen) {
+        // A 1280 x 720 window hangs off a 1024 x 600 screen, out of reach.
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            const double room = std::min(0.8 * usable.w / w, 0.8 * usable.h / h);
+            if (room < 1) {
+                w = std::max(kMinWindowWidth, static_cast<int>(w * room));
+                h = std::max(kMinWindowHeight, static_cast<int>(h * room));
+            }
+        }
+    }
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -96,6 +110,9 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
         logError("window: could not open a %d x %d window: %s", w, h, SDL_GetError());
         return false;
     }
+    // Smaller than this the buttons crowd; larger has no bound. Shapes
+    // outside what the game lays out for get bars, so any shape is fine.
+    if (options.resizable) SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!renderer_) {
@@ -110,13 +127,15 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
     const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
     const bool software = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead, !software);
-    if (known) {
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        log("window: %d x %d, renderer %s%s", w, h, info.name, vsync_ ? ", vsync" : "");
-    }
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (known) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The frame as it is, which fullscreen or the window manager may
+        // have made other than asked.
+        log("window: %d x %d, renderer %s%s", pw, ph, info.name, vsync_ ? ", vsync" : "");
+    }
     if (ww > 0) input_.setPixelRatio(static_cast<float>(pw) / static_cast<float>(ww));
     if (!input_.openSensor() && SDL_NumJoysticks() > 0) {
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
