@@ -1,7 +1,5 @@
 #include "engine/core/accelerometer.h"
 
-#include <algorithm>
-
 #include "engine/core/log.h"
 
 namespace engine {
@@ -16,33 +14,24 @@ void Accelerometer::addHandler(AccelerationHandler* handler) {
                      static_cast<void*>(handler));
         return;
     }
-    entries_.push_back(std::make_shared<Entry>(Entry{handler}));
+    handlers_.add(handler);
 }
 
 void Accelerometer::removeHandler(AccelerationHandler* handler) {
-    std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
-        if (e->handler != handler) return false;
-        e->alive = false;
-        return true;
-    });
+    handlers_.removeIf([&](AccelerationHandler* h) { return h == handler; });
 }
 
 void Accelerometer::removeAllHandlers() {
-    for (auto& e : entries_) e->alive = false;
-    entries_.clear();
+    handlers_.clear();
 }
 
 bool Accelerometer::hasHandler(AccelerationHandler* handler) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const std::shared_ptr<Entry>& e) { return e->handler == handler; });
+    return handlers_.any([&](AccelerationHandler* h) { return h == handler; });
 }
 
 void Accelerometer::dispatch(const Acceleration& reading) {
     latest_ = reading;
-    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-    for (auto& e : snapshot) {
-        if (e->alive) e->handler->accelerated(reading);
-    }
+    handlers_.forEachAlive([&](AccelerationHandler* h) { h->accelerated(reading); });
 }
 
 void Accelerometer::repeat() {

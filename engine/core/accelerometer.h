@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/handler_list.h"
+
 namespace engine {
 
 // In g along the screen's axes (x right, y up, z out of the screen);
@@ -33,7 +35,7 @@ class Accelerometer {
     void removeHandler(AccelerationHandler* handler);
     void removeAllHandlers();
     bool hasHandler(AccelerationHandler* handler) const;
-    size_t handlerCount() const { return entries_.size(); }
+    size_t handlerCount() const { return handlers_.size(); }
 
     // Stores the reading as the latest and hands it to every handler.
     void dispatch(const Acceleration& reading);
@@ -44,11 +46,7 @@ class Accelerometer {
     void clearLatest() { latest_.reset(); }
 
   private:
-    struct Entry {
-        AccelerationHandler* handler;
-        bool alive = true;
-    };
-    std::vector<std::shared_ptr<Entry>> entries_;
+    HandlerList<AccelerationHandler*> handlers_;
     std::optional<Acceleration> latest_;
 };
 

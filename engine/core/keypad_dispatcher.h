@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/handler_list.h"
+
 namespace engine {
 
 class KeypadHandler {
@@ -23,19 +25,13 @@ class KeypadDispatcher {
     void removeHandler(KeypadHandler* handler);
     void removeAllHandlers();
     bool hasHandler(KeypadHandler* handler) const;
-    size_t handlerCount() const { return entries_.size(); }
+    size_t handlerCount() const { return handlers_.size(); }
 
     void backKey();
     void menuKey();
 
   private:
-    struct Entry {
-        KeypadHandler* handler;
-        bool alive = true;
-    };
-    template <typename F>
-    void each(F f);
-    std::vector<std::shared_ptr<Entry>> entries_;
+    HandlerList<KeypadHandler*> handlers_;
 };
 
 }  // namespace engine

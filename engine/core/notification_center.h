@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handler_list.h"
+
 namespace engine {
 
 class Ref;
@@ -32,19 +34,18 @@ class NotificationCenter {
     void post(const std::string& name, Ref* object = nullptr);
 
     bool hasObserver(void* observer, const std::string& name) const;
-    size_t observerCount() const { return entries_.size(); }
+    size_t observerCount() const { return observers_.size(); }
 
     // Drops every observer (tests, between runs).
     void removeEverything();
 
   private:
-    struct Entry {
+    struct Observer {
         void* observer;
         std::string name;
         Callback callback;
-        bool alive = true;
     };
-    std::vector<std::shared_ptr<Entry>> entries_;
+    HandlerList<Observer> observers_;
 };
 
 }  // namespace engine

@@ -20,31 +20,23 @@ void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swall
                      static_cast<void*>(handler));
         return;
     }
-    auto entry = std::make_shared<Entry>(Entry{handler, priority, swallows, nextOrder_++});
     // Asking order: priority ascending, then newest first. Dispatches walk a
     // copy of this list, so inserting here never disturbs one in progress.
-    auto at = std::find_if(entries_.begin(), entries_.end(), [&](const std::shared_ptr<Entry>& e) {
-        return e->priority >= priority;
-    });
-    entries_.insert(at, std::move(entry));
+    entries_.insertBefore(Entry{handler, priority, swallows, nextOrder_++},
+                          [&](const Entry& e) { return e.priority >= priority; });
 }
 
 void TouchDispatcher::removeHandler(TouchHandler* handler) {
-    std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
-        if (e->handler != handler) return false;
-        e->alive = false;  // seen by every snapshot and claim list that holds it
-        return true;
-    });
+    // Dead in every snapshot and claim list that holds it too.
+    entries_.removeIf([&](const Entry& e) { return e.handler == handler; });
 }
 
 void TouchDispatcher::removeAllHandlers() {
-    for (auto& e : entries_) e->alive = false;
     entries_.clear();
 }
 
 bool TouchDispatcher::hasHandler(TouchHandler* handler) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const std::shared_ptr<Entry>& e) { return e->handler == handler; });
+    return entries_.any([&](const Entry& e) { return e.handler == handler; });
 }
 
 size_t TouchDispatcher::handlerCount() const {
@@ -64,17 +56,16 @@ void TouchDispatcher::touchDown(int id, Vec2 location) {
     touches_[id].touch = held;
     Touch* touch = held.get();
 
-    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-    std::vector<std::shared_ptr<Entry>> claimers;
-    for (auto& e : snapshot) {
+    std::vector<Claim> claimers;
+    for (const Claim& e : entries_.snapshot()) {
         if (!e->alive) continue;
-        if (gate_ && !gate_(e->handler)) continue;
-        if (!e->handler->touchBegan(touch)) continue;
+        if (gate_ && !gate_(e->value.handler)) continue;
+        if (!e->value.handler->touchBegan(touch)) continue;
         // The handler may have removed itself while claiming; then it gets
         // nothing more, the claim included.
         if (!e->alive) continue;
         claimers.push_back(e);
-        if (e->swallows) break;
+        if (e->value.swallows) break;
     }
     // A handler may have cancelled or restarted this id from its callback.
     auto it = touches_.find(id);
@@ -119,19 +110,19 @@ void TouchDispatcher::deliver(int id, Phase phase) {
     // that it is gone by the time handlers hear of its end.
     std::shared_ptr<Touch> held = it->second.touch;
     Touch* touch = held.get();
-    std::vector<std::shared_ptr<Entry>> claimers = it->second.claimers;
+    std::vector<Claim> claimers = it->second.claimers;
     if (phase != Phase::Moved) touches_.erase(it);
     for (auto& e : claimers) {
         if (!e->alive) continue;
         switch (phase) {
             case Phase::Moved:
-                e->handler->touchMoved(touch);
+                e->value.handler->touchMoved(touch);
                 break;
             case Phase::Ended:
-                e->handler->touchEnded(touch);
+                e->value.handler->touchEnded(touch);
                 break;
             case Phase::Cancelled:
-                e->handler->touchCancelled(touch);
+                e->value.handler->touchCancelled(touch);
                 break;
         }
         // A move handler may end or cancel this touch from inside; the rest

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/handler_list.h"
+
 #include "engine/core/touch.h"
 
 namespace engine {
@@ -63,16 +65,16 @@ class TouchDispatcher {
         int priority;
         bool swallows;
         uint64_t order;  // higher = added later
-        bool alive = true;
     };
+    using Claim = HandlerList<Entry>::SlotPtr;
     struct Active {
         std::shared_ptr<Touch> touch;
-        std::vector<std::shared_ptr<Entry>> claimers;
+        std::vector<Claim> claimers;
     };
     enum class Phase { Moved, Ended, Cancelled };
 
     void deliver(int id, Phase phase);
-    std::vector<std::shared_ptr<Entry>> entries_;  // sorted, asking order
+    HandlerList<Entry> entries_;  // sorted, asking order
     std::map<int, Active> touches_;
     uint64_t nextOrder_ = 1;
     Gate gate_;
