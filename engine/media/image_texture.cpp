@@ -123,20 +123,26 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
     if (g_retainingRenderer && g_decodeAhead) {
         // Art finer than the screen shows is decoded smaller; the picture's
         // size in points (and every texture coordinate) stays the same.
-        int w = 0, h = 0;
-        const float needed = screenTexelsPerPoint();
-        float shrink = needed > 0 ? needed / t->contentScale_ : 1.0f;
-        if (shrink < 0.9f) {
-            w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(header.width) * shrink)));
-            h = std::max(1,
-                         static_cast<int>(std::ceil(static_cast<float>(header.height) * shrink)));
-        }
-        t->ahead_ = decodeInBackground(fullPath, w, h);
+        const Size decoded =
+            decodedSize(header.width, header.height, t->contentScale_, screenTexelsPerPoint());
+        t->ahead_ = decodeInBackground(fullPath, static_cast<int>(decoded.width),
+                                       static_cast<int>(decoded.height));
         awaitingUpload().push_back(t);
     }
     allTextures().push_back(t);
     t->autorelease();
     return t;
+}
+
+Size ImageTexture::decodedSize(int width, int height, float contentScale,
+                               float screenTexelsPerPoint) {
+    if (!(screenTexelsPerPoint > 0) || !(contentScale > 0) || width <= 0 || height <= 0) return {};
+    const float shrink = screenTexelsPerPoint / contentScale;
+    // Even a few percent smaller is worth it: a picture then drawn at scale 1
+    // lands on exactly one texel a pixel, the cheap nearest-sampled path.
+    if (!(shrink < kLargestShrink)) return {};
+    return {std::max(1.0f, std::ceil(static_cast<float>(width) * shrink)),
+            std::max(1.0f, std::ceil(static_cast<float>(height) * shrink))};
 }
 
 ImageTexture* ImageTexture::createFromSurface(SDL_Surface* surface, float contentScale,

@@ -109,6 +109,12 @@ class ImageTexture : public Texture {
     bool isPlaceholder() const { return placeholder_; }
     void markPlaceholder() { placeholder_ = true; }
 
+    // The size a width x height picture of `contentScale` is decoded at for
+    // a screen of `screenTexelsPerPoint` pixels a point: its size there when
+    // that is smaller (by more than a rounding), else 0 x 0 (as it is).
+    static Size decodedSize(int width, int height, float contentScale, float screenTexelsPerPoint);
+    static constexpr float kLargestShrink = 0.995f;
+
     // How many live pictures exist (tests of the cache).
     static int liveCount();
 

@@ -211,31 +211,42 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
 
 // A quad shown upright at exactly one texel a pixel looks the same sampled
 // nearest as linear once its corners sit on whole pixels, and costs less to
-// fill; any other draw (turned, scaled, a mesh) keeps the batch linear.
-bool SdlCanvas::snapToTexels(const Texture* texture, SDL_Vertex* q, int vertexCount,
+// fill; any other draw (turned, scaled, a mesh) keeps the batch linear. A
+// picture sent piece by piece is several such quads, each on the same grid.
+bool SdlCanvas::snapToTexels(const Texture* texture, SDL_Vertex* quads, int vertexCount,
                              int indexCount) {
-    if (vertexCount != 4 || indexCount != 6) return false;
+    if (vertexCount <= 0 || vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
     constexpr float kSame = 0.01f;
     auto near = [](float a, float b) { return std::fabs(a - b) <= kSame; };
-    // Corners as sprites give them: bottom left, bottom right, top left, top right.
-    if (!near(q[0].position.y, q[1].position.y) || !near(q[2].position.y, q[3].position.y) ||
-        !near(q[0].position.x, q[2].position.x) || !near(q[1].position.x, q[3].position.x))
-        return false;
-    const float texelsX =
-        std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) * static_cast<float>(texture->pixelWidth());
-    const float texelsY =
-        std::fabs(q[2].tex_coord.y - q[0].tex_coord.y) * static_cast<float>(texture->pixelHeight());
-    const float x0 = std::round(q[0].position.x), x1 = std::round(q[1].position.x);
-    const float y0 = std::round(q[0].position.y), y1 = std::round(q[2].position.y);
-    if (!near(texelsX, std::round(texelsX)) || !near(texelsY, std::round(texelsY)) ||
-        std::fabs(x1 - x0) != std::round(texelsX) || std::fabs(y1 - y0) != std::round(texelsY) ||
-        std::fabs(q[1].position.x - q[0].position.x - (x1 - x0)) > 0.5f ||
-        std::fabs(q[2].position.y - q[0].position.y - (y1 - y0)) > 0.5f)
-        return false;
-    q[0].position.x = q[2].position.x = x0;
-    q[1].position.x = q[3].position.x = x1;
-    q[0].position.y = q[1].position.y = y0;
-    q[2].position.y = q[3].position.y = y1;
+    snaps_.clear();
+    for (int k = 0; k < vertexCount; k += 4) {
+        const SDL_Vertex* q = quads + k;
+        // Corners as sprites give them: bottom left, bottom right, top left, top right.
+        if (!near(q[0].position.y, q[1].position.y) || !near(q[2].position.y, q[3].position.y) ||
+            !near(q[0].position.x, q[2].position.x) || !near(q[1].position.x, q[3].position.x))
+            return false;
+        const float texelsX = std::fabs(q[1].tex_coord.x - q[0].tex_coord.x) *
+                              static_cast<float>(texture->pixelWidth());
+        const float texelsY = std::fabs(q[2].tex_coord.y - q[0].tex_coord.y) *
+                              static_cast<float>(texture->pixelHeight());
+        const float x0 = std::round(q[0].position.x), x1 = std::round(q[1].position.x);
+        const float y0 = std::round(q[0].position.y), y1 = std::round(q[2].position.y);
+        if (!near(texelsX, std::round(texelsX)) || !near(texelsY, std::round(texelsY)) ||
+            std::fabs(x1 - x0) != std::round(texelsX) ||
+            std::fabs(y1 - y0) != std::round(texelsY) ||
+            std::fabs(q[1].position.x - q[0].position.x - (x1 - x0)) > 0.5f ||
+            std::fabs(q[2].position.y - q[0].position.y - (y1 - y0)) > 0.5f)
+            return false;
+        snaps_.push_back({x0, x1, y0, y1});
+    }
+    for (size_t k = 0; k < snaps_.size(); ++k) {
+        SDL_Vertex* q = quads + k * 4;
+        const auto& [x0, x1, y0, y1] = snaps_[k];
+        q[0].position.x = q[2].position.x = x0;
+        q[1].position.x = q[3].position.x = x1;
+        q[0].position.y = q[1].position.y = y0;
+        q[2].position.y = q[3].position.y = y1;
+    }
     return true;
 }
 

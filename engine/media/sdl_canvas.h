@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/core/canvas.h"
@@ -62,8 +63,7 @@ class SdlCanvas : public Canvas {
     void countFill(const SDL_Vertex* vertices, const int* indices, size_t indexCount);
     // The batch's part in one band of a picture, into bandVertices_ / bandIndices_.
     void cutToBand(const TextureBand& band);
-    static bool snapToTexels(const Texture* texture, SDL_Vertex* quad, int vertexCount,
-                             int indexCount);
+    bool snapToTexels(const Texture* texture, SDL_Vertex* quads, int vertexCount, int indexCount);
     void applyClip();
     // The slow path for a draw reaching far past the target: its vertices
     // (already converted, just past the batch) are clipped triangle by triangle.
@@ -93,6 +93,7 @@ class SdlCanvas : public Canvas {
     size_t usedVertices_ = 0;
     size_t usedIndices_ = 0;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<std::array<float, 4>> snaps_;
     std::vector<SDL_Vertex> bandVertices_;
     std::vector<int> bandIndices_;
     float targetW_ = 0, targetH_ = 0;  // the target's pixels

@@ -171,3 +171,54 @@ TEST_F(CullingTest, UprightQuadsAtOneTexelAPixelAreSampledNearestOnWholePixels) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CullingTest, PiecesOfAPictureAtOneTexelAPixelAreSampledNearestTooButOnlyAllOfThem) {
+    setContentScaleFactor(1.0f);
+    writePicture(dir / "checker.png", 8, 8,
+                 [](int x, int y) { return (x + y) % 2 ? kWhite : kBlack; });
+    // The left and right halves of the picture as two quads, the right one
+    // either beside the left at one texel a pixel or stretched.
+    for (float rightEnd : {18.0f, 19.0f}) {
+        SCOPED_TRACE(rightEnd);
+        TextureCache::shared().purge();
+        RenderImage* img = RenderImage::create({32, 32}, 1.0f);
+        img->clear(kBlack);
+        auto* t = static_cast<ImageTexture*>(TextureCache::shared().add("checker.png"));
+        ASSERT_NE(t, nullptr);
+        const Vertex v[8] = {{10.2f, 10, 0, 1},    {14.2f, 10, 0.5f, 1}, {10.2f, 18, 0, 0},
+                             {14.2f, 18, 0.5f, 0}, {14.2f, 10, 0.5f, 1}, {rightEnd, 10, 1, 1},
+                             {14.2f, 18, 0.5f, 0}, {rightEnd, 18, 1, 0}};
+        const uint16_t idx[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+        {
+            SdlCanvas canvas(img->renderer(), SdlCanvas::imageMapping(1.0f, img->pixelHeight()));
+            canvas.drawTriangles(t, BlendMode::Alpha, v, 8, idx, 12);
+        }
+        SDL_ScaleMode mode;
+        ASSERT_EQ(SDL_GetTextureScaleMode(t->textureFor(img->renderer()), &mode), 0);
+        EXPECT_EQ(mode, rightEnd == 18.0f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+}
+
+TEST(PictureDecodedSize, SmallerForTheScreenWhereverThatIsSmallerAtAll) {
+    struct Case {
+        const char* what;
+        float screenTexelsPerPoint;
+        Size decoded;
+    } cases[] = {
+        {"1080p: 1.875 pixels a point for art at 2", 1.875f, {1920, 1440}},
+        {"4:3 at 1024 x 768", 1.0f, {1024, 768}},
+        {"the art's own size", 2.0f, {}},
+        {"a rounding below it", 1.995f, {}},
+        {"finer screens", 2.285f, {}},
+        {"no screen yet", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ImageTexture::decodedSize(2048, 1536, 2.0f, c.screenTexelsPerPoint), c.decoded);
+    }
+    EXPECT_EQ(ImageTexture::decodedSize(3, 3, 2.0f, 0.01f), (Size{1, 1}));
+}
+
+}  // namespace
