@@ -280,7 +280,10 @@ void CarRescueLayer::onAddGasGameOver() {
         m_pJumpers.clear();
         scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
     }
+    // Out of sight until the ladder: a hidden truck must not take the
+    // touches meant for the cushion. _showCarLadder gives them back.
     m_pCar->setVisible(false);
+    m_pCar->setTouchEnable(false);
 }
 
 void CarRescueLayer::onCushionTouchEnded() {

@@ -350,6 +350,9 @@ TEST_F(CarRescueTest, AFullCushionSwaysAtTheHouseWhileTheTruckHides) {
     inflate();
     EXPECT_TRUE(cushion_->isTouchable());
     EXPECT_FALSE(car_->visible());
+    // Hidden, it takes no finger: a touch meant for the cushion never drags
+    // the truck it cannot see.
+    EXPECT_FALSE(car_->acceptsTouches());
     float lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < 100; ++i) {
         h().frames(1);
