@@ -7,6 +7,7 @@
 #include "Classes/frame/LayerFactory.h"
 
 #include "Classes/app/SoundUtil.h"
+#include "Classes/util/NodeHelper.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -186,11 +187,7 @@ void FirePlane::ladderOnPeople(Sprite* person, Sprite* segment) {
         person->parent() ? person->parent()->toWorldSpace(person->position()) : person->position();
     Vec2 local = segment->toNodeSpace(world);
     local.x = segment->contentSize().width * 0.5f;
-    person->retain();
-    person->removeFromParent(false);
-    person->setPosition(local);
-    segment->addChild(person, 10);
-    person->release();
+    NodeHelper::reparent(person, segment, 10, local);
 }
 
 void FirePlane::ladderUpCurPeople() {

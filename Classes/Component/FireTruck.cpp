@@ -295,12 +295,8 @@ void FireTruck::ladderDownPeople(Node* person) {
         m_pLadderBase->toNodeSpace(person->toWorldSpace(NodeHelper::getNodeCenterLocal(person)));
     // The bob it had at the window would shake it across the ladder.
     person->stopAllActions();
-    person->retain();
-    person->removeFromParent(false);
     const float foot = m_pLadderBase->contentSize().height * 0.5f;
-    person->setPosition(p.x, foot);
-    m_pLadderBase->addChild(person, 1);
-    person->release();
+    NodeHelper::reparent(person, m_pLadderBase, 1, Vec2{p.x, foot});
     person->runAction(
         Sequence::create({MoveTo::create(2, Vec2{0, foot}),
                           JumpBy::create(1, Vec2{-100, 100}, 50, 1), FadeOut::create(0.15f)}));

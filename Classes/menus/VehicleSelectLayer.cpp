@@ -341,11 +341,9 @@ ControlButton* VehicleSelectLayer::_takeOut(Vehicle which) {
     vehicle->setTouchEnabled(false);
     // Out of the strip, which is hidden now, onto the layer; its running
     // actions (the trailer's rumble, the star burst) carry on.
-    vehicle->retain();
-    vehicle->removeFromParent(false);
-    vehicle->setPosition(0.25f * m_fVisibleWidth - 500, ScreenLayout::getDesignOffset().y + 237);
-    addChild(vehicle, 3);
-    vehicle->release();
+    NodeHelper::reparent(
+        vehicle, this, 3,
+        Vec2{0.25f * m_fVisibleWidth - 500, ScreenLayout::getDesignOffset().y + 237});
     SharedActions::shakeNode(vehicle, 0.8f, 2);
     return vehicle;
 }

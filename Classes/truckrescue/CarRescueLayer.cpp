@@ -299,10 +299,7 @@ void CarRescueLayer::_checkJumpPeople() {
         jumper->stopAllActions();
         // Same place and scale as the background, so its position carries
         // over as it is; now it is in front of the house.
-        jumper->retain();
-        jumper->removeFromParent(false);
-        m_pScenePicture->addChild(jumper);
-        jumper->release();
+        NodeHelper::reparent(jumper, m_pScenePicture);
         m_pCushion->tempDisableTouch();
         m_pRescued.pushBack(jumper);
         const Vec2 onto = m_pCushion->position() + Vec2{0, 50};

@@ -46,6 +46,25 @@ engine::MenuItemImage* NodeHelper::menuItemSprite(const std::string& fileName) {
     return engine::MenuItemImage::create(normal, selected, disabled);
 }
 
+void NodeHelper::reparent(engine::Node* node, engine::Node* newParent, int z) {
+    if (!node || !newParent) return;
+    // The old parent held the only reference.
+    node->retain();
+    node->removeFromParent(false);
+    newParent->addChild(node, z);
+    node->release();
+}
+
+void NodeHelper::reparent(engine::Node* node, engine::Node* newParent, int z,
+                          engine::Vec2 position) {
+    if (!node || !newParent) return;
+    node->retain();
+    node->removeFromParent(false);
+    node->setPosition(position);
+    newParent->addChild(node, z);
+    node->release();
+}
+
 engine::Vec2 NodeHelper::getNodeCenterLocal(const engine::Node* node) {
     if (!node) return {0, 0};
     engine::Size size = node->contentSize();

@@ -25,6 +25,12 @@ class NodeHelper {
     // picture cannot be loaded.
     static engine::MenuItemImage* menuItemSprite(const std::string& fileName);
 
+    // Moves `node` under `newParent` at `z`, its running actions and timers
+    // going with it (a vehicle leaving the garage keeps its rumble). The
+    // second form first puts it at `position`, in the new parent's space.
+    static void reparent(engine::Node* node, engine::Node* newParent, int z = 0);
+    static void reparent(engine::Node* node, engine::Node* newParent, int z, engine::Vec2 position);
+
     // Half the node's content size, in its own space; (0, 0) for null.
     static engine::Vec2 getNodeCenterLocal(const engine::Node* node);
 
