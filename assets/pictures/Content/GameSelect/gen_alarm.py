@@ -17,7 +17,9 @@ SKY_POINTS = [(286, 510), (684, 572)]
 def background():
     b = f'<rect width="{W}" height="{H}" fill="{SKY}"/>'
     b += f'<rect y="250" width="{W}" height="200" fill="{SKY_LIGHT}" opacity="0.45"/>'
-    b += sun(110, 80, 40)
+    # The sun at the top right: the top left is under the home and
+    # more-games buttons, and the alarm hides the next button on the right.
+    b += sun(905, 85, 40)
     # a few clouds, away from the sky points so the target reads on plain sky
     b += cloud(520, 130, 0.8) + cloud(900, 250, 0.75) + cloud(-30, 200, 0.7) + cloud(1060, 110, 0.6)
     for cx, w, h in ((-80, 460, 60), (220, 520, 80), (560, 520, 55), (860, 560, 85), (1180, 460, 60)):
