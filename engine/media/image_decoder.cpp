@@ -121,6 +121,12 @@ bool decodeFinished(const DecodeTicket& ticket) {
     return ticket->done;
 }
 
+void waitForDecode(const DecodeTicket& ticket) {
+    if (!ticket) return;
+    std::unique_lock<std::mutex> lock(ticket->mutex);
+    ticket->finished.wait(lock, [&] { return ticket->done; });
+}
+
 SDL_Surface* collectDecoded(const DecodeTicket& ticket, std::string& error) {
     if (!ticket) {
         error = "nothing was queued";

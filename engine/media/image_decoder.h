@@ -19,6 +19,8 @@ using DecodeTicket = std::shared_ptr<DecodeJob>;
 DecodeTicket decodeInBackground(const std::string& path, int width, int height);
 // Whether the job is done (collecting it will not wait).
 bool decodeFinished(const DecodeTicket& ticket);
+// Waits for the job to finish, leaving its result to be collected.
+void waitForDecode(const DecodeTicket& ticket);
 // Waits for the job and hands its surface over (the caller frees it); null
 // with `error` set when the file could not be decoded. A ticket is
 // collected once; dropping one uncollected frees its pixels when done.

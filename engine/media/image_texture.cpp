@@ -465,6 +465,10 @@ int ImageTexture::uploadReady(double budgetSeconds) {
     return steps;
 }
 
+void ImageTexture::waitForDecodesAhead() {
+    for (const ImageTexture* t : awaitingUpload()) waitForDecode(t->ahead_);
+}
+
 int ImageTexture::liveCount() {
     return static_cast<int>(allTextures().size());
 }

@@ -103,6 +103,10 @@ class ImageTexture : public Texture {
     // fits in what is left of `budgetSeconds`. The first step is always
     // taken, so a long queue moves every frame. Returns the steps taken.
     static int uploadReady(double budgetSeconds);
+    // Waits until every picture waiting for the retaining renderer has been
+    // decoded, so that what uploadReady takes no longer depends on how fast
+    // the worker threads were (tests of the upload order).
+    static void waitForDecodesAhead();
 
     // Whether this stands in for a picture that could not be loaded
     // (picture_placeholder.h).

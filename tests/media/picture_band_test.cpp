@@ -277,7 +277,10 @@ TEST_F(PictureBandTest, BandsArriveOldestFirstOneACallOnATightBudget) {
     ImageTexture* small = pictureFile("small.png", 64, 64);
     ASSERT_NE(big, nullptr);
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(firstUpload(0), 1);
+    // Both decoded before the first call: only the budget and the order
+    // decide what each call takes, never how fast the worker threads were.
+    ImageTexture::waitForDecodesAhead();
+    EXPECT_EQ(ImageTexture::uploadReady(0), 1);
     for (int made = 1; made < 5; ++made) {
         EXPECT_EQ(big->texturesMade(renderer_), made);
         EXPECT_EQ(small->texturesMade(renderer_), 0);
