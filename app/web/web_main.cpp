@@ -98,10 +98,9 @@ void frame(void*) {
         return;
     }
     engine::log("web: a page cannot close itself; the game starts again");
-    // Not in this frame: the closed sound device's script node may still
-    // have a buffer's callback queued, and it runs against whatever device
-    // is open when it fires (a new one opened now would take it, with the
-    // old one's freed state). A quarter second drains it.
+    // Not in this frame: a fresh start inside the old run's last frame would
+    // meet its leftovers. The closed sound device's queued buffer events are
+    // made harmless when it closes (audio_sdl_device.cpp), not by this pause.
     emscripten_async_call([](void*) { startRunner(); }, nullptr, kRestartDelayMs);
 }
 

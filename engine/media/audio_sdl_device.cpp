@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cctype>
 #include <cmath>
@@ -12,6 +15,24 @@
 #include "engine/core/checked_file.h"
 #include "engine/core/log.h"
 #include "engine/media/resources.h"
+
+#ifdef __EMSCRIPTEN__
+// SDL's browser backend disconnects its script node on close but leaves the
+// node's handler, which holds the closed device's address. A buffer event
+// already queued still runs it, and once a new device is open (the game
+// starting again) it mixes into the freed one: memory out of bounds. Without
+// a handler a queued event does nothing.
+// clang-format off
+EM_JS(void, dropBrowserAudioHandler, (), {
+    var audio = Module['SDL2'] && Module['SDL2'].audio;
+    if (audio && audio.scriptProcessorNode) audio.scriptProcessorNode['onaudioprocess'] = null;
+});
+// clang-format on
+#else
+namespace {
+void dropBrowserAudioHandler() {}
+}  // namespace
+#endif
 
 namespace engine {
 
@@ -56,6 +77,7 @@ class SdlAudioDevice : public AudioDevice {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
         for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+        dropBrowserAudioHandler();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -211,11 +211,23 @@ const cases = {
         path.join(tmpDir('web-back'), 'config'), '--script', '-'], 60000, 'wait 6.5\nback\nwait 1\ndump -\n'));
       const button = findNode(dialogDump.running, (n) => n.file === 'UI/dialog_btn_pos.png');
       check(button, 'the desktop shows no dialog button after back');
+      // The sound device closes on the way: a buffer event its node had
+      // already queued must find no handler, or it would mix into the closed
+      // device's freed memory once the new run has opened its own.
+      const hadNode = await page.evaluate(() => {
+        const audio = Module.SDL2 && Module.SDL2.audio;
+        window.closedSoundNode = audio && audio.scriptProcessorNode;
+        return !!window.closedSoundNode;
+      });
       from = log.length;
       await tap(page, onPage(dialogDump, button.worldBox));
       await waitForLine(log, /"call":"endSession"/, 5000, from);
       await waitForLine(log, sceneLine('LoadingScene'), 10000, from);
       check(page.url() === before, `the page left for ${page.url()} after yes`);
+      if (hadNode) {
+        check(await page.evaluate(() => !window.closedSoundNode.onaudioprocess),
+              'the closed sound device still answers its buffer events');
+      }
     });
   },
 
