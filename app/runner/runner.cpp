@@ -35,10 +35,8 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/video_driver.h"
 
-#ifdef FIRECREW_WITH_HOST
 #include "host/host_choice.h"
 #include "host/host_services.h"
-#endif
 
 namespace firecrew {
 namespace {
@@ -124,7 +122,7 @@ std::string Runner::foldersText() const {
                       .filename()
                       .string();
     std::string text = "Settings are kept in " + settings + "\n";
-#if defined(FIRECREW_WITH_HOST) && !defined(__EMSCRIPTEN__)
+#if !defined(__EMSCRIPTEN__)
     text += "Photos are saved in " + host::DesktopHost::photoFolderFor(options_.storage) + "\n";
 #endif
     return text;
@@ -316,14 +314,12 @@ int Runner::setUp() {
     engine::setResourceRoot(resources.root);
     if (!options_.configDir.empty())
         engine::UserDefaults::shared().setDirectory(options_.configDir);
-#ifdef FIRECREW_WITH_HOST
         // The one place the host is chosen: this program runs on a desktop, or
         // in a browser page.
 #ifdef __EMSCRIPTEN__
     host::installHost(host::HostKind::Web, host::DesktopHostOptions{options_.storage});
 #else
     host::installHost(host::HostKind::Desktop, host::DesktopHostOptions{options_.storage});
-#endif
 #endif
 
     engine::Size frame = options_.effectiveFrameSize();
@@ -392,9 +388,7 @@ void Runner::tearDown() {
     engine::AudioEngine::shared().reset();
     engine::Application::setSeedOverride(std::nullopt);
     engine::setLogLevel(engine::LogLevel::Info);
-#ifdef FIRECREW_WITH_HOST
     host::setHostServices(nullptr);
-#endif
     platform_.reset();
     if (events_) events_->flush();
 }

@@ -613,12 +613,10 @@ TEST_F(RunnerTest, HelpShowsWhereSettingsAndPhotosGo) {
         out.str().find("Settings are kept in " + (dir / "cfg" / "settings.txt").string() + "\n"),
         std::string::npos)
         << out.str();
-#ifdef FIRECREW_WITH_HOST
     EXPECT_NE(
         out.str().find("Photos are saved in " + (home / "Bilder" / "Fire Crew").string() + "\n"),
         std::string::npos)
         << out.str();
-#endif
 }
 
 #ifdef FIRECREW_BINARY
