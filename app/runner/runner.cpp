@@ -595,6 +595,8 @@ int Runner::execute(const Command& c) {
             break;
         }
         case Op::Tilt:
+            // A script that tilts plays a device with a motion sensor.
+            input.tiltSource(engine::TiltSource::Sensor);
             input.acceleration({c.numbers[0], c.numbers[1], 0, time_});
             stepFrame();
             break;

@@ -3,7 +3,7 @@
 # the e2e scripts so that the page's script mode can fetch them.
 set(_web ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(_out ${CMAKE_BINARY_DIR})
-target_sources(firecrew PRIVATE ${_web}/web_main.cpp)
+target_sources(firecrew PRIVATE ${_web}/web_main.cpp ${_web}/web_test_hooks.cpp)
 set_target_properties(firecrew PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${_out})
 # The resources are packed at link time from the web build's own copy of
 # them, taken under the asset build's lock: another preset of this checkout

@@ -34,6 +34,26 @@ void Accelerometer::dispatch(const Acceleration& reading) {
     handlers_.forEachAlive([&](AccelerationHandler* h) { h->accelerated(reading); });
 }
 
+const char* tiltSourceName(TiltSource source) {
+    switch (source) {
+        case TiltSource::None:
+            return "none (a finger steers)";
+        case TiltSource::Sensor:
+            return "the motion sensor";
+        case TiltSource::Keys:
+            return "the arrow keys";
+        case TiltSource::KeysAndStick:
+            return "the arrow keys and the gamepad's stick";
+    }
+    return "?";
+}
+
+void Accelerometer::setSource(TiltSource source) {
+    if (source == source_) return;
+    source_ = source;
+    log("tilt: steering by %s", tiltSourceName(source));
+}
+
 void Accelerometer::repeat() {
     if (latest_) dispatch(*latest_);
 }

@@ -18,6 +18,18 @@ struct Acceleration {
     double timestamp = 0;
 };
 
+// What gives the game its tilt where it runs. The platform says so through
+// the input queue; scenes steered by tilt choose their hint and whether a
+// finger may steer by it.
+enum class TiltSource {
+    None,          // nothing tilts (a touch screen without a motion sensor): a finger steers
+    Sensor,        // the device's motion sensor
+    Keys,          // the arrow keys stand in for it (a desktop)
+    KeysAndStick,  // the arrow keys or a connected gamepad's stick
+};
+
+const char* tiltSourceName(TiltSource source);
+
 class AccelerationHandler {
   public:
     virtual ~AccelerationHandler() = default;
@@ -45,9 +57,14 @@ class Accelerometer {
     // Forgets the latest reading (tests, a new run).
     void clearLatest() { latest_.reset(); }
 
+    // None until the platform says otherwise; a change is logged once.
+    TiltSource source() const { return source_; }
+    void setSource(TiltSource source);
+
   private:
     HandlerList<AccelerationHandler*> handlers_;
     std::optional<Acceleration> latest_;
+    TiltSource source_ = TiltSource::None;
 };
 
 }  // namespace engine

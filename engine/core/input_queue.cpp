@@ -34,6 +34,12 @@ void InputQueue::acceleration(const engine::Acceleration& reading) {
     events_.push_back({InputKind::Acceleration, 0, {}, reading});
 }
 
+void InputQueue::tiltSource(engine::TiltSource source) {
+    InputEvent e{InputKind::TiltSource};
+    e.source = source;
+    events_.push_back(e);
+}
+
 void InputQueue::enterBackground() {
     events_.push_back({InputKind::EnterBackground, 0, {}, {}});
 }
@@ -72,6 +78,9 @@ void InputQueue::deliver(TouchDispatcher& touches, KeypadDispatcher& keys,
             case InputKind::Acceleration:
                 accelerometer.dispatch(e.acceleration);
                 freshReading = true;
+                break;
+            case InputKind::TiltSource:
+                accelerometer.setSource(e.source);
                 break;
             case InputKind::EnterBackground:
                 touches.cancelAllTouches();

@@ -22,6 +22,7 @@ enum class InputKind {
     BackKey,
     MenuKey,
     Acceleration,
+    TiltSource,       // what gives the tilt changed
     EnterBackground,  // the app lost the screen
     EnterForeground,  // the app came back
 };
@@ -31,6 +32,7 @@ struct InputEvent {
     int id = 0;    // touch id
     Vec2 point{};  // world points
     engine::Acceleration acceleration{};
+    engine::TiltSource source = engine::TiltSource::None;
 };
 
 class InputQueue {
@@ -42,6 +44,7 @@ class InputQueue {
     void backKey();
     void menuKey();
     void acceleration(const engine::Acceleration& reading);
+    void tiltSource(engine::TiltSource source);
     void enterBackground();
     void enterForeground();
 

@@ -164,7 +164,14 @@ void TestHarness::menu() {
 }
 
 void TestHarness::tilt(double ax, double ay, double az) {
+    // Readings come from a motion sensor.
+    Director::shared().inputQueue()->tiltSource(TiltSource::Sensor);
     Director::shared().inputQueue()->acceleration({ax, ay, az, time_});
+    stepFrame();
+}
+
+void TestHarness::tiltSource(TiltSource source) {
+    Director::shared().inputQueue()->tiltSource(source);
     stepFrame();
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/accelerometer.h"
 #include "engine/core/event_stream.h"
 #include "engine/core/geometry.h"
 #include "engine/core/screen.h"
@@ -74,6 +75,8 @@ class TestHarness {
     void menu();
     // The accelerometer reading from now on, in g.
     void tilt(double ax, double ay, double az = 0);
+    // What the platform says gives the tilt (one frame).
+    void tiltSource(TiltSource source);
     void background();
     void foreground();
 

@@ -16,6 +16,12 @@ class SdlInputTest : public ::testing::Test {
         screen.setDesignResolution({100, 50}, ResolutionPolicy::ExactFit);  // 2 pixels a point
     }
     std::optional<AppEvent> feed(const SDL_Event& e) { return input.handle(e, queue, screen); }
+    std::vector<Acceleration> pushedReadings() const {
+        std::vector<Acceleration> out;
+        for (const InputEvent& e : queue.events())
+            if (e.kind == InputKind::Acceleration) out.push_back(e.acceleration);
+        return out;
+    }
     static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
         SDL_Event e{};
         e.type = type;
@@ -106,22 +112,44 @@ TEST_F(SdlInputTest, EscapeAndAndroidBackAreTheBackKey) {
 TEST_F(SdlInputTest, KeysEmulateTiltAroundTheRestingReading) {
     input.endFrame(queue, 0.0);
     input.endFrame(queue, 0.1);  // unchanged: pushed once
-    ASSERT_EQ(queue.pending(), 1u);
-    EXPECT_DOUBLE_EQ(queue.events()[0].acceleration.x, 0.0);
-    EXPECT_DOUBLE_EQ(queue.events()[0].acceleration.y, -0.5);
+    std::vector<Acceleration> readings = pushedReadings();
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_DOUBLE_EQ(readings[0].x, 0.0);
+    EXPECT_DOUBLE_EQ(readings[0].y, -0.5);
 
     feed(key(SDL_KEYDOWN, SDLK_LEFT));
     feed(key(SDL_KEYDOWN, SDLK_w));
     input.endFrame(queue, 0.2);
-    ASSERT_EQ(queue.pending(), 2u);
-    EXPECT_LT(queue.events()[1].acceleration.x, -0.2);
-    EXPECT_GT(queue.events()[1].acceleration.y, -0.5);
-    EXPECT_DOUBLE_EQ(queue.events()[1].acceleration.timestamp, 0.2);
+    readings = pushedReadings();
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_LT(readings[1].x, -0.2);
+    EXPECT_GT(readings[1].y, -0.5);
+    EXPECT_DOUBLE_EQ(readings[1].timestamp, 0.2);
 
     feed(key(SDL_KEYUP, SDLK_LEFT));
     feed(key(SDL_KEYUP, SDLK_w));
     input.endFrame(queue, 0.3);
-    EXPECT_DOUBLE_EQ(queue.events()[2].acceleration.y, -0.5);
+    EXPECT_DOUBLE_EQ(pushedReadings().at(2).y, -0.5);
+}
+
+// Without a sensor the keys give the tilt, except where fingers are the way
+// in: there nothing does, and a finger steers. Said once, not every frame.
+TEST_F(SdlInputTest, SaysOnceWhatGivesTheTilt) {
+    const struct {
+        bool touchFirst;
+        TiltSource expected;
+    } cases[] = {{false, TiltSource::Keys}, {true, TiltSource::None}};
+    for (const auto& c : cases) {
+        SdlInput fresh;
+        InputQueue q;
+        fresh.setTouchFirst(c.touchFirst);
+        fresh.endFrame(q, 0.0);
+        fresh.endFrame(q, 0.1);
+        std::vector<TiltSource> said;
+        for (const InputEvent& e : q.events())
+            if (e.kind == InputKind::TiltSource) said.push_back(e.source);
+        EXPECT_EQ(said, std::vector<TiltSource>{c.expected}) << c.touchFirst;
+    }
 }
 
 TEST_F(SdlInputTest, LosingFocusGoesToTheBackgroundOnceAndCancelsTouches) {

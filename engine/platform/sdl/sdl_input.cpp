@@ -224,7 +224,20 @@ Acceleration SdlInput::emulatedTilt() const {
     return a;
 }
 
+TiltSource SdlInput::tiltSource() const {
+    if (sensor_) return TiltSource::Sensor;
+    if (pad_) return TiltSource::KeysAndStick;
+    return touchFirst_ ? TiltSource::None : TiltSource::Keys;
+}
+
+void SdlInput::reportTiltSource(InputQueue& input, TiltSource source) {
+    if (reportedSource_ == source) return;
+    reportedSource_ = source;
+    input.tiltSource(source);
+}
+
 void SdlInput::endFrame(InputQueue& input, double timestamp) {
+    reportTiltSource(input, tiltSource());
     if (sensor_) {
         if (!sensorReading_) return;
         Acceleration a = *sensorReading_;

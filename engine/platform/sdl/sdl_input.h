@@ -34,8 +34,17 @@ class SdlInput {
     std::optional<AppEvent> handle(const SDL_Event& event, InputQueue& input, const Screen& screen);
 
     // Once a frame: pushes the tilt reading when it changed (or every frame
-    // from a real sensor). `timestamp` in seconds.
+    // from a real sensor), and what gives the tilt when that changed.
+    // `timestamp` in seconds.
     void endFrame(InputQueue& input, double timestamp);
+
+    // Where fingers are the way in (a phone's browser), no sensor means no
+    // tilt at all rather than the arrow keys.
+    void setTouchFirst(bool touchFirst) { touchFirst_ = touchFirst; }
+    // What gives the tilt by this input's own devices.
+    TiltSource tiltSource() const;
+    // Queues `source` unless it is what was queued last.
+    void reportTiltSource(InputQueue& input, TiltSource source);
 
     // The emulated reading now (keys and stick): rests at (0, -0.5).
     Acceleration emulatedTilt() const;
@@ -61,6 +70,8 @@ class SdlInput {
     SDL_Sensor* sensor_ = nullptr;
     std::optional<Acceleration> sensorReading_;
     std::optional<Acceleration> lastPushed_;
+    bool touchFirst_ = false;
+    std::optional<TiltSource> reportedSource_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/platform/browser_motion.h"
+#include "engine/platform/web/web_motion.h"
 
 namespace engine {
 namespace {
@@ -17,19 +18,6 @@ namespace {
 int pendingBacks = 0;
 std::optional<Acceleration> motion;
 const WebPlatform* opened = nullptr;
-
-EM_BOOL onDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
-    if (!(e->supportedFields &
-          EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) {
-        return EM_FALSE;
-    }
-    EmscriptenOrientationChangeEvent o{};
-    int angle =
-        emscripten_get_orientation_status(&o) == EMSCRIPTEN_RESULT_SUCCESS ? o.orientationAngle : 0;
-    WebPlatform::motionReading(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
-                               e->accelerationIncludingGravityZ, angle);
-    return EM_FALSE;
-}
 
 bool pageHidden() {
     EmscriptenVisibilityChangeEvent v{};
@@ -54,15 +42,16 @@ std::unique_ptr<WebPlatform> WebPlatform::open(const WindowOptions& options) {
     }
     std::unique_ptr<WebPlatform> p(new WebPlatform());
     if (!p->init(web)) return nullptr;
-    // A desktop browser has no motion sensor: the arrow keys tilt, as on the desktop.
-    emscripten_set_devicemotion_callback(nullptr, EM_TRUE, onDeviceMotion);
+    // Until a real motion reading arrives the arrow keys tilt, as on the
+    // desktop; on a touch screen a finger steers instead.
+    p->input_.setTouchFirst(touchIsTheWay());
+    listenForMotion();
     p->followDrawableSize();
     opened = p.get();
     return p;
 }
 
 WebPlatform::~WebPlatform() {
-    emscripten_set_devicemotion_callback(nullptr, EM_TRUE, nullptr);
     if (opened == this) opened = nullptr;
     pendingBacks = 0;
     motion.reset();
@@ -77,6 +66,7 @@ int WebPlatform::fingersDown() {
 }
 
 void WebPlatform::motionReading(double x, double y, double z, int angle) {
+    if (!opened) return;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     if (!motion) log("tilt: using the device's motion sensor");
     motion = tiltFromBrowserMotion(x, y, z, angle);
@@ -134,6 +124,7 @@ std::vector<AppEvent> WebPlatform::pollEvents(InputQueue& input, const Screen& s
     for (; pendingBacks > 0; --pendingBacks) input.backKey();
     double t = now();
     if (motion) {
+        input_.reportTiltSource(input, TiltSource::Sensor);
         Acceleration a = *motion;
         a.timestamp = t;
         input.acceleration(a);
