@@ -8,6 +8,7 @@
 
 #include "Classes/Component/FireTruck.h"
 #include "Classes/Component/SharedActions.h"
+#include "Classes/Component/SteeringFinger.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
@@ -100,6 +101,9 @@ void DriveCarLayer::_initUI() {
 
     m_pRoadNode = Node::create();
     addChild(m_pRoadNode, 1);
+    // Where the device cannot tilt, a finger steers.
+    m_pSteeringFinger = SteeringFinger::create();
+    if (m_pSteeringFinger) addChild(m_pSteeringFinger, 1);
     m_pCar = FireTruck::create(GameController::getInstance()->getCurVehicleIndex());
     if (m_pCar) {
         m_pCar->setPosition(-200, 300);
@@ -261,8 +265,10 @@ void DriveCarLayer::_updateCar(float) {
     if (m_pCar) {
         const Vec2 offset = ScreenLayout::getDesignOffset();
         const Vec2 now = m_pCar->position();
-        const Vec2 candidate{now.x + static_cast<float>(m_dAccelX),
-                             now.y + static_cast<float>(m_dAccelY)};
+        const float up = m_pSteeringFinger && m_pSteeringFinger->isSteering()
+                             ? m_pSteeringFinger->stepFor(m_pRoadNode, m_pCar->getBumpRect())
+                             : static_cast<float>(m_dAccelY);
+        const Vec2 candidate{now.x + static_cast<float>(m_dAccelX), now.y + up};
         Vec2 next = now;
         if (candidate.x > 100 && candidate.x < offset.x + 450) next.x = candidate.x;
         if (candidate.y > offset.y && candidate.y < offset.y + 400) next.y = candidate.y;

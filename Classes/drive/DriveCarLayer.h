@@ -16,6 +16,7 @@
 #include "engine/core/ref.h"
 
 class FireTruck;
+class SteeringFinger;
 
 namespace engine {
 class ActionManager;
@@ -75,6 +76,7 @@ class DriveCarLayer : public GameLayerBase,
     engine::Scheduler* getRoadScheduler() const { return m_pRoadScheduler.get(); }
     engine::ActionManager* getRoadActionManager() const { return m_pRoadActionManager.get(); }
     engine::Node* getRoadNode() const { return m_pRoadNode; }
+    SteeringFinger* getSteeringFinger() const { return m_pSteeringFinger; }
     CountDownLayer* getCountDownLayer() const { return m_pCountDownLayer; }
     ScoreBoard* getScoreBoard() const { return m_pScoreBoard; }
     const engine::RefVector<engine::Sprite>& getItems() const { return m_pItems; }
@@ -125,6 +127,7 @@ class DriveCarLayer : public GameLayerBase,
     double m_dAccelY = 0;
     FireTruck* m_pCar = nullptr;          // child of the road node; null without its picture
     engine::Node* m_pRoadNode = nullptr;  // child
+    SteeringFinger* m_pSteeringFinger = nullptr;  // child; null if it could not be made
     CountDownLayer* m_pCountDownLayer = nullptr;  // child
     ScoreBoard* m_pScoreBoard = nullptr;          // child
     engine::RefVector<engine::Sprite> m_pItems;

@@ -7,6 +7,7 @@
 #include "Classes/frame/LayerFactory.h"
 
 #include "Classes/Component/SharedActions.h"
+#include "Classes/Component/SteeringFinger.h"
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
@@ -102,6 +103,9 @@ bool DrivePlaneLayer::init() {
 void DrivePlaneLayer::_initUI() {
     m_pSkyNode = Node::create();
     addChild(m_pSkyNode, 1);
+    // Where the device cannot tilt, a finger steers.
+    m_pSteeringFinger = SteeringFinger::create();
+    if (m_pSteeringFinger) addChild(m_pSteeringFinger, 1);
 
     m_pPlane = FirePlane::create(GameController::getInstance()->getCurVehicleIndex());
     if (m_pPlane) {
@@ -199,8 +203,10 @@ void DrivePlaneLayer::_updateAcceleration() {
 void DrivePlaneLayer::_updatePlane(float /*dt*/) {
     const Vec2 offset = ScreenLayout::getDesignOffset();
     const Vec2 now = m_pPlane->position();
-    const Vec2 candidate{now.x + static_cast<float>(m_dTiltX),
-                         now.y + static_cast<float>(m_dTiltY)};
+    const float up = m_pSteeringFinger && m_pSteeringFinger->isSteering()
+                         ? m_pSteeringFinger->stepFor(m_pSkyNode, m_pPlane->getBumpRect())
+                         : static_cast<float>(m_dTiltY);
+    const Vec2 candidate{now.x + static_cast<float>(m_dTiltX), now.y + up};
     Vec2 next = now;
     // Strict bounds on each axis on its own: a refused axis keeps its value.
     if (candidate.x > kPlaneMinX && candidate.x < offset.x + kPlaneMaxXFromOffset)

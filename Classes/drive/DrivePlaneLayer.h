@@ -20,6 +20,8 @@
 #include "Classes/frame/GameLayerBase.h"
 #include "engine/core/ref.h"
 
+class SteeringFinger;
+
 namespace engine {
 class ActionManager;
 class Node;
@@ -66,6 +68,7 @@ class DrivePlaneLayer : public GameLayerBase,
     // For tests and the runner's look inside.
     FirePlane* getPlane() const { return m_pPlane; }
     engine::Node* getSkyNode() const { return m_pSkyNode; }
+    SteeringFinger* getSteeringFinger() const { return m_pSteeringFinger; }
     CountDownLayer* getTimeBar() const { return m_pCountDownLayer; }
     engine::Scheduler* getRoadClock() const { return m_pRoadScheduler.get(); }
     const engine::RefVector<engine::Sprite>& getObstacles() const { return m_pObstacles; }
@@ -108,6 +111,7 @@ class DrivePlaneLayer : public GameLayerBase,
     double m_dTiltY = 0;
     FirePlane* m_pPlane = nullptr;
     engine::Node* m_pSkyNode = nullptr;
+    SteeringFinger* m_pSteeringFinger = nullptr;  // child; null if it could not be made
     CountDownLayer* m_pCountDownLayer = nullptr;
     engine::RefVector<engine::Sprite> m_pObstacles;
     engine::RefVector<engine::Sprite> m_pHits;
