@@ -142,6 +142,7 @@ async function tiltCase(angle) {
     const device = await openDevice(browser, { angle, sensor: true });
     await setReading(device.cdp, reading(angle, NEUTRAL));
     await toDrive(device, server);
+    await settle(device);
     check(device.log.some((l) => /tilt: using the device's motion sensor/.test(l.text)),
           "the game never said it uses the motion sensor");
     // [pose, what the truck must do]; dx forward, dy up the road (away).
@@ -188,7 +189,19 @@ async function recentre(device, angle) {
     await sleep(60);
   }
   await setReading(device.cdp, reading(angle, NEUTRAL));
-  await sleep(150);
+  await settle(device);
+}
+
+// Waits until the truck stands still: the latest reading has reached the
+// game (a loaded machine may take a few frames).
+async function settle(device) {
+  let last = await truckAt(device.page);
+  for (let i = 0; i < 30; ++i) {
+    await sleep(100);
+    const now = await truckAt(device.page);
+    if (Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5) return;
+    last = now;
+  }
 }
 
 // A lean that heads the truck by (ex, ey) points, no steeper than 30 degrees.
