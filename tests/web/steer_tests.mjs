@@ -250,10 +250,82 @@ function counts(log) {
   return `${n(/"effect".*"path":"Sounds\/44_water.mp3"/)} collected, ${n(/"effect".*"path":"Sounds\/33_carcrash.mp3"/)} hazards hit`;
 }
 
+// Where a world point of the stage is on the page, in CSS pixels.
+function onPage(stageDump, wx, wy, css) {
+  const [vx, vy, vw, vh] = stageDump.visibleRect;
+  return { x: (wx - vx) * css.width / vw, y: (vy + vh - wy) * css.height / vh };
+}
+
+// A phone without a motion sensor (Chromium then sends motion events with
+// null readings): the game must take that as no tilt at all, never as a
+// tilt of zero, and a real finger on the screen steers and wins the drive.
+async function fingerCase() {
+  await withBrowser(async ({ browser, server }) => {
+    const device = await openDevice(browser, { angle: 90, sensor: false });
+    const { page, cdp, log } = device;
+    await page.evaluateOnNewDocument(() => {
+      window.nullMotion = 0;
+      window.addEventListener('devicemotion', (e) => {
+        const g = e.accelerationIncludingGravity;
+        if (!g || g.x === null) ++window.nullMotion;
+      });
+    });
+    await toDrive(device, server);
+    check(!log.some((l) => /using the device's motion sensor/.test(l.text)),
+          'the game took null motion readings for a sensor');
+    check(log.some((l) => /tilt: steering by none \(a finger steers\)/.test(l.text)),
+          'the game never said that a finger steers');
+    // Untouched, the truck stays where it is: no drift from a made-up zero tilt.
+    const a = await truckAt(page);
+    await sleep(1000);
+    const b = await truckAt(page);
+    check(Math.abs(b.x - a.x) < 0.5 && Math.abs(b.y - a.y) < 0.5,
+          `with no sensor and no finger the truck drifted by (${b.x - a.x}, ${b.y - a.y})`);
+    console.log(`motion events with null readings: ${await page.evaluate(() => window.nullMotion)}`);
+
+    const started = Date.now();
+    let touching = false, shot = false;
+    for (;;) {
+      if (log.some((l) => /"event":"scene","name":"CarRescueLayer"/.test(l.text))) break;
+      check(Date.now() - started < 150000, 'the drive never ended');
+      const s = await stage(page);
+      if (!s) { await sleep(50); continue; }
+      if (find(s.running, (n) => n.file === 'UI/gameover_bg.png').length) {
+        throw new Error(`the time ran out: the drive was lost by finger (${counts(log)})`);
+      }
+      const truck = find(s.running, (n) => n.className === 'FireTruck')[0];
+      if (!truck) break;
+      const tx = truck.position[0];
+      const items = find(s.running, (n) => /Content\/DriveCar\/obs_\d\.png$/.test(n.file || '') && n.visible)
+        .map((n) => ({ x: n.position[0], y: n.position[1], mid: n.worldBox[1] + n.worldBox[3] / 2,
+                       hazard: /obs_[12]\.png$/.test(n.file) }))
+        .filter((it) => it.x > tx - 40)
+        .sort((p, q) => p.x - q.x);
+      // A child points at what to collect; away from what to dodge.
+      let aim = 380;
+      const next = items[0];
+      if (next) aim = next.hazard ? (next.y > 350 ? next.mid - 110 : next.mid + 110) : next.mid;
+      const at = onPage(s, 700, aim, PHONE);
+      await cdp.send('Input.dispatchTouchEvent', { type: touching ? 'touchMove' : 'touchStart',
+                                                    touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+      touching = true;
+      if (!shot && next && !next.hazard && Math.abs(next.x - tx) < 260) {
+        shot = true;
+        await page.screenshot({ path: path.join(shotsDir, 'drive-by-finger.png') });
+      }
+      await sleep(60);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    console.log(`won by finger in ${((Date.now() - started) / 1000).toFixed(0)} s (${counts(log)})`);
+    check(device.errors.length === 0, `console errors:\n${device.errors.join('\n')}`);
+  });
+}
+
 const cases = {
   'tilt-left': () => tiltCase(90),
   'tilt-right': () => tiltCase(270),
   'tilt-win': () => winCase(270),
+  finger: fingerCase,
 };
 
 const name = process.argv[2];
