@@ -351,7 +351,7 @@ const std::vector<Leg>& legs() {
          "VehicleSelectLayer"},
         {"Garage", {"Content/VehicleSelect/"}, garageToTheDrive, "DriveCarLayer"},
         {"Drive",
-         {"Content/DriveCar/", "Particle/scoreStar.plist", "Particle/star.png", "UI/hint.png",
+         {"Content/DriveCar/", "Particle/scoreStar.plist", "Particle/star.png", "UI/hint",
           "UI/hand_"},
          driveToTheRescue,
          "CarRescueLayer"},

@@ -102,6 +102,85 @@ def turn_phone():
                + palm + thumb)
 
 
+def tablet_screen():
+    """The tablet of the tilt hint, with its road and truck, held by nobody."""
+    tab = rrect(80, 60, 200, 130, 18, GREY_DARK) + rrect(96, 74, 168, 102, 8, SKY_LIGHT)
+    road = rrect(96, 116, 168, 60, 0, GREY, outline=False)
+    truck = rrect(150, 118, 60, 30, 6, RED) + circle(162, 150, 7, OUTLINE) + circle(198, 150, 7, OUTLINE)
+    return tab + road + truck
+
+
+def up_down_arrow(x, y0, y1):
+    """A fat yellow two-headed arrow from y0 up to y1 (SVG, y down)."""
+    shaft = (f'<path d="M{x},{y0 + 18} L{x},{y1 - 18}" stroke="{OUTLINE}" stroke-width="18" stroke-linecap="round"/>'
+             f'<path d="M{x},{y0 + 18} L{x},{y1 - 18}" stroke="{YELLOW}" stroke-width="9" stroke-linecap="round"/>')
+    heads = (path(f"M{x - 20},{y0 + 22} L{x},{y0} L{x + 20},{y0 + 22} Z", YELLOW)
+             + path(f"M{x - 20},{y1 - 22} L{x},{y1} L{x + 20},{y1 - 22} Z", YELLOW))
+    return shaft + heads
+
+
+def finger_hint():
+    """The tablet on its own with the truck and an up-and-down arrow beside
+    it: a finger (the hand picture, moved by the game) steers it."""
+    w, h = 360, 240
+    return svg(w, h, tablet_screen() + up_down_arrow(316, 50, 200) + up_down_arrow(44, 50, 200))
+
+
+def key(x, y, size, arrow, lit):
+    """A keyboard key with an arrow on it; a lit key is the one to press."""
+    cap = rrect(x, y + 6, size, size, 12, GREY_DARK) + rrect(x, y, size, size, 12, YELLOW if lit else WHITE)
+    c = size / 2
+    r = size * 0.28
+    pts = {"up": [(0, -r), (r, r * 0.6), (-r, r * 0.6)], "down": [(0, r), (r, -r * 0.6), (-r, -r * 0.6)],
+           "left": [(-r, 0), (r * 0.6, -r), (r * 0.6, r)], "right": [(r, 0), (-r * 0.6, -r), (-r * 0.6, r)]}[arrow]
+    d = "M" + " L".join(f"{x + c + px:.1f},{y + c + py:.1f}" for px, py in pts) + " Z"
+    return cap + path(d, OUTLINE, outline=False)
+
+
+def arrow_keys(x, y, size=62, gap=8):
+    """The four arrow keys, up above the other three; up and down steer the
+    truck between the road's sides, so they are the lit ones."""
+    step = size + gap
+    return (key(x + step, y, size, "up", True) + key(x, y + step, size, "left", False)
+            + key(x + step, y + step, size, "down", True) + key(x + 2 * step, y + step, size, "right", False))
+
+
+def little_truck(cx, cy):
+    return (rrect(cx - 40, cy - 20, 80, 36, 8, RED) + rrect(cx + 10, cy - 34, 30, 20, 6, RED)
+            + rrect(cx + 16, cy - 30, 18, 12, 4, SKY_LIGHT) + circle(cx - 22, cy + 18, 10, OUTLINE)
+            + circle(cx + 24, cy + 18, 10, OUTLINE))
+
+
+def key_panel(w, h):
+    """A light card behind the keys, so they read on the dark road."""
+    return rrect(4, 4, w - 8, h - 8, 28, CREAM, extra='opacity="0.92"')
+
+
+def keys_hint():
+    """The arrow keys under the truck: press them to steer."""
+    w, h = 360, 240
+    return svg(w, h, key_panel(w, h) + little_truck(150, 48) + up_down_arrow(236, 12, 86) + arrow_keys(75, 90))
+
+
+def gamepad(cx, cy):
+    """A gamepad whose left stick (the one that steers) is lit."""
+    body = (path(f"M{cx - 70},{cy - 34} Q{cx},{cy - 50} {cx + 70},{cy - 34} Q{cx + 102},{cy + 30} {cx + 78},{cy + 52} "
+                 f"Q{cx + 54},{cy + 64} {cx + 34},{cy + 26} L{cx - 34},{cy + 26} Q{cx - 54},{cy + 64} {cx - 78},{cy + 52} "
+                 f"Q{cx - 102},{cy + 30} {cx - 70},{cy - 34} Z", GREY_DARK))
+    stick = circle(cx - 44, cy - 6, 22, OUTLINE, outline=False) + circle(cx - 44, cy - 10, 17, YELLOW)
+    buttons = "".join(circle(cx + 44 + dx, cy - 8 + dy, 8, col)
+                      for dx, dy, col in ((0, -14, GREEN), (14, 0, RED), (0, 14, SKY), (-14, 0, ORANGE)))
+    return body + stick + buttons
+
+
+def keys_pad_hint():
+    """The arrow keys beside a gamepad whose stick is lit: either steers."""
+    w, h = 360, 240
+    keys = '<g transform="translate(16 70) scale(0.70)">' + arrow_keys(0, 10) + "</g>"
+    return svg(w, h, key_panel(w, h) + little_truck(150, 48) + up_down_arrow(236, 12, 86) + keys
+               + '<g transform="translate(256 162) scale(0.82)">' + gamepad(0, 0) + "</g>")
+
+
 # The game-over boards share one frame; each ending draws what happened in
 # the window above the two buttons, which sit at (179, 95) and (381, 95).
 BOARD_W, BOARD_H = 560, 420
@@ -212,6 +291,9 @@ def main(out):
     write(out, "UI/hand_2.png", hand(2))
     write(out, "UI/hint.png", tilt_hint())
     write(out, "UI/turn.png", turn_phone())
+    write(out, "UI/hint_finger.png", finger_hint())
+    write(out, "UI/hint_keys.png", keys_hint())
+    write(out, "UI/hint_keys_pad.png", keys_pad_hint())
     write(out, "UI/ready.png", word("READY", 460, 160, YELLOW, 112))
     write(out, "UI/go.png", word("GO!", 300, 160, GREEN, 130))
     write(out, "UI/gameover_bg.png", gameover_bg())

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ class OverlayTest : public ::testing::Test {
 // ---- Shake hint
 
 TEST_F(OverlayTest, HintSwingsThreeSecondsThenReportsAndLeaves) {
-    ShakeDeviceHintLayer* hint = ShakeDeviceHintLayer::create();
+    ShakeDeviceHintLayer* hint = ShakeDeviceHintLayer::createFor(engine::TiltSource::Sensor);
     ASSERT_NE(hint, nullptr);
     hint->setDelegate(&owner_);
     hint->showInNode(game_, 3);
@@ -94,6 +95,65 @@ TEST_F(OverlayTest, HintSwingsThreeSecondsThenReportsAndLeaves) {
     h().frames(4);
     EXPECT_EQ(owner_.dismissed, 1);
     EXPECT_EQ(h().findAllIncludingHidden("ShakeDeviceHintLayer").size(), 0u);
+}
+
+// Each way of steering has its own picture and its own motion: a finger
+// moves over a tablet that keeps still, keys are pressed; the tablet held in
+// two hands swings. Each reports after the same 3 s.
+TEST_F(OverlayTest, TheHintShowsHowThisDeviceSteers) {
+    using engine::TiltSource;
+    const struct {
+        TiltSource source;
+        const char* picture;
+        bool swings, fingerMoves, pressed;
+    } cases[] = {
+        {TiltSource::Sensor, "UI/hint.png", true, false, false},
+        {TiltSource::None, "UI/hint_finger.png", false, true, false},
+        {TiltSource::Keys, "UI/hint_keys.png", false, false, true},
+        {TiltSource::KeysAndStick, "UI/hint_keys_pad.png", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const int before = owner_.dismissed;
+        ShakeDeviceHintLayer* hint = ShakeDeviceHintLayer::createFor(c.source);
+        ASSERT_NE(hint, nullptr);
+        hint->setDelegate(&owner_);
+        hint->showInNode(game_, 3);
+        engine::Sprite* picture = hint->getHintSprite();
+        engine::Sprite* hand = hint->getHandSprite();
+        EXPECT_EQ(picture->imageFile(), c.picture);
+        ASSERT_EQ(hand != nullptr, c.fingerMoves);
+        const float restScale = picture->scaleX();
+        float turn = 0, smallest = restScale, handLow = 1e9f, handHigh = -1e9f;
+        for (int i = 0; i < 177; ++i) {
+            h().frames(1);
+            turn = std::max(turn, std::abs(picture->rotation()));
+            smallest = std::min(smallest, picture->scaleX());
+            if (hand) {
+                handLow = std::min(handLow, hand->position().y);
+                handHigh = std::max(handHigh, hand->position().y);
+            }
+        }
+        EXPECT_EQ(turn > 20, c.swings) << turn;
+        EXPECT_EQ(smallest < restScale * 0.95f, c.pressed) << smallest;
+        if (hand) {
+            EXPECT_EQ(hand->imageFile(), "UI/hand_1.png");
+            EXPECT_GT(handHigh - handLow, 60);
+        }
+        EXPECT_EQ(owner_.dismissed, before);
+        h().frames(4);
+        EXPECT_EQ(owner_.dismissed, before + 1);
+    }
+}
+
+// The drives make their hint with create(): it asks what the platform last
+// said gives the tilt, and nothing said yet is a device without tilt.
+TEST_F(OverlayTest, TheHintFollowsWhatThePlatformSaysGivesTheTilt) {
+    EXPECT_EQ(ShakeDeviceHintLayer::create()->getHintSprite()->imageFile(), "UI/hint_finger.png");
+    h().tiltSource(engine::TiltSource::Keys);
+    EXPECT_EQ(ShakeDeviceHintLayer::create()->getHintSprite()->imageFile(), "UI/hint_keys.png");
+    h().tilt(0, -0.5);  // a reading from a sensor
+    EXPECT_EQ(ShakeDeviceHintLayer::create()->getHintSprite()->imageFile(), "UI/hint.png");
 }
 
 TEST_F(OverlayTest, HintDoesNotCountPausedTime) {
