@@ -49,8 +49,9 @@ const char* tiltSourceName(TiltSource source) {
 }
 
 void Accelerometer::setSource(TiltSource source) {
-    if (source == source_) return;
+    if (source == source_ && sourceSaid_) return;
     source_ = source;
+    sourceSaid_ = true;
     log("tilt: steering by %s", tiltSourceName(source));
 }
 

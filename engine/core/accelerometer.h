@@ -57,7 +57,8 @@ class Accelerometer {
     // Forgets the latest reading (tests, a new run).
     void clearLatest() { latest_.reset(); }
 
-    // None until the platform says otherwise; a change is logged once.
+    // None until the platform says otherwise; the first word and every
+    // change are logged.
     TiltSource source() const { return source_; }
     void setSource(TiltSource source);
 
@@ -65,6 +66,7 @@ class Accelerometer {
     HandlerList<AccelerationHandler*> handlers_;
     std::optional<Acceleration> latest_;
     TiltSource source_ = TiltSource::None;
+    bool sourceSaid_ = false;
 };
 
 }  // namespace engine
