@@ -37,7 +37,7 @@ class SteeringFingerTest : public ::testing::Test {
     void startCar(long seed = 7) {
         stage_ = std::make_unique<gametest::GameStage>(engine::Size{1024, 768});
         stage_->setUpLayout();
-        GameController::getInstance()->setCurVehicleIndex(200);
+        GameController::getInstance()->setCurVehicleIndex(Vehicle::Car);
         srand48(seed);
         engine::Scene* scene = engine::Scene::create();
         car_ = DriveCarLayer::create();
@@ -50,8 +50,8 @@ class SteeringFingerTest : public ::testing::Test {
     void startPlane() {
         stage_ = std::make_unique<gametest::GameStage>(engine::Size{1024, 768});
         stage_->setUpLayout();
-        GameController::getInstance()->setCurGameIndex(101);
-        GameController::getInstance()->setCurVehicleIndex(202);
+        GameController::getInstance()->setCurGameIndex(Mission::Plane);
+        GameController::getInstance()->setCurVehicleIndex(Vehicle::Fighter);
         srand48(7);
         engine::Scene* scene = engine::Scene::create();
         plane_ = DrivePlaneLayer::create();
