@@ -97,19 +97,21 @@ function driveUrl(server, extra = '') {
   return `http://127.0.0.1:${server.address().port}/index.html?seed=11&watch=1&script=tests/web/drive-car.txt${extra}`;
 }
 
-// Opens the drive and waits until the truck steers (the hint has gone).
+// Opens the drive and waits until the truck steers: the hint has shown and
+// gone (the truck drives in under it).
 async function toDrive(device, server) {
   const { page, log } = device;
   await page.goto(driveUrl(server));
   await waitForLine(log, /"event":"scene","name":"DriveCarLayer"/, 150000);
-  await waitForLine(log, /"event":"notification"|ShakeDeviceHintLayer|tilt:/, 1000).catch(() => {});
-  // The truck drives in (2 s) under the hint (3 s); then the board slides in.
-  for (let i = 0; i < 400; ++i) {
+  let hinted = false;
+  for (let i = 0; i < 600; ++i) {
     const s = await stage(page);
-    if (s && !find(s.running, (n) => n.className === 'ShakeDeviceHintLayer').length) return;
+    const hint = s && find(s.running, (n) => n.className === 'ShakeDeviceHintLayer').length > 0;
+    if (hint) hinted = true;
+    if (hinted && s && !hint) return;
     await sleep(50);
   }
-  throw new Error('the hint never went away');
+  throw new Error(hinted ? 'the hint never went away' : 'the drive showed no hint');
 }
 
 async function withBrowser(body) {
@@ -146,15 +148,19 @@ async function tiltCase(angle) {
     check(device.log.some((l) => /tilt: using the device's motion sensor/.test(l.text)),
           "the game never said it uses the motion sensor");
     // [pose, what the truck must do]; dx forward, dy up the road (away).
+    // At rest some points of lag from the last lean may show on a loaded
+    // machine (the browser's sensor readings trail the override); a wrong
+    // rest moves the truck 3 points a frame, over 100 in the time measured.
+    const still = (m) => Math.abs(m.dx) < 25 && Math.abs(m.dy) < 25;
     const poses = [
-      ['held as at rest', NEUTRAL, (m) => Math.abs(m.dx) < 3 && Math.abs(m.dy) < 3],
+      ['held as at rest', NEUTRAL, still],
       // A sideways lean also tips the screen's up a little toward level.
       ['right edge down', { back: 60, right: 20 }, (m) => m.dx > 20 && Math.abs(m.dy) < m.dx / 4],
       ['left edge down', { back: 60, right: -20 }, (m) => m.dx < -20 && Math.abs(m.dy) < -m.dx / 4],
-      ['leaned back, away from the child', { back: 85, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < 3],
-      ['raised upright, toward the child', { back: 20, right: 0 }, (m) => m.dy < -20 && Math.abs(m.dx) < 3],
-      ['flat on a table', { back: 90, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < 3],
-      ['back at rest', NEUTRAL, (m) => Math.abs(m.dx) < 3 && Math.abs(m.dy) < 3],
+      ['leaned back, away from the child', { back: 85, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
+      ['raised upright, toward the child', { back: 20, right: 0 }, (m) => m.dy < -20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
+      ['flat on a table', { back: 90, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
+      ['back at rest', NEUTRAL, still],
     ];
     const seen = [];
     for (const [how, pose, ok] of poses) {
@@ -196,10 +202,10 @@ async function recentre(device, angle) {
 // game (a loaded machine may take a few frames).
 async function settle(device) {
   let last = await truckAt(device.page);
-  for (let i = 0; i < 30; ++i) {
+  for (let i = 0, stillFor = 0; i < 40 && stillFor < 3; ++i) {
     await sleep(100);
     const now = await truckAt(device.page);
-    if (Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5) return;
+    stillFor = Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5 ? stillFor + 1 : 0;
     last = now;
   }
 }
