@@ -125,14 +125,28 @@ async function withBrowser(body) {
   }
 }
 
-// Holds a pose and measures where the truck goes over `ms`.
-async function moveUnder(device, angle, pose, ms = 700) {
+// Where the truck is on average over `ms`: the tank truck rocks up and down
+// by 20 points as it drives (0.7 s a rock at the road's normal speed), so
+// single looks would see the rocking, not the steering.
+async function truckOver(page, ms = 700) {
+  const end = Date.now() + ms;
+  let n = 0, x = 0, y = 0;
+  do {
+    const t = await truckAt(page);
+    x += t.x; y += t.y; ++n;
+    await sleep(30);
+  } while (Date.now() < end);
+  return { x: x / n, y: y / n };
+}
+
+// Holds a pose and measures where the truck goes: the move between two
+// averaged looks, 0.7 s apart.
+async function moveUnder(device, angle, pose) {
   await setReading(device.cdp, reading(angle, pose));
   await sleep(150);  // the reading reaches the game
-  const a = await truckAt(device.page);
-  await sleep(ms);
-  const b = await truckAt(device.page);
-  return { dx: b.x - a.x, dy: b.y - a.y, at: b };
+  const a = await truckOver(device.page);
+  const b = await truckOver(device.page);
+  return { dx: b.x - a.x, dy: b.y - a.y };
 }
 
 const NEUTRAL = { back: 60, right: 0 };  // how a child holds it: the game's rest
@@ -198,14 +212,13 @@ async function recentre(device, angle) {
   await settle(device);
 }
 
-// Waits until the truck stands still: the latest reading has reached the
-// game (a loaded machine may take a few frames).
+// Waits until the truck stands still on average: the latest reading has
+// reached the game (a loaded machine may take a few frames).
 async function settle(device) {
-  let last = await truckAt(device.page);
-  for (let i = 0, stillFor = 0; i < 40 && stillFor < 3; ++i) {
-    await sleep(100);
-    const now = await truckAt(device.page);
-    stillFor = Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5 ? stillFor + 1 : 0;
+  let last = await truckOver(device.page, 400);
+  for (let i = 0; i < 10; ++i) {
+    const now = await truckOver(device.page, 400);
+    if (Math.abs(now.x - last.x) < 2 && Math.abs(now.y - last.y) < 2) return;
     last = now;
   }
 }
@@ -281,11 +294,12 @@ async function fingerCase() {
           'the game took null motion readings for a sensor');
     check(log.some((l) => /tilt: steering by none \(a finger steers\)/.test(l.text)),
           'the game never said that a finger steers');
-    // Untouched, the truck stays where it is: no drift from a made-up zero tilt.
-    const a = await truckAt(page);
-    await sleep(1000);
-    const b = await truckAt(page);
-    check(Math.abs(b.x - a.x) < 0.5 && Math.abs(b.y - a.y) < 0.5,
+    // Untouched, the truck stays where it is (it only rocks on its wheels):
+    // a made-up zero tilt would carry it 3 points a frame up the road.
+    const a = await truckOver(page);
+    await sleep(300);
+    const b = await truckOver(page);
+    check(Math.abs(b.x - a.x) < 10 && Math.abs(b.y - a.y) < 10,
           `with no sensor and no finger the truck drifted by (${b.x - a.x}, ${b.y - a.y})`);
     console.log(`motion events with null readings: ${await page.evaluate(() => window.nullMotion)}`);
 
