@@ -2,7 +2,6 @@
 
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
-#include "engine/core/touch_dispatcher.h"
 
 using namespace engine;
 
@@ -22,35 +21,19 @@ void GasBar::setStartPosition(Vec2 point) {
     setPosition(point);
 }
 
-void GasBar::enter() {
-    Sprite::enter();
-    m_tTouchRegistration.attach(this, kTouchPriority, true);
+void GasBar::_touchMissed() {
+    logDebug("Not touched gas bar!");
 }
 
-void GasBar::exit() {
-    m_tTouchRegistration.detach(this);
-    m_tDrag.reset();
-    Sprite::exit();
-}
-
-bool GasBar::touchBegan(Touch* touch) {
-    if (!touch || !FingerDrag::hits(*this, *touch)) {
-        logDebug("Not touched gas bar!");
-        return false;
-    }
-    // A second finger on the handle is kept from the scene below but moves
-    // nothing: two fingers pushing at once would double the handle's travel.
-    if (!m_tDrag.grab(*touch)) return true;
+void GasBar::_touchTaken(Touch& /*touch*/) {
     logDebug("touched gas bar!");
     m_bTouched = true;
     stopAllActions();
     setPosition(m_tStartPosition);
-    return true;
 }
 
-void GasBar::touchMoved(Touch* touch) {
-    if (!m_tDrag.holds(touch)) return;
-    const Vec2 candidate = m_tDrag.candidate(*this, *touch);
+void GasBar::_touchDragged(Touch& touch) {
+    const Vec2 candidate = drag().candidate(*this, touch);
     const float below = m_tStartPosition.y - candidate.y;
     // A move that would leave the handle's track is dropped whole, so it can
     // neither arm nor count a stroke.
@@ -64,12 +47,6 @@ void GasBar::touchMoved(Touch* touch) {
     }
 }
 
-void GasBar::touchEnded(Touch* touch) {
-    if (!m_tDrag.release(touch)) return;
+void GasBar::_touchReleased(Touch& /*touch*/) {
     runAction(MoveTo::create(0.15f, m_tStartPosition));
-}
-
-// The handle stays where it was; the next touch puts it back.
-void GasBar::touchCancelled(Touch* touch) {
-    m_tDrag.release(touch);
 }

@@ -5,11 +5,8 @@
 
 #include <string>
 
-#include "Classes/Component/FingerDrag.h"
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "engine/core/geometry.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 
 class GasBarDelegate {
   public:
@@ -18,7 +15,7 @@ class GasBarDelegate {
     virtual void onGasBarPumped() {}
 };
 
-class GasBar : public engine::Sprite, public engine::TouchHandler {
+class GasBar : public TouchablePiece {
   public:
     static constexpr int kTouchPriority = 100;
     // A stroke starts within this many points of the rest...
@@ -40,21 +37,23 @@ class GasBar : public engine::Sprite, public engine::TouchHandler {
     // starts a moment after the layer opens, must not start after that.
     bool hasBeenTouched() const { return m_bTouched; }
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
-    void touchCancelled(engine::Touch* touch) override;
-
-    void enter() override;
-    void exit() override;
     const char* className() const override { return "GasBar"; }
 
   private:
+    // Up and down only, one finger; a second finger that lands on it is
+    // kept from the scene below but moves nothing: two fingers pushing at
+    // once would double the handle's travel.
+    GasBar() : TouchablePiece({.priority = kTouchPriority, .follow = FingerDrag::kUpDown}) {}
+
+    void _touchTaken(engine::Touch& touch) override;
+    void _touchMissed() override;
+    void _touchDragged(engine::Touch& touch) override;
+    void _touchReleased(engine::Touch& touch) override;
+    // The handle stays where it was; the next touch puts it back.
+    void _touchCancelled(engine::Touch& /*touch*/) override {}
+
     engine::Vec2 m_tStartPosition;
     bool m_bArmed = false;
     GasBarDelegate* m_pDelegate = nullptr;  // not owned
     bool m_bTouched = false;
-    // Up and down only, one finger; others that land on it are swallowed.
-    FingerDrag m_tDrag{FingerDrag::kUpDown};
-    TouchRegistration m_tTouchRegistration;
 };

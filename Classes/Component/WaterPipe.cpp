@@ -2,7 +2,6 @@
 
 #include "Classes/Component/SharedActions.h"
 #include "engine/core/log.h"
-#include "engine/core/touch_dispatcher.h"
 
 using namespace engine;
 
@@ -23,33 +22,16 @@ void WaterPipe::setStartPosition(Vec2 point) {
     logDebug("setStartPosition %f, %f", point.x, point.y);
 }
 
-void WaterPipe::enter() {
-    Sprite::enter();
-    m_tTouchRegistration.attach(this, kTouchPriority, true);
-}
-
-void WaterPipe::exit() {
-    m_tTouchRegistration.detach(this);
-    m_tDrag.reset();
-    Sprite::exit();
-}
-
-bool WaterPipe::touchBegan(Touch* touch) {
-    if (!touch || !FingerDrag::hits(*this, *touch)) return false;
-    // A second finger is kept from the scene below but drags nothing: two
-    // fingers would pull the hose at twice the speed.
-    if (!m_tDrag.grab(*touch)) return true;
+void WaterPipe::_touchTaken(Touch& /*touch*/) {
     logDebug("touched WaterPipe!");
     if (actionByTag(kHintTag)) {
         stopActionByTag(kHintTag);
         setPosition(m_tStartPosition);
     }
-    return true;
 }
 
-void WaterPipe::touchMoved(Touch* touch) {
-    if (!m_tDrag.holds(touch)) return;
-    const float candidateX = m_tDrag.candidate(*this, *touch).x;
+void WaterPipe::_touchDragged(Touch& touch) {
+    const float candidateX = drag().candidate(*this, touch).x;
     // The hose is only ever pulled towards the hydrant.
     if (candidateX > position().x) return;
     float offset = m_tStartPosition.x - candidateX;
@@ -67,16 +49,4 @@ void WaterPipe::touchMoved(Touch* touch) {
         offset = kConnectOffset;
     }
     setPosition(m_tStartPosition.x - offset, m_tStartPosition.y);
-}
-
-// The hose stays wherever it was let go.
-void WaterPipe::touchEnded(Touch* touch) {
-    _release(touch);
-}
-void WaterPipe::touchCancelled(Touch* touch) {
-    _release(touch);
-}
-
-void WaterPipe::_release(Touch* touch) {
-    m_tDrag.release(touch);
 }

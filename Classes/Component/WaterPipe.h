@@ -5,11 +5,8 @@
 
 #include <string>
 
-#include "Classes/Component/FingerDrag.h"
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "engine/core/geometry.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 
 class WaterPipeDelegate {
   public:
@@ -18,7 +15,7 @@ class WaterPipeDelegate {
     virtual void onWaterPipeFinished() {}
 };
 
-class WaterPipe : public engine::Sprite, public engine::TouchHandler {
+class WaterPipe : public TouchablePiece {
   public:
     static constexpr int kTouchPriority = 100;
     // The to-and-fro that shows the hose can be dragged.
@@ -34,22 +31,18 @@ class WaterPipe : public engine::Sprite, public engine::TouchHandler {
     // Cleared again once the delegate has been told.
     void setDelegate(WaterPipeDelegate* delegate) { m_pDelegate = delegate; }
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
-    void touchCancelled(engine::Touch* touch) override;
-
-    void enter() override;
-    void exit() override;
     const char* className() const override { return "WaterPipe"; }
 
   private:
-    void _release(engine::Touch* touch);
+    // Sideways at half the finger's speed, one finger; a second finger is
+    // kept from the scene below but drags nothing: two fingers would pull
+    // the hose at twice the speed. The hose stays wherever it was let go.
+    WaterPipe()
+        : TouchablePiece({.priority = kTouchPriority, .follow = FingerDrag::Follow{0.5f, 0}}) {}
+
+    void _touchTaken(engine::Touch& touch) override;
+    void _touchDragged(engine::Touch& touch) override;
 
     engine::Vec2 m_tStartPosition;
     WaterPipeDelegate* m_pDelegate = nullptr;  // not owned
-    // Sideways at half the finger's speed, one finger; others that land on
-    // it are swallowed.
-    FingerDrag m_tDrag{FingerDrag::Follow{0.5f, 0}};
-    TouchRegistration m_tTouchRegistration;
 };
