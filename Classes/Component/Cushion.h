@@ -5,11 +5,8 @@
 
 #include <string>
 
-#include "Classes/Component/FingerDrag.h"
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "engine/core/geometry.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 
 class CushionDelegate {
   public:
@@ -18,7 +15,7 @@ class CushionDelegate {
     virtual void onCushionTouchEnded() {}
 };
 
-class Cushion : public engine::Sprite, public engine::TouchHandler {
+class Cushion : public TouchablePiece {
   public:
     static constexpr int kTouchPriority = 100;
 
@@ -27,32 +24,25 @@ class Cushion : public engine::Sprite, public engine::TouchHandler {
 
     void setStartPosition(engine::Vec2 point);
     engine::Vec2 getStartPosition() const { return m_tStartPosition; }
-    // An explicit choice wins over tempDisableTouch: it also cancels a
-    // re-enable that is still pending, so false here is for good.
-    void setTouchEnable(bool enable);
-    bool isTouchable() const { return m_bTouchEnabled; }
-    bool acceptsTouches() const override { return m_bTouchEnabled; }
     void setDelegate(CushionDelegate* delegate) { m_pDelegate = delegate; }
-    // Off now, back on by itself after 1 s.
-    void tempDisableTouch();
+    // Off now, back on by itself after 1 s; setTouchEnabled(false) meanwhile
+    // is for good.
+    void tempDisableTouch() { disableTouchFor(1.0f); }
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
-    void touchCancelled(engine::Touch* touch) override;
-
-    void enter() override;
-    void exit() override;
     const char* className() const override { return "Cushion"; }
 
   private:
-    void _enableTouch(float dt);
-    void _touchEnded(engine::Touch* touch);
+    // Off until inflated. Sideways only, one finger; a second finger is kept
+    // from the scene below but drags nothing.
+    Cushion()
+        : TouchablePiece({.priority = kTouchPriority,
+                          .startsEnabled = false,
+                          .follow = FingerDrag::kSideways}) {}
+
+    void _touchTaken(engine::Touch& touch) override;
+    void _touchDragged(engine::Touch& touch) override;
+    void _touchReleased(engine::Touch& touch) override;
 
     engine::Vec2 m_tStartPosition;
-    bool m_bTouchEnabled = false;
     CushionDelegate* m_pDelegate = nullptr;  // not owned
-    // Sideways only, one finger; others that land on it are swallowed.
-    FingerDrag m_tDrag{FingerDrag::kSideways};
-    TouchRegistration m_tTouchRegistration;
 };

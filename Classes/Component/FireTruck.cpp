@@ -8,7 +8,6 @@
 #include "Classes/util/NodeHelper.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
-#include "engine/core/touch_dispatcher.h"
 #include "engine/media/nine_slice_sprite.h"
 #include "engine/nodes/layer.h"
 
@@ -203,25 +202,9 @@ ControlButton* FireTruck::_makeGearButton(const char* image, Vec2 at,
     return button;
 }
 
-void FireTruck::setTouchEnable(bool enable) {
-    if (isScheduled(&FireTruck::_enableTouch)) unschedule(&FireTruck::_enableTouch);
-    m_bTouchEnabled = enable;
-}
-
-void FireTruck::tempDisableTouch() {
-    m_bTouchEnabled = false;
-    // A fresh reach means a full pause again, not the rest of an old one.
-    if (isScheduled(&FireTruck::_enableTouch)) unschedule(&FireTruck::_enableTouch);
-    scheduleOnce(&FireTruck::_enableTouch, kReachPause);
-}
-
-void FireTruck::_enableTouch(float /*dt*/) {
-    m_bTouchEnabled = true;
-}
-
 void FireTruck::setUpLadder() {
     if (m_pLadderBase) m_pLadderBase->runAction(RotateBy::create(1, -90));
-    if (m_pLadder) m_pLadder->setTouchEnable(true);
+    if (m_pLadder) m_pLadder->setTouchEnabled(true);
     if (isScheduled(&FireTruck::_hintLadder)) unschedule(&FireTruck::_hintLadder);
     scheduleOnce(&FireTruck::_hintLadder, 1);
     // The scene shows a fresh hand right after; an old one must not stay
@@ -238,7 +221,7 @@ void FireTruck::_hintLadder(float /*dt*/) {
 }
 
 void FireTruck::setDownLadder() {
-    setTouchEnable(false);
+    setTouchEnabled(false);
     // The truck cannot be dragged any more; a hand inviting it would lie.
     _removeSlideHint();
     if (isScheduled(&FireTruck::_hintLadder)) unschedule(&FireTruck::_hintLadder);
@@ -320,30 +303,19 @@ Rect FireTruck::ladderFootprint() const {
     return Rect{lo, Size{hi.x - lo.x, hi.y - lo.y}};
 }
 
-void FireTruck::enter() {
-    // Registered before the children enter: the ladder on top of the truck,
-    // added after it, is then asked first for a touch on both.
-    m_tTouchRegistration.attach(this, kTouchPriority, true);
-    Sprite::enter();
-}
-
-void FireTruck::exit() {
-    m_tTouchRegistration.detach(this);
-    m_tDrag.reset();
-    Sprite::exit();
-}
-
-bool FireTruck::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
+void FireTruck::_touchTaken(Touch& /*touch*/) {
     logDebug("touched FireTruck!");
     _removeSlideHint();
-    m_tDrag.grab(*touch);
+}
+
+// Claimed, so it cannot reach the street; the truck stays with the first.
+bool FireTruck::_touchAnotherFinger(Touch& touch) {
+    _touchTaken(touch);
     return true;
 }
 
-void FireTruck::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || !m_tDrag.holds(touch)) return;
-    const Vec2 to = m_tDrag.candidate(*this, *touch);
+void FireTruck::_touchDragged(Touch& touch) {
+    const Vec2 to = drag().candidate(*this, touch);
     if (!(to.x > m_fMinX && to.x < m_fMaxX)) return;
     setPosition(to);
 
@@ -354,12 +326,4 @@ void FireTruck::touchMoved(Touch* touch) {
     std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f ,%.1f", rect.origin.x, rect.origin.y,
                   rect.size.width, rect.size.height);
     logDebug("SLOG: %s", text);
-}
-
-void FireTruck::touchEnded(Touch* touch) {
-    m_tDrag.release(touch);
-}
-
-void FireTruck::touchCancelled(Touch* touch) {
-    touchEnded(touch);
 }

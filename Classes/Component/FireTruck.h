@@ -8,13 +8,10 @@
 
 #include <string>
 
-#include "Classes/Component/FingerDrag.h"
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "Classes/app/Choices.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 #include "engine/widgets/control_button.h"
 
 class Ladder;
@@ -32,7 +29,7 @@ class FireTruckDelegate {
     virtual void onFireTruckMoved(engine::Rect rect) = 0;
 };
 
-class FireTruck : public engine::Sprite, public engine::TouchHandler {
+class FireTruck : public TouchablePiece {
   public:
     static constexpr int kTouchPriority = 100;
     // The breathing pulse on the gear buttons.
@@ -80,17 +77,12 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
                             engine::ControlButton::Callback onHose);
 
     void setDelegate(FireTruckDelegate* delegate) { m_pDelegate = delegate; }
-    // An explicit choice wins over tempDisableTouch: it also cancels a
-    // re-enable that is still pending.
-    void setTouchEnable(bool enable);
-    bool isTouchEnabled() const { return m_bTouchEnabled; }
     // The x range (in the parent's points, ends excluded) a drag keeps the
     // truck's position in; 0 to kMaxX unless the scene narrows it.
     void setDragRange(float minX, float maxX) {
         m_fMinX = minX;
         m_fMaxX = maxX;
     }
-    bool acceptsTouches() const override { return m_bTouchEnabled; }
 
     // The bed swings upright and the ladder starts taking taps.
     void setUpLadder();
@@ -103,8 +95,9 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
     void hintSlide();
     // `person` leaves its window and slides down the ladder onto the street.
     void ladderDownPeople(engine::Node* person);
-    // Off now, back on by itself after kReachPause.
-    void tempDisableTouch();
+    // Off now, back on by itself after kReachPause (setTouchEnabled meanwhile
+    // wins).
+    void tempDisableTouch() { disableTouchFor(kReachPause); }
 
     // The ladder's footprint in world points: the box around the ladder as
     // it stands now.
@@ -118,17 +111,19 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
     const engine::RefVector<engine::Sprite>& getWheels() const { return m_pWheels; }
     engine::ColorLayer* getCollisionLayer() const { return m_pCollisionLayer; }
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
-    void touchCancelled(engine::Touch* touch) override;
-
-    void enter() override;
-    void exit() override;
     const char* className() const override { return "FireTruck"; }
 
   private:
-    explicit FireTruck(Vehicle vehicle) : m_eVehicle(vehicle) {}
+    // Off until the ladder phase. Sideways only, one finger; a second finger
+    // is kept from the scene below. Registered before the children enter:
+    // the ladder on top of the truck, added after it, is then asked first
+    // for a touch on both.
+    explicit FireTruck(Vehicle vehicle)
+        : TouchablePiece({.priority = kTouchPriority,
+                          .startsEnabled = false,
+                          .follow = FingerDrag::kSideways,
+                          .registration = Registration::BeforeChildren}),
+          m_eVehicle(vehicle) {}
 
     template <class T>
     static engine::ControlButton::Callback bind(T* target,
@@ -146,8 +141,10 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
                                            engine::ControlButton::Callback callback);
     void _hintButton(engine::ControlButton* button);
     void _hintLadder(float dt);
-    void _enableTouch(float dt);
     void _removeSlideHint();
+    void _touchTaken(engine::Touch& touch) override;
+    bool _touchAnotherFinger(engine::Touch& touch) override;
+    void _touchDragged(engine::Touch& touch) override;
     void _checkBump() {}
 
     engine::ColorLayer* m_pCollisionLayer = nullptr;  // child
@@ -158,12 +155,8 @@ class FireTruck : public engine::Sprite, public engine::TouchHandler {
     engine::ControlButton* m_pHoseButton = nullptr;
     engine::Sprite* m_pLadderBase = nullptr;
     Ladder* m_pLadder = nullptr;  // child of the bed
-    bool m_bTouchEnabled = false;
     float m_fMinX = 0;
     float m_fMaxX = kMaxX;
     FireTruckDelegate* m_pDelegate = nullptr;  // not owned
     engine::Sprite* m_pSlideHint = nullptr;    // child while shown
-    // Sideways only, one finger; others that land on it are swallowed.
-    FingerDrag m_tDrag{FingerDrag::kSideways};
-    TouchRegistration m_tTouchRegistration;
 };

@@ -1,9 +1,7 @@
 #include "Classes/Component/Ladder.h"
 
-#include "Classes/Component/FingerDrag.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
-#include "engine/core/touch_dispatcher.h"
 
 using namespace engine;
 
@@ -24,7 +22,7 @@ void Ladder::setStartPosition(Vec2 point) {
 }
 
 void Ladder::workDone() {
-    m_bTouchEnabled = false;
+    setTouchEnabled(false);
     // Whatever it is doing (the inviting wiggle, a slide either way) ends:
     // a lowered ladder must come to rest at home, not keep moving.
     stopAllActions();
@@ -34,18 +32,7 @@ void Ladder::workDone() {
     m_bExtended = false;
 }
 
-void Ladder::enter() {
-    Sprite::enter();
-    m_tTouchRegistration.attach(this, kTouchPriority, true);
-}
-
-void Ladder::exit() {
-    m_tTouchRegistration.detach(this);
-    Sprite::exit();
-}
-
-bool Ladder::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
+void Ladder::_touchTaken(Touch& /*touch*/) {
     // Also ends the wiggle; a tap mid-slide turns it round from where it is.
     stopAllActions();
     const Vec2 target = m_bExtended
@@ -53,5 +40,4 @@ bool Ladder::touchBegan(Touch* touch) {
                             : m_tStartPosition + Vec2{kExtendShare * contentSize().width, 0};
     runAction(MoveTo::create(kSlideSeconds, target));
     m_bExtended = !m_bExtended;
-    return true;
 }

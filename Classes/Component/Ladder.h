@@ -5,12 +5,10 @@
 
 #include <string>
 
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "engine/core/geometry.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 
-class Ladder : public engine::Sprite, public engine::TouchHandler {
+class Ladder : public TouchablePiece {
   public:
     static constexpr int kTouchPriority = 100;
     // How far the ladder slides out, as a share of its own length.
@@ -24,28 +22,21 @@ class Ladder : public engine::Sprite, public engine::TouchHandler {
     // In the parent's space; the retracted place.
     void setStartPosition(engine::Vec2 point);
     engine::Vec2 getStartPosition() const { return m_tStartPosition; }
-    void setTouchEnable(bool enable) { m_bTouchEnabled = enable; }
-    bool isTouchEnabled() const { return m_bTouchEnabled; }
-    bool acceptsTouches() const override { return m_bTouchEnabled; }
     // True once a tap has sent it out (also while it is still sliding).
     bool isExtended() const { return m_bExtended; }
     // The rescue is over: no more taps, and back home if it is out.
     void workDone();
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch*) override {}
-    void touchEnded(engine::Touch*) override {}
-    void touchCancelled(engine::Touch*) override {}
-
-    void enter() override;
-    void exit() override;
     const char* className() const override { return "Ladder"; }
 
   private:
-    Ladder() = default;
+    // Off until the bed stands upright; every tap counts, whatever finger.
+    Ladder()
+        : TouchablePiece(
+              {.priority = kTouchPriority, .startsEnabled = false, .fingers = Fingers::Every}) {}
+
+    void _touchTaken(engine::Touch& touch) override;
 
     engine::Vec2 m_tStartPosition;
-    bool m_bTouchEnabled = false;
     bool m_bExtended = false;
-    TouchRegistration m_tTouchRegistration;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
-#include "engine/core/touch_dispatcher.h"
 
 using namespace engine;
 
@@ -32,49 +31,30 @@ bool WaterBar::_initAnimation() {
     return true;
 }
 
-void WaterBar::enter() {
-    Sprite::enter();
-    m_tTouchRegistration.attach(this, kTouchPriority, true);
-}
-
 void WaterBar::exit() {
-    m_tTouchRegistration.detach(this);
-    m_tDrag.reset();
     m_bTurned = false;
-    Sprite::exit();
+    TouchablePiece::exit();
 }
 
-bool WaterBar::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || !FingerDrag::hits(*this, *touch)) return false;
-    // A second finger is kept from the scene below but turns nothing.
-    if (!m_tDrag.grab(*touch)) return true;
+void WaterBar::_touchTaken(Touch& /*touch*/) {
     logDebug("touched WaterBar!");
     // Also ends a turn still playing; the animation puts the resting frame
     // back when it is stopped.
     stopAllActions();
     setScale(1.0f);
-    return true;
 }
 
-void WaterBar::touchMoved(Touch* touch) {
-    if (!m_tDrag.holds(touch) || m_bTurned) return;
+void WaterBar::_touchDragged(Touch& touch) {
+    if (m_bTurned) return;
     // Measured on the hydrant's picture, so the same swipe turns the valve
     // however large the picture is shown.
-    if (m_tDrag.travel(*this, *touch).x > kSwipeDistance) {
+    if (drag().travel(*this, touch).x > kSwipeDistance) {
         m_bTurned = true;
         runAction(Repeat::create(Animate::create(m_pTurnAnimation), kTurnRepeats));
         if (m_pDelegate) m_pDelegate->onWaterBarTurned();
     }
 }
 
-void WaterBar::touchEnded(Touch* touch) {
-    _release(touch);
-}
-void WaterBar::touchCancelled(Touch* touch) {
-    _release(touch);
-}
-
-void WaterBar::_release(Touch* touch) {
-    if (!m_tDrag.release(touch)) return;
+void WaterBar::_touchReleased(Touch& /*touch*/) {
     m_bTurned = false;
 }

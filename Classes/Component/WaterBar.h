@@ -4,11 +4,8 @@
 
 #include <string>
 
-#include "Classes/Component/FingerDrag.h"
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "engine/core/geometry.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 
 namespace engine {
 class Animation;
@@ -21,7 +18,7 @@ class WaterBarDelegate {
     virtual void onWaterBarTurned() {}
 };
 
-class WaterBar : public engine::Sprite, public engine::TouchHandler {
+class WaterBar : public TouchablePiece {
   public:
     static constexpr int kTouchPriority = 100;
     // A swipe must go further right than this (points) to turn the valve.
@@ -33,29 +30,22 @@ class WaterBar : public engine::Sprite, public engine::TouchHandler {
     ~WaterBar() override;
 
     void setDelegate(WaterBarDelegate* delegate) { m_pDelegate = delegate; }
-    void setTouchEnable(bool enable) { m_bTouchEnabled = enable; }
-    bool isTouchEnabled() const { return m_bTouchEnabled; }
-    bool acceptsTouches() const override { return m_bTouchEnabled; }
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
-    void touchCancelled(engine::Touch* touch) override;
-
-    void enter() override;
     void exit() override;
     const char* className() const override { return "WaterBar"; }
 
   private:
+    // Off until the hose is connected. The valve does not move; the drag
+    // measures the swipe of the one finger that turns it (a second finger
+    // is kept from the scene below but turns nothing).
+    WaterBar() : TouchablePiece({.priority = kTouchPriority, .startsEnabled = false}) {}
+
     bool _initAnimation();
-    void _release(engine::Touch* touch);
+    void _touchTaken(engine::Touch& touch) override;
+    void _touchDragged(engine::Touch& touch) override;
+    void _touchReleased(engine::Touch& touch) override;
 
     bool m_bTurned = false;
-    WaterBarDelegate* m_pDelegate = nullptr;  // not owned
-    bool m_bTouchEnabled = false;
+    WaterBarDelegate* m_pDelegate = nullptr;        // not owned
     engine::Animation* m_pTurnAnimation = nullptr;  // retained
-    // The valve does not move; the drag measures the swipe of the one finger
-    // that turns it (others that land on it are swallowed).
-    FingerDrag m_tDrag;
-    TouchRegistration m_tTouchRegistration;
 };

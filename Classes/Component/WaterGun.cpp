@@ -139,7 +139,7 @@ Rect WaterGun::getSprayRect() const {
 }
 
 bool WaterGun::isSpraying() const {
-    return m_tDrag.isHeld();
+    return drag().isHeld();
 }
 
 bool WaterGun::_insideDragBounds(Vec2 p) const {
@@ -149,33 +149,20 @@ bool WaterGun::_insideDragBounds(Vec2 p) const {
     return 0 < p.x && p.x < 1500 && -668 < p.y && p.y < maxY;
 }
 
-bool WaterGun::touchBegan(Touch* touch) {
-    if (!m_bTouchEnabled || !touch || m_tDrag.isHeld() || !FingerDrag::hits(*this, *touch))
-        return false;
+void WaterGun::_touchTaken(Touch& /*touch*/) {
     // Grabbed on its way back: it stays where the finger caught it.
     stopAllActions();
-    m_tDrag.grab(*touch);
     _startSpray();
-    return true;
 }
 
-void WaterGun::touchMoved(Touch* touch) {
-    if (!m_bTouchEnabled || !m_tDrag.holds(touch)) return;
-    const Vec2 candidate = m_tDrag.candidate(*this, *touch);
+void WaterGun::_touchDragged(Touch& touch) {
+    const Vec2 candidate = drag().candidate(*this, touch);
     if (!_insideDragBounds(candidate)) return;
     setPosition(candidate);
     if (m_pDelegate) m_pDelegate->onWaterGunMoved(this, getSprayRect());
 }
 
-void WaterGun::touchEnded(Touch* touch) {
-    if (m_tDrag.release(touch)) _release();
-}
-
-void WaterGun::touchCancelled(Touch* touch) {
-    if (m_tDrag.release(touch)) _release();
-}
-
-void WaterGun::_release() {
+void WaterGun::_touchReleased(Touch& /*touch*/) {
     if (m_pDelegate) m_pDelegate->onWaterGunMoveEnded(this);
     runAction(MoveTo::create(kReturnSeconds, m_tStartPosition));
     _stopSpray();
@@ -196,15 +183,8 @@ void WaterGun::_stopSpray() {
     if (m_pSecondParticle && m_pSecondParticle->isActive()) m_pSecondParticle->stop();
 }
 
-void WaterGun::enter() {
-    Sprite::enter();
-    m_tTouchRegistration.attach(this, kTouchPriority, true);
-}
-
 void WaterGun::exit() {
-    m_tTouchRegistration.detach(this);
     // A touch still held when the room goes must not leave the loop running.
-    m_tDrag.reset();
     SoundUtil::getInstance()->stopLoopEffect(configOf(m_eType)->loop);
-    Sprite::exit();
+    TouchablePiece::exit();
 }

@@ -4,11 +4,8 @@
 // back to where it rests when let go.
 #pragma once
 
-#include "Classes/Component/FingerDrag.h"
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "engine/core/geometry.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 
 namespace engine {
 class ColorLayer;
@@ -30,7 +27,7 @@ class WaterGunDelegate {
     virtual void onWaterGunMoveEnded(WaterGun* /*gun*/) {}
 };
 
-class WaterGun : public engine::Sprite, public engine::TouchHandler {
+class WaterGun : public TouchablePiece {
   public:
     // Null when the type's picture cannot be loaded (or the type is unknown).
     // A particle file that cannot be loaded only loses the spray's look.
@@ -40,9 +37,6 @@ class WaterGun : public engine::Sprite, public engine::TouchHandler {
     // Where the tool rests, in its parent's space; also places it there.
     void setStartPosition(engine::Vec2 position);
     engine::Vec2 getStartPosition() const { return m_tStartPosition; }
-    void setTouchEnable(bool enabled) { m_bTouchEnabled = enabled; }
-    bool isTouchEnable() const { return m_bTouchEnabled; }
-    bool acceptsTouches() const override { return m_bTouchEnabled; }
     void setDelegate(WaterGunDelegate* delegate) { m_pDelegate = delegate; }
     WaterGunType getType() const { return m_eType; }
 
@@ -55,12 +49,6 @@ class WaterGun : public engine::Sprite, public engine::TouchHandler {
     // Held and spraying.
     bool isSpraying() const;
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
-    void touchCancelled(engine::Touch* touch) override;
-
-    void enter() override;
     void exit() override;
     const char* className() const override { return "WaterGun"; }
 
@@ -68,22 +56,24 @@ class WaterGun : public engine::Sprite, public engine::TouchHandler {
     static constexpr int kHintTag = 100;
 
   private:
-    explicit WaterGun(WaterGunType type) : m_eType(type) {}
+    // Off until the room is ready. The one finger that holds the tool; a
+    // second finger on it is refused so two hands cannot fight over it (and
+    // one letting go ends the spray).
+    explicit WaterGun(WaterGunType type)
+        : TouchablePiece({.priority = kTouchPriority, .startsEnabled = false}), m_eType(type) {}
     void _startSpray();
     void _stopSpray();
-    void _release();
     bool _insideDragBounds(engine::Vec2 p) const;
+    void _touchTaken(engine::Touch& touch) override;
+    bool _touchAnotherFinger(engine::Touch& /*touch*/) override { return false; }
+    void _touchDragged(engine::Touch& touch) override;
+    void _touchReleased(engine::Touch& touch) override;
 
     engine::Vec2 m_tStartPosition;
-    bool m_bTouchEnabled = false;
     engine::ColorLayer* m_pSprayRectLayer = nullptr;  // child
     WaterGunDelegate* m_pDelegate = nullptr;
     WaterGunType m_eType;
     engine::ParticleSystem* m_pParticle = nullptr;        // child
     engine::ParticleSystem* m_pSecondParticle = nullptr;  // child, hose only
     bool m_bHintPending = true;
-    // The one finger that holds the tool; a second finger on it is refused so
-    // two hands cannot fight over it (and one letting go ends the spray).
-    FingerDrag m_tDrag;
-    TouchRegistration m_tTouchRegistration;
 };

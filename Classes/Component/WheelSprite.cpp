@@ -28,14 +28,8 @@ WheelSprite* WheelSprite::create(const std::string& fileName) {
 }
 
 void WheelSprite::enter() {
-    Sprite::enter();
-    m_tTouchRegistration.attach(this, kTouchPriority, true);
+    TouchablePiece::enter();
     _updateCenter();
-}
-
-void WheelSprite::exit() {
-    m_tTouchRegistration.detach(this);
-    Sprite::exit();
 }
 
 void WheelSprite::setAnchorPoint(Vec2 point) {
@@ -63,27 +57,20 @@ float WheelSprite::measureTurn(Vec2 earlier, Vec2 later) const {
     return angle * 57.29578f;
 }
 
-bool WheelSprite::touchBegan(Touch* touch) {
-    if (!m_bTouchable) return false;
-    const Vec2 point = parent() ? parent()->toNodeSpace(touch->location()) : touch->location();
-    if (!boundingBox().contains(point)) return false;
+void WheelSprite::_touchTaken(Touch& touch) {
     // The finger takes over from any hint the owner is running.
     stopAllActions();
     setScale(1.0f);
     // A zero turn: no movement yet, but the report and the ratchet timing run.
-    _applyTurn(measureTurn(touch->location(), touch->location()));
-    return true;
+    _applyTurn(measureTurn(touch.location(), touch.location()));
 }
 
-void WheelSprite::touchMoved(Touch* touch) {
-    _applyTurn(measureTurn(touch->previousLocation(), touch->location()));
+void WheelSprite::_touchDragged(Touch& touch) {
+    _applyTurn(measureTurn(touch.previousLocation(), touch.location()));
 }
 
-void WheelSprite::touchEnded(Touch*) {
-    runAction(RotateTo::create(0.15f, 0));
-}
-
-void WheelSprite::touchCancelled(Touch*) {
+// Springs back upright, also when the touch was taken away.
+void WheelSprite::_touchReleased(Touch& /*touch*/) {
     runAction(RotateTo::create(0.15f, 0));
 }
 

@@ -3,10 +3,8 @@
 // then while turning and reports every turn with its direction.
 #pragma once
 
-#include "Classes/Component/TouchRegistration.h"
+#include "Classes/Component/TouchablePiece.h"
 #include "engine/core/geometry.h"
-#include "engine/core/touch.h"
-#include "engine/media/sprite.h"
 
 #include <string>
 
@@ -25,7 +23,7 @@ class WheelSpriteDelegate {
     virtual void onWheelRotated(WheelRotateDirection /*direction*/, float /*rotation*/) {}
 };
 
-class WheelSprite : public engine::Sprite, public engine::TouchHandler {
+class WheelSprite : public TouchablePiece {
   public:
     // Above the dialog (-129) and the menus (-128): a finger on the wheel
     // never reaches anything else.
@@ -36,11 +34,6 @@ class WheelSprite : public engine::Sprite, public engine::TouchHandler {
     // Null, with a log line naming the file, when the picture cannot be loaded.
     static WheelSprite* create(const std::string& fileName);
 
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
-    void touchCancelled(engine::Touch* touch) override;
-
     // Degrees. The owner sets both before the wheel can be touched.
     virtual float getMaxWorkingAngle() const { return m_fMaxWorkingAngle; }
     virtual void setMaxWorkingAngle(float angle) { m_fMaxWorkingAngle = angle; }
@@ -48,9 +41,6 @@ class WheelSprite : public engine::Sprite, public engine::TouchHandler {
     virtual void setMinWorkingAngle(float angle) { m_fMinWorkingAngle = angle; }
 
     void setDelegate(WheelSpriteDelegate* delegate) { m_pDelegate = delegate; }
-    void setTouchable(bool touchable) { m_bTouchable = touchable; }
-    bool isTouchable() const { return m_bTouchable; }
-    bool acceptsTouches() const override { return m_bTouchable; }
 
     // Turns by `angle` degrees (positive: clockwise), ratchets when due and
     // reports the turn.
@@ -66,8 +56,8 @@ class WheelSprite : public engine::Sprite, public engine::TouchHandler {
     // on screen. 0 when either point sits on the pivot itself.
     float measureTurn(engine::Vec2 earlier, engine::Vec2 later) const;
 
+    // Registers and measures the pivot again.
     void enter() override;
-    void exit() override;
     const char* className() const override { return "WheelSprite"; }
 
     // Forgets the time of the last turn, as at program start (tests start
@@ -75,18 +65,20 @@ class WheelSprite : public engine::Sprite, public engine::TouchHandler {
     static void resetLastTurnTime() { s_fPreTime = 0; }
 
   private:
-    WheelSprite() = default;
+    // On from the start; every finger on it turns it, until it lifts.
+    WheelSprite() : TouchablePiece({.priority = kTouchPriority, .fingers = Fingers::Every}) {}
 
+    void _touchTaken(engine::Touch& touch) override;
+    void _touchDragged(engine::Touch& touch) override;
+    void _touchReleased(engine::Touch& touch) override;
     void _applyTurn(float turn);
     void _updateCenter();
 
     float m_fMaxWorkingAngle = 0;
     float m_fMinWorkingAngle = 0;
     engine::Vec2 m_tCenter;
-    bool m_bTouchable = true;
     WheelSpriteDelegate* m_pDelegate = nullptr;
     float m_fElapsed = 0;  // ms gathered since the ratchet last played
-    TouchRegistration m_tTouchRegistration;
 
     // Shared by every wheel: the wall-clock time of the previous turn, ms.
     static float s_fPreTime;

@@ -104,7 +104,7 @@ void PlaneRescueLayer::_initUI() {
         m_pRudder->setVisible(false);
         // Touchable only while shown: a hidden wheel would still swallow the
         // taps meant to steer the plane over that corner.
-        m_pRudder->setTouchable(false);
+        m_pRudder->setTouchEnabled(false);
         ScreenLayout::place(m_pRudder, 901, 492);
         m_pRudder->setDelegate(this);
         m_pRudder->setMaxWorkingAngle(100000);
@@ -268,7 +268,7 @@ void PlaneRescueLayer::_showRudder(bool show) {
             Sequence::create({RotateBy::create(2.0f, 360), RotateBy::create(2.0f, -360)})));
     }
     m_pRudder->setVisible(show);
-    m_pRudder->setTouchable(show && !m_bPaused);
+    m_pRudder->setTouchEnabled(show && !m_bPaused);
     m_bRudderWasTouchable = show;
 }
 
@@ -382,8 +382,8 @@ void PlaneRescueLayer::onPause() {
     // The wheel is asked before the dialog; without this a finger on the
     // dialog over the wheel would still wind the ladder behind it.
     if (m_pRudder && !m_bPaused) {
-        m_bRudderWasTouchable = m_pRudder->isTouchable();
-        m_pRudder->setTouchable(false);
+        m_bRudderWasTouchable = m_pRudder->isTouchEnabled();
+        m_pRudder->setTouchEnabled(false);
     }
     m_bPaused = true;
 }
@@ -391,6 +391,6 @@ void PlaneRescueLayer::onPause() {
 void PlaneRescueLayer::onResume() {
     GameLayerBase::onResume();
     _forEachPiece(&Node::resumeTimersAndActions);
-    if (m_pRudder && m_bPaused) m_pRudder->setTouchable(m_bRudderWasTouchable);
+    if (m_pRudder && m_bPaused) m_pRudder->setTouchEnabled(m_bRudderWasTouchable);
     m_bPaused = false;
 }

@@ -142,7 +142,7 @@ void CarRescueLayer::_initUI() {
     m_pCushion = Cushion::create("Content/CarRescue/dianzi.png");
     if (m_pCushion) {
         m_pCushion->setStartPosition(_cushionStart());
-        m_pCushion->setTouchEnable(false);
+        m_pCushion->setTouchEnabled(false);
         m_pCushion->setVisible(false);
         m_pCushion->setDelegate(this);
         m_pScenePicture->addChild(m_pCushion, 0);
@@ -269,7 +269,7 @@ void CarRescueLayer::onAddGasGameOver() {
     m_bCushionShown = true;
     if (m_pCushion) {
         m_pCushion->setVisible(true);
-        m_pCushion->setTouchEnable(true);
+        m_pCushion->setTouchEnabled(true);
         m_pCushion->runAction(RepeatForever::create(Sequence::create(
             {MoveBy::create(0.75f, Vec2{-20, 0}), MoveBy::create(0.75f, Vec2{20, 0})})));
     } else {
@@ -283,7 +283,7 @@ void CarRescueLayer::onAddGasGameOver() {
     // Out of sight until the ladder: a hidden truck must not take the
     // touches meant for the cushion. _showCarLadder gives them back.
     m_pCar->setVisible(false);
-    m_pCar->setTouchEnable(false);
+    m_pCar->setTouchEnabled(false);
 }
 
 void CarRescueLayer::onCushionTouchEnded() {
@@ -313,8 +313,8 @@ void CarRescueLayer::_checkJumpPeople() {
 
     if (m_pJumpers.empty() && !m_bJumpingDone) {
         m_bJumpingDone = true;
-        logDebug("m_pDianZi->isTouchable() = %d", m_pCushion->isTouchable() ? 1 : 0);
-        m_pCushion->setTouchEnable(false);
+        logDebug("m_pDianZi->isTouchable() = %d", m_pCushion->isTouchEnabled() ? 1 : 0);
+        m_pCushion->setTouchEnabled(false);
         m_pCushion->runAction(FadeOut::create(1.25f));
         scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
     }
@@ -322,7 +322,7 @@ void CarRescueLayer::_checkJumpPeople() {
 
 void CarRescueLayer::_showCarLadder(float /*dt*/) {
     m_pCar->setVisible(true);
-    m_pCar->setTouchEnable(true);
+    m_pCar->setTouchEnabled(true);
     m_pCar->setUpLadder();
     m_pCar->hintSlide();
 }

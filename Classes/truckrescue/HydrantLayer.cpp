@@ -120,7 +120,7 @@ void HydrantLayer::_showHintTapWaterBar() {
         pulse->setTag(kPulseTag);
         m_pWaterBar->runAction(pulse);
     }
-    m_pWaterBar->setTouchEnable(true);
+    m_pWaterBar->setTouchEnabled(true);
 }
 
 void HydrantLayer::onWaterBarTurned() {

@@ -73,7 +73,7 @@ void PutDownFireLayer::_initFireTool() {
     for (const auto& t : kTools) {
         WaterGun* gun = WaterGun::create(t.type);
         if (!gun) continue;  // the picture was logged; init fails below
-        gun->setTouchEnable(true);
+        gun->setTouchEnabled(true);
         ScreenLayout::placeToVisibleEdge(gun, t.x, t.y);
         gun->setStartPosition(gun->position());
         gun->setDelegate(this);

@@ -137,7 +137,7 @@ const Piece kPieces[] = {
     {"truck",
      [](Play& play) -> Node* {
          FireTruck* car = carRescue(play)->getCar();
-         car->setTouchEnable(true);
+         car->setTouchEnabled(true);
          return car;
      },
      {-90, 30},

@@ -88,7 +88,7 @@ class FireTruckTest : public ::testing::Test {
     }
     // The bed upright and the ladder waiting for taps.
     void raiseLadder() {
-        truck_->setTouchEnable(true);
+        truck_->setTouchEnabled(true);
         truck_->setUpLadder();
         h().advance(1.05);
     }
@@ -259,7 +259,7 @@ TEST_F(FireTruckTest, DragsSidewaysOnlyWhileEnabledAndInsideTheStreet) {
     EXPECT_EQ(street_->fellThrough, 1);
     EXPECT_TRUE(street_->reports.empty());
 
-    truck_->setTouchEnable(true);
+    truck_->setTouchEnabled(true);
     // Vertical finger motion is dropped, but still counts as a move.
     drag(40, 25, 3);
     EXPECT_FLOAT_EQ(truck_->position().x, kTruckAt.x + 120);
@@ -289,7 +289,7 @@ TEST_F(FireTruckTest, DragsSidewaysOnlyWhileEnabledAndInsideTheStreet) {
 
 TEST_F(FireTruckTest, TouchesBesideTheTruckFallThrough) {
     place();
-    truck_->setTouchEnable(true);
+    truck_->setTouchEnabled(true);
     const Rect box = truck_->boundingBox();
     h().tap(box.maxX() + 2, box.minY() + 10);
     h().tap(box.minX() + 10, box.maxY() + 2);
@@ -300,7 +300,7 @@ TEST_F(FireTruckTest, TouchesBesideTheTruckFallThrough) {
 
 TEST_F(FireTruckTest, TheFirstTouchTakesTheSlidingHandAwayForGood) {
     place();
-    truck_->setTouchEnable(true);
+    truck_->setTouchEnabled(true);
     truck_->hintSlide();
     ASSERT_NE(truck_->getSlideHint(), nullptr);
     const float x0 = truck_->getSlideHint()->position().x;
@@ -406,7 +406,7 @@ TEST_F(FireTruckTest, GearButtonsAnswerOnlyOnceBreathingAndBreatheOnce) {
 
 TEST_F(FireTruckTest, AReachPausesDraggingForTwoSecondsUnlessTouchIsTurnedOff) {
     place();
-    truck_->setTouchEnable(true);
+    truck_->setTouchEnabled(true);
     truck_->tempDisableTouch();
     h().advance(1.9);
     drag(20, 0);
@@ -426,7 +426,7 @@ TEST_F(FireTruckTest, AReachPausesDraggingForTwoSecondsUnlessTouchIsTurnedOff) {
 
     // Switched off while a pause runs: off for good.
     truck_->tempDisableTouch();
-    truck_->setTouchEnable(false);
+    truck_->setTouchEnabled(false);
     h().advance(3);
     EXPECT_FALSE(truck_->isTouchEnabled());
 }

@@ -57,7 +57,7 @@ class WaterGunTest : public ::testing::Test {
         WaterGun* gun = WaterGun::create(type);
         EXPECT_NE(gun, nullptr);
         if (!gun) return nullptr;
-        gun->setTouchEnable(true);
+        gun->setTouchEnabled(true);
         gun->setStartPosition(at);
         gun->setDelegate(&delegate_);
         room_->addChild(gun, 2);
@@ -199,11 +199,11 @@ TEST_F(WaterGunTest, LetGoTheToolGlidesHomeInHalfASecondAndCanBeCaughtOnTheWay) 
 
 TEST_F(WaterGunTest, DisabledOrMissedToolTakesNoTouch) {
     WaterGun* gun = addGun(kWaterGunExtinguisher, {850, 100});
-    gun->setTouchEnable(false);
+    gun->setTouchEnabled(false);
     h().down(grip(gun).x, grip(gun).y);
     h().move(grip(gun).x - 100, grip(gun).y);
     h().up(grip(gun).x - 100, grip(gun).y);
-    gun->setTouchEnable(true);
+    gun->setTouchEnabled(true);
     h().down(500, 500);  // beside the tool
     h().move(400, 500);
     h().up(400, 500);

@@ -279,7 +279,7 @@ TEST_F(WheelTest, LeavesTouchesOutsideItOrWhileUntouchableToOthers) {
     EXPECT_EQ(behind.began, 1);
     h().tap(kCentre);
     EXPECT_EQ(behind.began, 1);
-    wheel->setTouchable(false);
+    wheel->setTouchEnabled(false);
     h().tap(kCentre);
     EXPECT_EQ(behind.began, 2);
     EXPECT_EQ(recorder.reports.size(), 1u);

@@ -217,7 +217,7 @@ TEST_F(PlaneRescueTest, BuildsThreeFiresAndThreeOrFourPeopleOnTheirSpots) {
         EXPECT_EQ(plane->position().y, 592);
         EXPECT_EQ(plane->zOrder(), 10);
         EXPECT_FALSE(layer->getRudder()->visible());
-        EXPECT_FALSE(layer->getRudder()->isTouchable());
+        EXPECT_FALSE(layer->getRudder()->isTouchEnabled());
         EXPECT_EQ(layer->getHandHint()->opacity(), 0);
         EXPECT_EQ(h().find("[file=UI/right.png]"), nullptr);  // no next button
         TouchLayer* catcher =
@@ -338,7 +338,7 @@ TEST_F(PlaneRescueTest, TheLadderTakesAPersonAndTheRudderWindsThemUp) {
     EXPECT_EQ(effects(kPeopleUp), 1);
     WheelSprite* rudder = layer->getRudder();
     EXPECT_TRUE(rudder->visible());
-    EXPECT_TRUE(rudder->isTouchable());
+    EXPECT_TRUE(rudder->isTouchEnabled());
     EXPECT_NE(rudder->actionByTag(PlaneRescueLayer::kRudderPulseTag), nullptr);
     // The pulse and the swing.
     EXPECT_EQ(rudder->runningActionCount(), 2);
@@ -382,7 +382,7 @@ TEST_F(PlaneRescueTest, TheLadderTakesAPersonAndTheRudderWindsThemUp) {
 
     ASSERT_TRUE(waitFor([&] { return layer->getPeople().size() == 3; }, 1.5));
     EXPECT_FALSE(rudder->visible());
-    EXPECT_FALSE(rudder->isTouchable());
+    EXPECT_FALSE(rudder->isTouchEnabled());
     EXPECT_EQ(person->parent(), nullptr);
     // Down again for the next one.
     EXPECT_EQ(effects(kLadderMove), 3);
@@ -564,7 +564,7 @@ TEST_F(PlaneRescueTest, TheRudderCannotWindTheLadderBehindTheDialog) {
     EXPECT_EQ(ladderHeights(), hanging);
 
     ASSERT_TRUE(h().tapNode(kNo));
-    EXPECT_TRUE(layer->getRudder()->isTouchable());
+    EXPECT_TRUE(layer->getRudder()->isTouchEnabled());
     h().down(rudderAt().x, rudderAt().y + 60);
     turnRudder(angle, 1);
     h().up(rudderAt().x, rudderAt().y + 60);

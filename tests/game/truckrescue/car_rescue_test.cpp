@@ -218,7 +218,7 @@ TEST_F(CarRescueTest, TheHouseIsDrawnTwiceWithThePeopleAndDarkRoomsBetween) {
         EXPECT_NEAR(carBox.minY() - visible.minY(), 50 * picture->scaleX(), 1.0f);
         EXPECT_EQ(cushion_->parent(), picture);
         EXPECT_FALSE(cushion_->visible());
-        EXPECT_FALSE(cushion_->isTouchable());
+        EXPECT_FALSE(cushion_->isTouchEnabled());
         EXPECT_FLOAT_EQ(cushion_->position().x, 600);
         if (frame.width == 1024) {
             EXPECT_FLOAT_EQ(cushion_->position().y, 200);
@@ -348,7 +348,7 @@ TEST_F(CarRescueTest, AFullCushionSwaysAtTheHouseWhileTheTruckHides) {
     start();
     arrive();
     inflate();
-    EXPECT_TRUE(cushion_->isTouchable());
+    EXPECT_TRUE(cushion_->isTouchEnabled());
     EXPECT_FALSE(car_->visible());
     // Hidden, it takes no finger: a touch meant for the cushion never drags
     // the truck it cannot see.
@@ -443,7 +443,7 @@ TEST_F(CarRescueTest, AfterTheLastJumperTheCushionGoesForGoodAndTheLadderTruckCo
     releaseCushionAt(500);
     ASSERT_TRUE(layer_->isJumpingDone());
     EXPECT_TRUE(h().logContains("m_pDianZi->isTouchable() = 0"));
-    EXPECT_FALSE(cushion_->isTouchable());
+    EXPECT_FALSE(cushion_->isTouchEnabled());
     h().advance(1.3);
     EXPECT_EQ(cushion_->opacity(), 0);
     EXPECT_FALSE(car_->visible());
@@ -456,7 +456,7 @@ TEST_F(CarRescueTest, AfterTheLastJumperTheCushionGoesForGoodAndTheLadderTruckCo
     EXPECT_FLOAT_EQ(car_->getLadderBase()->rotation(), -90);
 
     // The one-second rest of the last catch is long over: still off.
-    EXPECT_FALSE(cushion_->isTouchable());
+    EXPECT_FALSE(cushion_->isTouchEnabled());
     const float x = cushion_->position().x;
     h().drag(TestHarness::centreOf(cushion_), TestHarness::centreOf(cushion_) + Vec2{-80, 0}, 0.2);
     EXPECT_FLOAT_EQ(cushion_->position().x, x);

@@ -45,14 +45,14 @@ class CushionDragTest : public subgametest::SubGameStage {
 };
 
 TEST_F(CushionDragTest, ItTakesNoTouchUntilEnabled) {
-    EXPECT_FALSE(cushion_->isTouchable());
+    EXPECT_FALSE(cushion_->isTouchEnabled());
     EXPECT_FALSE(drag(-100));
     EXPECT_FLOAT_EQ(x(), 600);
     EXPECT_EQ(releases_.count, 0);
 }
 
 TEST_F(CushionDragTest, ItSlidesSidewaysInsideThePictureAndReportsEveryRelease) {
-    cushion_->setTouchEnable(true);
+    cushion_->setTouchEnabled(true);
     cushion_->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::MoveBy::create(0.75f, Vec2{-20, 0}),
         engine::MoveBy::create(0.75f, Vec2{20, 0}),
@@ -88,7 +88,7 @@ TEST_F(CushionDragTest, ItSlidesSidewaysInsideThePictureAndReportsEveryRelease) 
 }
 
 TEST_F(CushionDragTest, ACatchRestsItForOneSecondUnlessItIsSwitchedOffForGood) {
-    cushion_->setTouchEnable(true);
+    cushion_->setTouchEnabled(true);
     cushion_->tempDisableTouch();
     h().advance(0.5);
     cushion_->tempDisableTouch();  // a second catch: a full second again
@@ -96,19 +96,19 @@ TEST_F(CushionDragTest, ACatchRestsItForOneSecondUnlessItIsSwitchedOffForGood) {
     EXPECT_FALSE(drag(-50));
     EXPECT_FLOAT_EQ(x(), 600);
     h().advance(0.2);
-    EXPECT_TRUE(cushion_->isTouchable());
+    EXPECT_TRUE(cushion_->isTouchEnabled());
     EXPECT_TRUE(drag(-50));
     EXPECT_FLOAT_EQ(x(), 550);
 
     cushion_->tempDisableTouch();
-    cushion_->setTouchEnable(false);
+    cushion_->setTouchEnabled(false);
     h().advance(3.0);
-    EXPECT_FALSE(cushion_->isTouchable());
+    EXPECT_FALSE(cushion_->isTouchEnabled());
     EXPECT_FALSE(drag(-50));
 }
 
 TEST_F(CushionDragTest, ARestDuringADragStopsItButTheReleaseIsStillReported) {
-    cushion_->setTouchEnable(true);
+    cushion_->setTouchEnabled(true);
     Finger f{h()};
     f.down(TestHarness::centreOf(cushion_));
     f.by(-30, 0);
@@ -120,7 +120,7 @@ TEST_F(CushionDragTest, ARestDuringADragStopsItButTheReleaseIsStillReported) {
 }
 
 TEST_F(CushionDragTest, OneFingerDragsAtATime) {
-    cushion_->setTouchEnable(true);
+    cushion_->setTouchEnabled(true);
     Finger a{h(), 0};
     Finger b{h(), 1};
     a.down(TestHarness::centreOf(cushion_));
