@@ -36,10 +36,12 @@ class GameLayerBase : public engine::Layer, public DialogCallback, public Keypad
     const char* className() const override { return "GameLayerBase"; }
 
   protected:
+    // A start-over question (or another dialog) stands open on this layer.
+    bool _hasDialog() const;
+
     engine::Sprite* m_pBg = nullptr;  // owned by the layer as its child
 
   private:
-    bool _hasDialog() const;
     void _bringToFrontForDialog();
     void _restoreAfterDialog();
     // Asks the held back press's question once no dialog is up any more.

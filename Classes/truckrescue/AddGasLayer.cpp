@@ -1,9 +1,7 @@
 #include "Classes/truckrescue/AddGasLayer.h"
 
 #include "Classes/Component/SharedActions.h"
-#include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/frame/Dialog.h"
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/DesignFrame.h"
 #include "engine/actions/actions.h"
@@ -20,13 +18,6 @@ constexpr const char* kPumpHandle = "Content/CarRescue/chongqi_2.png";
 constexpr const char* kCushionFlat = "Content/CarRescue/dianzi_1.png";
 constexpr const char* kCushionHalf = "Content/CarRescue/dianzi_2.png";
 constexpr const char* kCushionFull = "Content/CarRescue/dianzi_3.png";
-
-// The start-over dialog the back key put on this layer, if it is still open.
-bool asksToStartOver(const Node* layer) {
-    for (const Node* child : layer->children())
-        if (dynamic_cast<const Dialog*>(child)) return true;
-    return false;
-}
 }  // namespace
 
 AddGasLayer* AddGasLayer::create() {
@@ -99,25 +90,10 @@ void AddGasLayer::onGasBarPumped() {
     } else if (m_iStrokeCount == kFullStrokes) {
         m_pCushion->setTexture(std::string(kCushionFull));
         SharedActions::showParticle(m_pCushion);
-        scheduleOnce(&AddGasLayer::_gameOver, 1.0f);
+        scheduleOnce(&AddGasLayer::_leave, 1.0f);
     }
 }
 
-void AddGasLayer::_gameOver(float /*dt*/) {
-    // The dialog would slide off the screen with the layer and leave the
-    // child with nothing to answer (and everything paused): wait for it.
-    if (asksToStartOver(this)) {
-        runAction(Sequence::create({
-            Delay::create(0.5f),
-            CallFunction::create([this] { _gameOver(0); }),
-        }));
-        return;
-    }
-    // From here on the back key belongs to the scene below, which stays.
-    KeypadDispatchCenter::getInstance()->removeDelegate(this);
+void AddGasLayer::_reportOver() {
     if (m_pDelegate) m_pDelegate->onAddGasGameOver();
-    runAction(Sequence::create({
-        EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, contentSize().height})),
-        RemoveSelf::create(true),
-    }));
 }

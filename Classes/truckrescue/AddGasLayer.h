@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Classes/Component/GasBar.h"
-#include "Classes/frame/GameLayerBase.h"
+#include "Classes/frame/SubGameLayer.h"
 
 namespace engine {
 class Scene;
@@ -18,7 +18,7 @@ class AddGasLayerDelegate {
     virtual void onAddGasGameOver() {}
 };
 
-class AddGasLayer : public GameLayerBase, public GasBarDelegate {
+class AddGasLayer : public SubGameLayer, public GasBarDelegate {
   public:
     // Strokes that change the cushion's picture; the last one finishes.
     static constexpr int kHalfFullStrokes = 2;
@@ -44,7 +44,7 @@ class AddGasLayer : public GameLayerBase, public GasBarDelegate {
     bool _initUI();
     void _startUIAnimation();
     void _showHint(float dt);
-    void _gameOver(float dt);
+    void _reportOver() override;
 
     AddGasLayerDelegate* m_pDelegate = nullptr;  // not owned
     GasBar* m_pGasBar = nullptr;                 // child of the pump body

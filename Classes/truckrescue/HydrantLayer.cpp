@@ -1,9 +1,7 @@
 #include "Classes/truckrescue/HydrantLayer.h"
 
 #include "Classes/Component/SharedActions.h"
-#include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/app/SoundUtil.h"
-#include "Classes/frame/Dialog.h"
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/DesignFrame.h"
 #include "engine/actions/actions.h"
@@ -21,13 +19,6 @@ constexpr const char* kHoseFull = "Content/CarRescue/shuiguan_3.png";
 constexpr const char* kHydrant = "Content/CarRescue/xiaofangshuan_1.png";
 constexpr const char* kValve = "Content/CarRescue/quan_1.png";
 constexpr unsigned kEndlessTimes = 4294967294u;
-
-// The start-over dialog the back key put on this layer, if it is still open.
-bool asksToStartOver(const Node* layer) {
-    for (const Node* child : layer->children())
-        if (dynamic_cast<const Dialog*>(child)) return true;
-    return false;
-}
 }  // namespace
 
 HydrantLayer* HydrantLayer::create() {
@@ -131,25 +122,10 @@ void HydrantLayer::onWaterBarTurned() {
     } else if (m_iTurnCount == kFullTurns) {
         m_pWaterPipe->setTexture(std::string(kHoseFull));
         SharedActions::showParticle(m_pWaterPipe);
-        scheduleOnce(&HydrantLayer::_gameComplete, 1.0f);
+        scheduleOnce(&HydrantLayer::_leave, 1.0f);
     }
 }
 
-void HydrantLayer::_gameComplete(float /*dt*/) {
-    // The dialog would slide off the screen with the layer and leave the
-    // child with nothing to answer (and everything paused): wait for it.
-    if (asksToStartOver(this)) {
-        runAction(Sequence::create({
-            Delay::create(0.5f),
-            CallFunction::create([this] { _gameComplete(0); }),
-        }));
-        return;
-    }
-    // From here on the back key belongs to the scene below, which stays.
-    KeypadDispatchCenter::getInstance()->removeDelegate(this);
+void HydrantLayer::_reportOver() {
     if (m_pDelegate) m_pDelegate->onHydrantGameOver();
-    runAction(Sequence::create({
-        EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, contentSize().height})),
-        RemoveSelf::create(true),
-    }));
 }

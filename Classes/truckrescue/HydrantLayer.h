@@ -5,7 +5,7 @@
 
 #include "Classes/Component/WaterBar.h"
 #include "Classes/Component/WaterPipe.h"
-#include "Classes/frame/GameLayerBase.h"
+#include "Classes/frame/SubGameLayer.h"
 
 namespace engine {
 class Scene;
@@ -19,7 +19,7 @@ class HydrantLayerDelegate {
     virtual void onHydrantGameOver() {}
 };
 
-class HydrantLayer : public GameLayerBase, public WaterPipeDelegate, public WaterBarDelegate {
+class HydrantLayer : public SubGameLayer, public WaterPipeDelegate, public WaterBarDelegate {
   public:
     // Turns that change the hose's picture; the last one finishes.
     static constexpr int kHalfFullTurns = 2;
@@ -49,7 +49,7 @@ class HydrantLayer : public GameLayerBase, public WaterPipeDelegate, public Wate
     bool _initUI();
     void _startUIAnimation();
     void _showHintTapWaterBar();
-    void _gameComplete(float dt);
+    void _reportOver() override;
 
     WaterPipe* m_pWaterPipe = nullptr;            // in the design frame over the background
     engine::Sprite* m_pHydrant = nullptr;         // in the design frame too

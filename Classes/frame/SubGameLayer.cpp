@@ -1,0 +1,27 @@
+#include "Classes/frame/SubGameLayer.h"
+
+#include "Classes/app/KeypadDispatchCenter.h"
+#include "engine/actions/actions.h"
+
+using namespace engine;
+
+namespace {
+// How often a game that is done looks again whether its question was answered.
+constexpr float kAskAgainSeconds = 0.5f;
+}  // namespace
+
+void SubGameLayer::_leave(float /*dt*/) {
+    if (_hasDialog()) {
+        runAction(Sequence::create({
+            Delay::create(kAskAgainSeconds),
+            CallFunction::create([this] { _leave(); }),
+        }));
+        return;
+    }
+    KeypadDispatchCenter::getInstance()->removeDelegate(this);
+    _reportOver();
+    runAction(Sequence::create({
+        EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, contentSize().height})),
+        RemoveSelf::create(true),
+    }));
+}
