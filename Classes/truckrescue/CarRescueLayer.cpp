@@ -452,11 +452,16 @@ void CarRescueLayer::_loadPutDownFireGame(float /*dt*/) {
         // The room could not be built: the mission still ends where it
         // would, in the dress-up scene.
         logWarning("CarRescueLayer: no extinguishing game, on to the dress-up");
-        GameController::getInstance()->enterDressScene();
+        onPutDownFireGameOver(true);
         return;
     }
     game->setDelegate(this);
     addChild(game, kSubGameZ);
+}
+
+// Won or lost, the mission ends in the dress-up scene.
+void CarRescueLayer::onPutDownFireGameOver(bool /*won*/) {
+    GameController::getInstance()->enterDressScene();
 }
 
 void CarRescueLayer::onButtonClicked(Node* node) {

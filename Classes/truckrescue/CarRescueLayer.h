@@ -2,7 +2,7 @@
 // button opens the pumping game, the inflated cushion catches the two people
 // waiting to jump, the raised ladder brings the window people down, the hose
 // button opens the hydrant game, and the view zooms into the house for the
-// extinguishing game, which ends the mission by itself.
+// extinguishing game, whose report ends the mission.
 #pragma once
 
 #include <vector>
@@ -57,7 +57,7 @@ class CarRescueLayer : public GameLayerBase,
     void onHydrantGameOver() override;
     void onFireTruckMoved(engine::Rect rect) override;
     void onCushionTouchEnded() override;
-    void onPutDownFireGameOver(bool) override {}
+    void onPutDownFireGameOver(bool won) override;
 
     // For tests and the runner.
     FireTruck* getCar() const { return m_pCar; }

@@ -4,11 +4,9 @@
 #include <cstdlib>
 #include <vector>
 #include "Classes/Component/SharedActions.h"
-#include "Classes/frame/LayerFactory.h"
-
-#include "Classes/Component/SharedActions.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -40,6 +38,15 @@ bool matches(const Fire* fire, const WaterGun* gun) {
            (gun->getType() == kWaterGunExtinguisher && fire->getFireColor() == kFireColorPurple);
 }
 
+// The room alone in a scene, to try it: it ends the mission as the car rescue
+// does when the room reports.
+class OnToTheDressUp : public PutDownFireLayerDelegate {
+  public:
+    void onPutDownFireGameOver(bool /*won*/) override {
+        GameController::getInstance()->enterDressScene();
+    }
+};
+
 }  // namespace
 
 PutDownFireLayer* PutDownFireLayer::create() {
@@ -47,7 +54,10 @@ PutDownFireLayer* PutDownFireLayer::create() {
 }
 
 Scene* PutDownFireLayer::scene() {
-    return sceneWithLayer(create());
+    static OnToTheDressUp alone;
+    PutDownFireLayer* layer = create();
+    if (layer) layer->setDelegate(&alone);
+    return sceneWithLayer(layer);
 }
 
 bool PutDownFireLayer::init() {
@@ -178,9 +188,9 @@ void PutDownFireLayer::onFirePutDown() {
     }
     if (m_iFireCount >= kFiresToClear && m_iFireCount == static_cast<int>(m_pFires.size()) &&
         m_ePhase == Phase::Clearing) {
-        m_ePhase = Phase::Won;
+        m_ePhase = Phase::Over;
         SoundUtil::getInstance()->playEffect(kMusicYeah);
-        scheduleOnce(&PutDownFireLayer::_nextScene, 1.0f);
+        scheduleOnce(&PutDownFireLayer::_gameWon, 1.0f);
     }
 }
 
@@ -232,8 +242,9 @@ void PutDownFireLayer::onGameOverBoardClicked(int tag) {
         _restartGame();
         removeChildByTag(kBigFireTag);
     } else if (tag == GameOverBoard::kNoTag) {
-        m_ePhase = Phase::Won;
-        _nextScene();
+        // Over for good: the board cannot be answered twice.
+        m_ePhase = Phase::Over;
+        _reportOver(false);
     }
     SoundUtil::getInstance()->stopLoopEffect(kMusicBigFire);
     SoundUtil::getInstance()->stopLoopEffect(kMusicAlarm);
@@ -256,6 +267,10 @@ void PutDownFireLayer::_restartGame() {
     readyGo->start();
 }
 
-void PutDownFireLayer::_nextScene(float /*dt*/) {
-    GameController::getInstance()->enterDressScene();
+void PutDownFireLayer::_gameWon(float /*dt*/) {
+    _reportOver(true);
+}
+
+void PutDownFireLayer::_reportOver(bool won) {
+    if (m_pDelegate) m_pDelegate->onPutDownFireGameOver(won);
 }

@@ -1,9 +1,11 @@
 // The last sub-game of the car rescue: the view zooms into a burning room,
 // a hose and a powder extinguisher stand ready, and fires of two colours
 // keep appearing. Each colour goes out only under its own tool. Seven fires
-// out stop new ones and freeze the rest; with every fire out the mission
-// ends in the dress-up scene. A fire that reaches full size loses the room
-// to a big fire, and the game-over board offers another go or moves on.
+// out stop new ones and freeze the rest; with every fire out the room
+// reports a win. A fire that reaches full size loses the room to a big
+// fire, and the game-over board offers another go or reports the loss. The
+// room does not leave the scene as the pump and the hydrant do: its report
+// ends the mission (the car rescue goes on to the dress-up scene).
 #pragma once
 
 #include "Classes/Component/Fire.h"
@@ -20,7 +22,9 @@ class Scene;
 class PutDownFireLayerDelegate {
   public:
     virtual ~PutDownFireLayerDelegate() = default;
-    virtual void onPutDownFireGameOver(bool /*win*/) {}
+    // The room is over, once: every fire out (`won`), or lost and the board
+    // answered with "no".
+    virtual void onPutDownFireGameOver(bool /*won*/) {}
 };
 
 class PutDownFireLayer : public GameLayerBase,
@@ -31,7 +35,7 @@ class PutDownFireLayer : public GameLayerBase,
   public:
     static PutDownFireLayer* create();
     // The game adds the layer over the car rescue; a scene of its own is for
-    // trying it alone.
+    // trying it alone, and it ends as the mission does, in the dress-up.
     static engine::Scene* scene();
     bool init() override;
 
@@ -59,7 +63,9 @@ class PutDownFireLayer : public GameLayerBase,
 
   private:
     // Where an attempt stands; guards the reports that must come once.
-    enum class Phase { Intro, Playing, Clearing, Won, Lost };
+    // Over: won, or lost and let go; the delegate has been or is about to be
+    // told, and nothing changes any more.
+    enum class Phase { Intro, Playing, Clearing, Lost, Over };
 
     void _initFireTool();
     void _initFire();
@@ -70,12 +76,13 @@ class PutDownFireLayer : public GameLayerBase,
     void _gameOverFire();
     void _showGameOverBoard();
     void _restartGame();
-    void _nextScene(float dt = 0);
+    void _gameWon(float dt);
+    void _reportOver(bool won);
     Fire* _addFire(FireColor color, float lowestY);
 
-    PutDownFireLayerDelegate* m_pDelegate = nullptr;
-    WaterGun* m_pHose = nullptr;          // child
-    WaterGun* m_pExtinguisher = nullptr;  // child
+    PutDownFireLayerDelegate* m_pDelegate = nullptr;  // not owned
+    WaterGun* m_pHose = nullptr;                      // child
+    WaterGun* m_pExtinguisher = nullptr;              // child
     engine::RefVector<Fire> m_pFires;
     int m_iFireCount = 0;
     Phase m_ePhase = Phase::Intro;

@@ -50,6 +50,12 @@ int dressUpEntries(const TestHarness& h) {
     return n;
 }
 
+// Stands in for the car rescue: it only writes the room's reports down.
+struct RecordingRoomHost : PutDownFireLayerDelegate {
+    void onPutDownFireGameOver(bool won) override { reports.push_back(won); }
+    std::vector<bool> reports;
+};
+
 class PutDownFireTest : public ::testing::Test {
   protected:
     void start(Size frame = {1024, 768}, long seed = 7) {
@@ -106,6 +112,17 @@ class PutDownFireTest : public ::testing::Test {
     void loseTheRoom() {
         advanceTo(kPlay + 11.6);
         ASSERT_NE(layer_->childByTag(PutDownFireLayer::kBigFireTag), nullptr);
+    }
+    // Puts out every fire as it comes until the room is clear, for an
+    // attempt whose count-in started at `from`.
+    void winTheRoom(double from = 0) {
+        advanceTo(from + kPlay);
+        for (Fire* f : fires()) putOut(f);
+        for (int n = 1; layer_->getFireCount() < PutDownFireLayer::kFiresToClear; ++n) {
+            ASSERT_LT(n, 14);
+            advanceTo(from + kPlay + 5 * n + 0.05);
+            for (Fire* f : burning()) putOut(f);
+        }
     }
 
     std::unique_ptr<gametest::GameStage> stage_;
@@ -398,6 +415,44 @@ TEST_F(PutDownFireTest, NoOnTheBoardGoesOnToTheDressUpAsAfterAWin) {
     EXPECT_GE(countEffect(h(), "stop", kBigFire), 1);
     EXPECT_GE(countEffect(h(), "stop", kAlarm), 1);
     EXPECT_EQ(countEffect(h(), "play", kYeah), 0);
+}
+
+// The room tells its delegate how it ended, once, and leaves the mission's
+// end to it; answers to a board that has gone change nothing.
+TEST_F(PutDownFireTest, TheRoomReportsItsEndOnceThroughItsDelegate) {
+    const struct {
+        const char* name;
+        const char* answer;  // on the board of a lost first attempt, if any
+        bool won;
+    } cases[] = {
+        {"cleared", nullptr, true},
+        {"lost, then no", "[file=UI/no.png]", false},
+        {"lost, yes, then cleared", "[file=UI/yes.png]", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        RecordingRoomHost host;
+        layer_->setDelegate(&host);
+        double attempt = 0;
+        if (c.answer) {
+            loseTheRoom();
+            h().advance(3.5);
+            ASSERT_TRUE(h().tapNode(c.answer));
+            attempt = h().time();
+            h().advance(0.1);
+        }
+        if (c.won) winTheRoom(attempt);
+        h().advance(3);
+        EXPECT_EQ(host.reports, std::vector<bool>{c.won});
+        layer_->onGameOverBoardClicked(GameOverBoard::kNoTag);
+        layer_->onGameOverBoardClicked(GameOverBoard::kYesTag);
+        h().advance(3);
+        EXPECT_EQ(host.reports.size(), 1u);
+        EXPECT_EQ(dressUpEntries(h()), 0);
+        EXPECT_EQ(h().sceneName(), "PutDownFireLayer");
+        layer_->setDelegate(nullptr);
+    }
 }
 
 TEST_F(PutDownFireTest, PauseFreezesTheCountInTheFiresAndNewFiresUntilResume) {
