@@ -1,5 +1,6 @@
 #include "Classes/Component/Cushion.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "engine/core/log.h"
 
 using namespace engine;
@@ -10,14 +11,7 @@ constexpr float kMaxX = 1024;
 }  // namespace
 
 Cushion* Cushion::create(const std::string& imageFile) {
-    auto* cushion = new Cushion();
-    if (!cushion->Sprite::init() || !cushion->setTexture(imageFile)) {
-        logWarning("Cushion::create: no picture %s", imageFile.c_str());
-        delete cushion;
-        return nullptr;
-    }
-    cushion->autorelease();
-    return cushion;
+    return initOrRelease("Cushion::create", new Cushion(), imageFile);
 }
 
 void Cushion::setStartPosition(Vec2 point) {

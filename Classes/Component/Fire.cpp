@@ -1,6 +1,7 @@
 #include "Classes/Component/Fire.h"
 
 #include <string>
+#include "Classes/frame/LayerFactory.h"
 
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -30,27 +31,20 @@ constexpr int kStageFinished = 3;
 }  // namespace
 
 Fire* Fire::create(FireColor color) {
-    auto* fire = new Fire(color);
-    if (!fire->initWithColor(color)) {
-        delete fire;
-        return nullptr;
-    }
-    fire->autorelease();
-    return fire;
+    return initOrRelease("Fire::create", new Fire(color));
 }
 
-bool Fire::initWithColor(FireColor color) {
-    const char* prefix = prefixOf(color);
+bool Fire::init() {
+    const char* prefix = prefixOf(m_eColor);
     if (!prefix) {
-        logWarning("Fire::create: unknown colour %d", static_cast<int>(color));
+        logWarning("Fire::create: unknown colour %d", static_cast<int>(m_eColor));
         return false;
     }
     const std::string first = std::string(prefix) + "1.png";
-    if (!init() || !setTexture(first)) {
+    if (!Sprite::init() || !setTexture(first)) {
         logWarning("Fire::create: %s missing", first.c_str());
         return false;
     }
-    m_eColor = color;
     setScale(kStartScale);
 
     const Size size = contentSize();

@@ -27,7 +27,8 @@ class Fire : public engine::Sprite {
     // Null when the colour's first picture cannot be loaded (or the colour is
     // not one of the two).
     static Fire* create(FireColor color);
-    bool initWithColor(FireColor color);
+    // The colour's flickering pictures and the bump box.
+    bool init() override;
 
     // Ticks every 0.1 s from now on. A fire that has already finished (out or
     // out of control) stays finished, so it can never report twice.

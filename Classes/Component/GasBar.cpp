@@ -1,19 +1,13 @@
 #include "Classes/Component/GasBar.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 
 using namespace engine;
 
 GasBar* GasBar::create(const std::string& imageFile) {
-    auto* bar = new GasBar();
-    if (!bar->Sprite::init() || !bar->setTexture(imageFile)) {
-        logWarning("GasBar::create: no picture %s", imageFile.c_str());
-        delete bar;
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return initOrRelease("GasBar::create", new GasBar(), imageFile);
 }
 
 void GasBar::setStartPosition(Vec2 point) {

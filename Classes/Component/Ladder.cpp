@@ -1,19 +1,13 @@
 #include "Classes/Component/Ladder.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 
 using namespace engine;
 
 Ladder* Ladder::create(const std::string& imageFile) {
-    auto* ladder = new Ladder();
-    if (!ladder->Sprite::init() || !ladder->setTexture(imageFile)) {
-        logWarning("Ladder::create: no picture %s", imageFile.c_str());
-        delete ladder;
-        return nullptr;
-    }
-    ladder->autorelease();
-    return ladder;
+    return initOrRelease("Ladder::create", new Ladder(), imageFile);
 }
 
 void Ladder::setStartPosition(Vec2 point) {

@@ -1,5 +1,6 @@
 #include "Classes/Component/MovableItem.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -9,14 +10,13 @@
 using namespace engine;
 
 MovableItem* MovableItem::create(const std::string& file) {
-    auto* item = new MovableItem();
-    if (!item->initWithFile(file)) {
-        logWarning("MovableItem::create: %s could not be loaded", file.c_str());
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return initOrRelease("MovableItem::create", new MovableItem(), file);
+}
+
+bool MovableItem::init(const std::string& file) {
+    if (initWithFile(file)) return true;
+    logWarning("MovableItem::create: %s could not be loaded", file.c_str());
+    return false;
 }
 
 bool MovableItem::initWithFile(const std::string& file) {

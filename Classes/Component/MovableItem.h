@@ -21,6 +21,8 @@ class MovableItem : public ItemBase {
 
     // Null when the picture cannot be loaded.
     static MovableItem* create(const std::string& file);
+    // What create() hands to initOrRelease: initWithFile, logged when it fails.
+    bool init(const std::string& file);
     virtual bool initWithFile(const std::string& file);
 
     // Shows the moving picture, once; the item stays "moving" after release.

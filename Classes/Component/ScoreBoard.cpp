@@ -1,5 +1,6 @@
 #include "Classes/Component/ScoreBoard.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -9,15 +10,16 @@
 using namespace engine;
 
 ScoreBoard* ScoreBoard::create(const std::string& imageFile) {
+    return initOrRelease("ScoreBoard::create", new ScoreBoard(), imageFile);
+}
+
+bool ScoreBoard::init(const std::string& imageFile) {
     SpriteFrame* frame = SpriteFrame::create(imageFile);
-    auto* board = new ScoreBoard();
-    if (!frame || !board->init(frame)) {
+    if (!frame || !Sprite::init(frame)) {
         logWarning("ScoreBoard::create: cannot show %s", imageFile.c_str());
-        delete board;
-        return nullptr;
+        return false;
     }
-    board->autorelease();
-    return board;
+    return true;
 }
 
 void ScoreBoard::addScore() {

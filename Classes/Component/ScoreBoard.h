@@ -18,6 +18,7 @@ class ScoreBoard : public engine::Sprite {
 
     // Null when the picture cannot be loaded.
     static ScoreBoard* create(const std::string& imageFile);
+    bool init(const std::string& imageFile);
 
     // One segment more; a full board ignores it and does not report again.
     void addScore();

@@ -1,9 +1,19 @@
 #include "Classes/Component/TouchablePiece.h"
 
+#include "engine/core/log.h"
+
 using namespace engine;
 
 TouchablePiece::TouchablePiece(const TouchRules& rules)
     : m_tRules(rules), m_bTouchEnabled(rules.startsEnabled), m_tDrag(rules.follow) {}
+
+bool TouchablePiece::init(const std::string& imageFile) {
+    if (!Sprite::init() || !setTexture(imageFile)) {
+        logWarning("%s::create: no picture %s", className(), imageFile.c_str());
+        return false;
+    }
+    return true;
+}
 
 void TouchablePiece::setTouchEnabled(bool enabled) {
     if (isScheduled(&TouchablePiece::_enableTouch)) unschedule(&TouchablePiece::_enableTouch);

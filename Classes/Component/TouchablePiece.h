@@ -6,6 +6,8 @@
 // A piece only says what it does when it is taken, dragged and let go.
 #pragma once
 
+#include <string>
+
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "engine/core/touch.h"
@@ -13,6 +15,10 @@
 
 class TouchablePiece : public engine::Sprite, public engine::TouchHandler {
   public:
+    // Shows the picture; false, with a line naming the file, when it cannot
+    // be loaded (each piece's create() hands it to initOrRelease).
+    bool init(const std::string& imageFile);
+
     // Also cancels a re-enable that disableTouchFor left pending, so an
     // explicit choice always wins.
     void setTouchEnabled(bool enabled);

@@ -1,19 +1,17 @@
 #include "Classes/Component/WaterBar.h"
 
+#include "Classes/frame/LayerFactory.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
 
 using namespace engine;
 
 WaterBar* WaterBar::create(const std::string& imageFile) {
-    auto* bar = new WaterBar();
-    if (!bar->Sprite::init() || !bar->setTexture(imageFile) || !bar->_initAnimation()) {
-        logWarning("WaterBar::create: no picture %s", imageFile.c_str());
-        delete bar;
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return initOrRelease("WaterBar::create", new WaterBar(), imageFile);
+}
+
+bool WaterBar::init(const std::string& imageFile) {
+    return TouchablePiece::init(imageFile) && _initAnimation();
 }
 
 WaterBar::~WaterBar() {

@@ -28,6 +28,8 @@ class WaterBar : public TouchablePiece {
     // Null when the picture cannot be loaded.
     static WaterBar* create(const std::string& imageFile);
     ~WaterBar() override;
+    // The picture and the turn's frames.
+    bool init(const std::string& imageFile);
 
     void setDelegate(WaterBarDelegate* delegate) { m_pDelegate = delegate; }
 

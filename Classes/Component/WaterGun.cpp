@@ -1,6 +1,7 @@
 #include "Classes/Component/WaterGun.h"
 
 #include "Classes/app/SoundUtil.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -72,26 +73,19 @@ constexpr float kReturnSeconds = 0.5f;
 }  // namespace
 
 WaterGun* WaterGun::create(WaterGunType type) {
-    auto* gun = new WaterGun(type);
-    if (!gun->initWithType(type)) {
-        delete gun;
-        return nullptr;
-    }
-    gun->autorelease();
-    return gun;
+    return initOrRelease("WaterGun::create", new WaterGun(type));
 }
 
-bool WaterGun::initWithType(WaterGunType type) {
-    const GunConfig* c = configOf(type);
+bool WaterGun::init() {
+    const GunConfig* c = configOf(m_eType);
     if (!c) {
-        logWarning("WaterGun::create: unknown type %d", static_cast<int>(type));
+        logWarning("WaterGun::create: unknown type %d", static_cast<int>(m_eType));
         return false;
     }
-    if (!init() || !setTexture(c->image)) {
+    if (!Sprite::init() || !setTexture(c->image)) {
         logWarning("WaterGun::create: %s missing", c->image);
         return false;
     }
-    m_eType = type;
     setAnchor({0.5f, 0});
     m_pParticle = stoppedParticles(c->particle, c->particleAt, this);
     if (c->secondParticle)

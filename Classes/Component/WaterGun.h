@@ -32,7 +32,8 @@ class WaterGun : public TouchablePiece {
     // Null when the type's picture cannot be loaded (or the type is unknown).
     // A particle file that cannot be loaded only loses the spray's look.
     static WaterGun* create(WaterGunType type);
-    bool initWithType(WaterGunType type);
+    // The type's picture, particles and spray rect.
+    bool init() override;
 
     // Where the tool rests, in its parent's space; also places it there.
     void setStartPosition(engine::Vec2 position);

@@ -1,19 +1,13 @@
 #include "Classes/Component/WaterPipe.h"
 
 #include "Classes/Component/SharedActions.h"
+#include "Classes/frame/LayerFactory.h"
 #include "engine/core/log.h"
 
 using namespace engine;
 
 WaterPipe* WaterPipe::create(const std::string& imageFile) {
-    auto* pipe = new WaterPipe();
-    if (!pipe->Sprite::init() || !pipe->setTexture(imageFile)) {
-        logWarning("WaterPipe::create: no picture %s", imageFile.c_str());
-        delete pipe;
-        return nullptr;
-    }
-    pipe->autorelease();
-    return pipe;
+    return initOrRelease("WaterPipe::create", new WaterPipe(), imageFile);
 }
 
 void WaterPipe::setStartPosition(Vec2 point) {

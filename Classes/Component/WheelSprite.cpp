@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/app/SoundUtil.h"
+#include "Classes/frame/LayerFactory.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
@@ -15,16 +16,17 @@ using namespace engine;
 float WheelSprite::s_fPreTime = 0;
 
 WheelSprite* WheelSprite::create(const std::string& fileName) {
+    return initOrRelease("WheelSprite::create", new WheelSprite(), fileName);
+}
+
+bool WheelSprite::init(const std::string& fileName) {
     SpriteFrame* frame = SpriteFrame::create(fileName);
-    auto* wheel = new WheelSprite();
-    if (!frame || !wheel->init(frame)) {
+    if (!frame || !Sprite::init(frame)) {
         logWarning("WheelSprite::create: cannot show %s", fileName.c_str());
-        delete wheel;
-        return nullptr;
+        return false;
     }
-    wheel->_updateCenter();
-    wheel->autorelease();
-    return wheel;
+    _updateCenter();
+    return true;
 }
 
 void WheelSprite::enter() {

@@ -33,6 +33,7 @@ class WheelSprite : public TouchablePiece {
 
     // Null, with a log line naming the file, when the picture cannot be loaded.
     static WheelSprite* create(const std::string& fileName);
+    bool init(const std::string& fileName);
 
     // Degrees. The owner sets both before the wheel can be touched.
     virtual float getMaxWorkingAngle() const { return m_fMaxWorkingAngle; }
