@@ -17,8 +17,6 @@ class CushionDelegate {
 
 class Cushion : public TouchablePiece {
   public:
-    static constexpr int kTouchPriority = 100;
-
     // Null when the picture cannot be loaded.
     static Cushion* create(const std::string& imageFile);
 
@@ -34,10 +32,7 @@ class Cushion : public TouchablePiece {
   private:
     // Off until inflated. Sideways only, one finger; a second finger is kept
     // from the scene below but drags nothing.
-    Cushion()
-        : TouchablePiece({.priority = kTouchPriority,
-                          .startsEnabled = false,
-                          .follow = FingerDrag::kSideways}) {}
+    Cushion() : TouchablePiece({.startsEnabled = false, .follow = FingerDrag::kSideways}) {}
 
     void _touchTaken(engine::Touch& touch) override;
     void _touchDragged(engine::Touch& touch) override;

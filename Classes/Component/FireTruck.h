@@ -31,7 +31,6 @@ class FireTruckDelegate {
 
 class FireTruck : public TouchablePiece {
   public:
-    static constexpr int kTouchPriority = 100;
     // The breathing pulse on the gear buttons.
     static constexpr int kPulseTag = 79971;
     // Both gear buttons carry this tag.
@@ -119,8 +118,7 @@ class FireTruck : public TouchablePiece {
     // the ladder on top of the truck, added after it, is then asked first
     // for a touch on both.
     explicit FireTruck(Vehicle vehicle)
-        : TouchablePiece({.priority = kTouchPriority,
-                          .startsEnabled = false,
+        : TouchablePiece({.startsEnabled = false,
                           .follow = FingerDrag::kSideways,
                           .registration = Registration::BeforeChildren}),
           m_eVehicle(vehicle) {}

@@ -1,6 +1,7 @@
 #include "Classes/Component/GameOverBoard.h"
 
 #include "Classes/frame/LayerFactory.h"
+#include "Classes/frame/TouchPriorities.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
@@ -52,7 +53,7 @@ Sprite* GameOverBoard::_makeBoard(const char* picture) {
 
 bool GameOverBoard::init() {
     if (!Layer::init()) return false;
-    setTouchPriority(kTouchPriority);
+    setTouchPriority(TouchPriorities::kLostBoard);
     setSwallowsTouches(true);
     return true;
 }
@@ -83,7 +84,7 @@ void GameOverBoard::initUI() {
     no->setCallback(this, &GameOverBoard::_onItemClicked);
     m_pMenu = Menu::create({yes, no});
     m_pMenu->setPosition(0, 0);
-    m_pMenu->setTouchPriority(kButtonsTouchPriority);
+    m_pMenu->setTouchPriority(TouchPriorities::kLostBoardButtons);
     m_pBoard->addChild(m_pMenu);
 
     const float H = contentSize().height;

@@ -25,8 +25,6 @@ class GameOverBoard : public engine::Layer {
   public:
     static constexpr int kYesTag = 100;
     static constexpr int kNoTag = 101;
-    static constexpr int kTouchPriority = -126;
-    static constexpr int kButtonsTouchPriority = -127;
 
     // The pictures of the endings: the drive's time ran out, the plane
     // crashed, the fire got too big for the room.

@@ -17,7 +17,6 @@ class GasBarDelegate {
 
 class GasBar : public TouchablePiece {
   public:
-    static constexpr int kTouchPriority = 100;
     // A stroke starts within this many points of the rest...
     static constexpr float kArmDistance = 20;
     // ...and counts once the handle is pushed further down than this.
@@ -43,7 +42,7 @@ class GasBar : public TouchablePiece {
     // Up and down only, one finger; a second finger that lands on it is
     // kept from the scene below but moves nothing: two fingers pushing at
     // once would double the handle's travel.
-    GasBar() : TouchablePiece({.priority = kTouchPriority, .follow = FingerDrag::kUpDown}) {}
+    GasBar() : TouchablePiece({.follow = FingerDrag::kUpDown}) {}
 
     void _touchTaken(engine::Touch& touch) override;
     void _touchMissed() override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Component/Polygon.h"
+#include "Classes/frame/TouchPriorities.h"
 #include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
@@ -64,7 +65,7 @@ class ItemBase : public engine::Sprite, public engine::TouchHandler {
 
   private:
     std::vector<ItemTouchDelegate*> m_vListeners;
-    int m_iTouchPriority = 0;
+    int m_iTouchPriority = TouchPriorities::kDressUpItem;
     bool m_bTouchable = false;
     bool m_bRegistered = false;
 };

@@ -10,7 +10,6 @@
 
 class Ladder : public TouchablePiece {
   public:
-    static constexpr int kTouchPriority = 100;
     // How far the ladder slides out, as a share of its own length.
     static constexpr float kExtendShare = 0.7f;
     // Seconds for one slide out or back.
@@ -31,9 +30,7 @@ class Ladder : public TouchablePiece {
 
   private:
     // Off until the bed stands upright; every tap counts, whatever finger.
-    Ladder()
-        : TouchablePiece(
-              {.priority = kTouchPriority, .startsEnabled = false, .fingers = Fingers::Every}) {}
+    Ladder() : TouchablePiece({.startsEnabled = false, .fingers = Fingers::Every}) {}
 
     void _touchTaken(engine::Touch& touch) override;
 

@@ -1,6 +1,7 @@
 #include "Classes/Component/SteeringFinger.h"
 
 #include <algorithm>
+#include "Classes/frame/TouchPriorities.h"
 
 #include "Classes/frame/LayerFactory.h"
 #include "engine/core/accelerometer.h"
@@ -25,7 +26,7 @@ SteeringFinger* SteeringFinger::create() {
 bool SteeringFinger::init() {
     if (!Layer::init()) return false;
     // Not swallowing: whatever else wants the same touch still gets it.
-    setTouchPriority(kTouchPriority);
+    setTouchPriority(TouchPriorities::kSteeringFinger);
     setSwallowsTouches(false);
     setTouchEnabled(true);
     return true;

@@ -19,8 +19,6 @@ class SteeringFinger : public engine::Layer {
     // The share of the distance left that a frame covers: the vehicle slows
     // down under the finger rather than overshooting or stopping dead.
     static constexpr float kEase = 0.12f;
-    // After the buttons and boards, which take their touches first.
-    static constexpr int kTouchPriority = 0;
 
     static SteeringFinger* create();
     bool init() override;

@@ -2,6 +2,7 @@
 
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/frame/LayerFactory.h"
+#include "Classes/frame/TouchPriorities.h"
 #include "engine/core/log.h"
 #include "engine/core/touch.h"
 
@@ -15,7 +16,7 @@ bool TouchLayer::init() {
     if (!Layer::init()) return false;
     // The layer registers while it is on stage; not swallowing lets other
     // low-priority handlers still see the same touch.
-    setTouchPriority(kTouchPriority);
+    setTouchPriority(TouchPriorities::kPlaneCatcher);
     setSwallowsTouches(false);
     setTouchEnabled(true);
     return true;

@@ -19,10 +19,6 @@ class TouchLayerDelegate {
 
 class TouchLayer : public engine::Layer {
   public:
-    // Asked after the wheel (-131) and the menus (-128), so it only ever sees
-    // touches nobody else wanted.
-    static constexpr int kTouchPriority = -127;
-
     // A new, empty layer; null only if the layer cannot be set up.
     static TouchLayer* create();
     bool init() override;

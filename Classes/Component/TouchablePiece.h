@@ -10,6 +10,7 @@
 
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
+#include "Classes/frame/TouchPriorities.h"
 #include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
@@ -58,7 +59,8 @@ class TouchablePiece : public engine::Sprite, public engine::TouchHandler {
         BeforeChildren,
     };
     struct TouchRules {
-        int priority = 0;
+        // Where it stands in the order of touch handlers.
+        int priority = TouchPriorities::kScenePiece;
         // Pieces without a switch simply stay on.
         bool startsEnabled = true;
         Fingers fingers = Fingers::One;

@@ -20,7 +20,6 @@ class WaterBarDelegate {
 
 class WaterBar : public TouchablePiece {
   public:
-    static constexpr int kTouchPriority = 100;
     // A swipe must go further right than this (points) to turn the valve.
     static constexpr float kSwipeDistance = 10;
     static constexpr int kTurnRepeats = 3;
@@ -40,7 +39,7 @@ class WaterBar : public TouchablePiece {
     // Off until the hose is connected. The valve does not move; the drag
     // measures the swipe of the one finger that turns it (a second finger
     // is kept from the scene below but turns nothing).
-    WaterBar() : TouchablePiece({.priority = kTouchPriority, .startsEnabled = false}) {}
+    WaterBar() : TouchablePiece({.startsEnabled = false}) {}
 
     bool _initAnimation();
     void _touchTaken(engine::Touch& touch) override;

@@ -53,7 +53,6 @@ class WaterGun : public TouchablePiece {
     void exit() override;
     const char* className() const override { return "WaterGun"; }
 
-    static constexpr int kTouchPriority = 100;
     static constexpr int kHintTag = 100;
 
   private:
@@ -61,7 +60,7 @@ class WaterGun : public TouchablePiece {
     // second finger on it is refused so two hands cannot fight over it (and
     // one letting go ends the spray).
     explicit WaterGun(WaterGunType type)
-        : TouchablePiece({.priority = kTouchPriority, .startsEnabled = false}), m_eType(type) {}
+        : TouchablePiece({.startsEnabled = false}), m_eType(type) {}
     void _startSpray();
     void _stopSpray();
     bool _insideDragBounds(engine::Vec2 p) const;

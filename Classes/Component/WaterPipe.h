@@ -17,7 +17,6 @@ class WaterPipeDelegate {
 
 class WaterPipe : public TouchablePiece {
   public:
-    static constexpr int kTouchPriority = 100;
     // The to-and-fro that shows the hose can be dragged.
     static constexpr int kHintTag = 100;
     // How far left of its start the hose is connected (and stops).
@@ -37,8 +36,7 @@ class WaterPipe : public TouchablePiece {
     // Sideways at half the finger's speed, one finger; a second finger is
     // kept from the scene below but drags nothing: two fingers would pull
     // the hose at twice the speed. The hose stays wherever it was let go.
-    WaterPipe()
-        : TouchablePiece({.priority = kTouchPriority, .follow = FingerDrag::Follow{0.5f, 0}}) {}
+    WaterPipe() : TouchablePiece({.follow = FingerDrag::Follow{0.5f, 0}}) {}
 
     void _touchTaken(engine::Touch& touch) override;
     void _touchDragged(engine::Touch& touch) override;

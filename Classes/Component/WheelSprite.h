@@ -25,9 +25,6 @@ class WheelSpriteDelegate {
 
 class WheelSprite : public TouchablePiece {
   public:
-    // Above the dialog (-129) and the menus (-128): a finger on the wheel
-    // never reaches anything else.
-    static constexpr int kTouchPriority = -131;
     // Milliseconds of turning between two ratchet sounds.
     static constexpr float kRatchetInterval = 3000.0f;
 
@@ -67,7 +64,8 @@ class WheelSprite : public TouchablePiece {
 
   private:
     // On from the start; every finger on it turns it, until it lifts.
-    WheelSprite() : TouchablePiece({.priority = kTouchPriority, .fingers = Fingers::Every}) {}
+    WheelSprite()
+        : TouchablePiece({.priority = TouchPriorities::kRudder, .fingers = Fingers::Every}) {}
 
     void _touchTaken(engine::Touch& touch) override;
     void _touchDragged(engine::Touch& touch) override;

@@ -1,5 +1,6 @@
 #include "Classes/dressup/SelectBaseLayer.h"
 
+#include "Classes/frame/TouchPriorities.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/core/log.h"
 #include "engine/media/nine_slice_sprite.h"
@@ -14,7 +15,7 @@ constexpr float kContentWidth = 590;
 
 bool SelectBaseLayer::init() {
     if (!ColorLayer::init(Color4{0, 0, 0, 128})) return false;
-    setTouchPriority(kTouchPriority);
+    setTouchPriority(TouchPriorities::kPickerCover);
     setSwallowsTouches(true);
     setTouchEnabled(true);
 

@@ -14,8 +14,6 @@ class Node;
 
 class SelectBaseLayer : public engine::ColorLayer, public DRScrollViewDelegate {
   public:
-    static constexpr int kTouchPriority = -127;
-
     bool init() override;
 
     void onScrollViewTouchBegan(engine::Vec2 point) override;

@@ -1,6 +1,7 @@
 #include "Classes/frame/Dialog.h"
 
 #include "Classes/app/GameManager.h"
+#include "Classes/frame/TouchPriorities.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
@@ -96,7 +97,7 @@ bool Dialog::init() {
     Menu* menu = Menu::create(items);
     menu->alignItemsHorizontally(50);
     menu->setPosition(w * 0.5f, h * 0.2f);
-    menu->setTouchPriority(kMenuTouchPriority);
+    menu->setTouchPriority(TouchPriorities::kDialogButtons);
     bg->addChild(menu);
     setMenu(menu);
 

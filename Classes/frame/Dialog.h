@@ -46,7 +46,6 @@ class Dialog : public ExtensionLayer {
     // User data of the two buttons; 1 is the negative answer.
     static constexpr int kPositiveData = 99;
     static constexpr int kNegativeData = 1;
-    static constexpr int kMenuTouchPriority = -228;
 
   private:
     Dialog() = default;

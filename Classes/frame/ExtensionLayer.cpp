@@ -1,5 +1,6 @@
 #include "Classes/frame/ExtensionLayer.h"
 
+#include "Classes/frame/TouchPriorities.h"
 #include "engine/widgets/menu.h"
 
 bool ExtensionLayer::s_bTouchInProgress = false;
@@ -10,7 +11,7 @@ bool ExtensionLayer::init() {
 
 bool ExtensionLayer::init(engine::Color4 color) {
     if (!engine::ColorLayer::init(color)) return false;
-    setTouchPriority(kTouchPriority);
+    setTouchPriority(TouchPriorities::kOverlayCover);
     setSwallowsTouches(true);
     setTouchEnabled(true);
     return true;

@@ -10,9 +10,6 @@ class Menu;
 
 class ExtensionLayer : public engine::ColorLayer {
   public:
-    // Claimed at this priority; the overlay's own menu sits before it.
-    static constexpr int kTouchPriority = -129;
-
     // Transparent by default; `color` tints the whole screen behind the menu.
     bool init() override;
     bool init(engine::Color4 color);

@@ -1,6 +1,7 @@
 #include "Classes/frame/TurnDeviceLayer.h"
 
 #include <algorithm>
+#include "Classes/frame/TouchPriorities.h"
 
 #include "Classes/frame/LayerFactory.h"
 #include "engine/actions/actions.h"
@@ -26,7 +27,7 @@ TurnDeviceLayer* TurnDeviceLayer::create() {
 
 bool TurnDeviceLayer::init() {
     if (!ColorLayer::init(kBackground)) return false;
-    setTouchPriority(kTouchPriority);
+    setTouchPriority(TouchPriorities::kTurnDeviceCover);
     setSwallowsTouches(true);
     setTouchEnabled(true);
     // Without its picture the plain colour still holds the game until the

@@ -11,8 +11,6 @@ class Sprite;
 
 class TurnDeviceLayer : public engine::ColorLayer {
   public:
-    // Below the dialogs' buttons in number, so it is asked before anything.
-    static constexpr int kTouchPriority = -300;
     // Its tag on the scene it covers.
     static constexpr int kTag = 23023;
 
