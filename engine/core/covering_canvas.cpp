@@ -12,6 +12,10 @@ namespace {
 // rectangles than this keeps the largest ones' effect only.
 constexpr size_t kMostCovers = 512;
 constexpr int kSplitBudget = 2048;
+// A quad is cut into at most this many pieces; a draw is cut only when its
+// pieces fill at most this share of what it did.
+constexpr size_t kMostPieces = 24;
+constexpr float kWorthCutting = 0.9f;
 
 Rect intersection(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
@@ -58,6 +62,39 @@ bool coveredByRects(const Rect& box, const std::vector<Rect>& covers, size_t fir
         return true;
     }
     return false;
+}
+
+void uncoveredParts(const Rect& box, const std::vector<Rect>& covers, size_t first, float inset,
+                    int& budget, std::vector<Rect>& out) {
+    for (size_t i = first; i < covers.size(); ++i) {
+        // A side of the cover that reaches past the box leaves nothing there
+        // to overlap: only the sides inside it draw back.
+        const Rect& whole = covers[i];
+        const float x0 = whole.minX() <= box.minX() ? whole.minX() : whole.minX() + inset;
+        const float y0 = whole.minY() <= box.minY() ? whole.minY() : whole.minY() + inset;
+        const float x1 = whole.maxX() >= box.maxX() ? whole.maxX() : whole.maxX() - inset;
+        const float y1 = whole.maxY() >= box.maxY() ? whole.maxY() : whole.maxY() - inset;
+        const Rect c{x0, y0, x1 - x0, y1 - y0};
+        if (empty(c) || !c.intersects(box)) continue;
+        if (contains(c, box)) return;
+        if (--budget <= 0) break;
+        // The same four strips as coveredByRects: apart from each other and
+        // from c.
+        const Rect strips[4] = {
+            {box.minX(), box.minY(), c.minX() - box.minX(), box.size.height},
+            {c.maxX(), box.minY(), box.maxX() - c.maxX(), box.size.height},
+            {std::max(box.minX(), c.minX()), box.minY(),
+             std::min(box.maxX(), c.maxX()) - std::max(box.minX(), c.minX()),
+             c.minY() - box.minY()},
+            {std::max(box.minX(), c.minX()), c.maxY(),
+             std::min(box.maxX(), c.maxX()) - std::max(box.minX(), c.minX()),
+             box.maxY() - c.maxY()},
+        };
+        for (const Rect& s : strips)
+            if (!empty(s)) uncoveredParts(s, covers, i + 1, inset, budget, out);
+        return;
+    }
+    out.push_back(box);
 }
 
 CoveringCanvas::CoveringCanvas(Canvas& target, Rect targetArea, float worldPerPixel)
@@ -186,6 +223,93 @@ int CoveringCanvas::veilKeeps(const Op& op) const {
     return v ? 255 - v[0].a : 0;
 }
 
+void CoveringCanvas::cutToWhatShows(Op& op, const Rect& box) {
+    // Nothing to cut unless a cover reaches into the draw.
+    const float inset = pixel_;
+    bool reached = false;
+    for (const Rect& c : covers_)
+        if (grown(c, -inset).intersects(box)) {
+            reached = true;
+            break;
+        }
+    if (!reached || op.vertexCount % 4 != 0 || op.indexCount != op.vertexCount / 4 * 6) return;
+    const Vertex* v = vertices_.data() + op.firstVertex;
+    const uint16_t* idx = indices_.data() + op.firstIndex;
+    const uint16_t pattern[6] = {0, 1, 2, 2, 1, 3};
+    for (int q = 0; q < op.vertexCount / 4; ++q)
+        for (int i = 0; i < 6; ++i)
+            if (idx[q * 6 + i] != q * 4 + pattern[i]) return;
+    // Where a piece can show at all: the target and the clip, a pixel wider
+    // for the renderer's rounding.
+    const Rect reach =
+        intersection(grown(area_, pixel_), op.clipped ? grown(op.clip, pixel_) : area_);
+    const size_t firstVertex = cutVertices_.size(), firstIndex = cutIndices_.size();
+    double before = 0, after = 0;
+    std::vector<Rect> parts;
+    auto keepWhole = [&](const Vertex* quad) {
+        const uint16_t base = static_cast<uint16_t>(cutVertices_.size() - firstVertex);
+        cutVertices_.insert(cutVertices_.end(), quad, quad + 4);
+        for (uint16_t i : pattern) cutIndices_.push_back(static_cast<uint16_t>(base + i));
+    };
+    for (int q = 0; q < op.vertexCount / 4; ++q) {
+        const Vertex* p = v + q * 4;
+        const Rect whole{std::min(p[0].x, p[1].x), std::min(p[0].y, p[2].y),
+                         std::fabs(p[1].x - p[0].x), std::fabs(p[2].y - p[0].y)};
+        const double area = static_cast<double>(whole.size.width) * whole.size.height;
+        before += area;
+        // Upright, one colour, the texture laid straight along the sides:
+        // a piece's corners are then found by interpolating along x and y.
+        const bool straight = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[2].x &&
+                              p[1].x == p[3].x && p[0].u == p[2].u && p[1].u == p[3].u &&
+                              p[0].v == p[1].v && p[2].v == p[3].v && p[0].x != p[1].x &&
+                              p[0].y != p[2].y && std::isfinite(area);
+        bool sameColour = true;
+        for (int k = 1; k < 4; ++k)
+            sameColour = sameColour && p[k].r == p[0].r && p[k].g == p[0].g && p[k].b == p[0].b &&
+                         p[k].a == p[0].a;
+        const Rect shown = intersection(whole, reach);
+        parts.clear();
+        int budget = kSplitBudget;
+        if (straight && sameColour && !empty(shown))
+            uncoveredParts(shown, covers_, 0, inset, budget, parts);
+        if (!straight || !sameColour || parts.size() > kMostPieces) {
+            after += area;
+            keepWhole(p);
+            continue;
+        }
+        if (cutVertices_.size() - firstVertex + parts.size() * 4 > 65535) {
+            cutVertices_.resize(firstVertex);
+            cutIndices_.resize(firstIndex);
+            return;
+        }
+        for (const Rect& r : parts) {
+            after += static_cast<double>(r.size.width) * r.size.height;
+            const float xs[2] = {r.minX(), r.maxX()}, ys[2] = {r.minY(), r.maxY()};
+            const uint16_t base = static_cast<uint16_t>(cutVertices_.size() - firstVertex);
+            for (int k = 0; k < 4; ++k) {
+                Vertex c = p[0];
+                c.x = xs[k % 2];
+                c.y = ys[k / 2];
+                c.u = p[0].u + (c.x - p[0].x) / (p[1].x - p[0].x) * (p[1].u - p[0].u);
+                c.v = p[0].v + (c.y - p[0].y) / (p[2].y - p[0].y) * (p[2].v - p[0].v);
+                cutVertices_.push_back(c);
+            }
+            for (uint16_t i : pattern) cutIndices_.push_back(static_cast<uint16_t>(base + i));
+        }
+    }
+    const size_t pieces = cutVertices_.size() - firstVertex;
+    if (after > before * kWorthCutting) {
+        cutVertices_.resize(firstVertex);
+        cutIndices_.resize(firstIndex);
+        return;
+    }
+    op.cut = true;
+    op.cutFirstVertex = firstVertex;
+    op.cutFirstIndex = firstIndex;
+    op.cutVertexCount = static_cast<int>(pieces);
+    op.cutIndexCount = static_cast<int>(cutIndices_.size() - firstIndex);
+}
+
 void CoveringCanvas::finish() {
     hidden_ = 0;
     if (ops_.empty()) return;
@@ -196,7 +320,7 @@ void CoveringCanvas::finish() {
     const float minArea = area_.size.width * area_.size.height / 4096.0f;
     int keep = 255;  // what the veils drawn after it leave of a draw
     for (size_t i = ops_.size(); i-- > 0;) {
-        const Op& op = ops_[i];
+        Op& op = ops_[i];
         if (op.kind != Op::Kind::Draw) continue;
         if (const int veil = veilKeeps(op); veil >= 0) {
             keep = keep * veil / 255;
@@ -224,6 +348,7 @@ void CoveringCanvas::finish() {
             ++hidden_;
             continue;
         }
+        if (!covers_.empty()) cutToWhatShows(op, box);
         mine.clear();
         coversOf(op, mine);
         for (const Rect& r : mine)
@@ -240,7 +365,13 @@ void CoveringCanvas::finish() {
                 target_.popClip();
                 break;
             case Op::Kind::Draw:
-                if (shown_[i])
+                if (shown_[i] && op.cut) {
+                    if (op.cutVertexCount > 0)
+                        target_.drawTriangles(
+                            op.texture, op.blend, cutVertices_.data() + op.cutFirstVertex,
+                            op.cutVertexCount, cutIndices_.data() + op.cutFirstIndex,
+                            op.cutIndexCount);
+                } else if (shown_[i])
                     target_.drawTriangles(op.texture, op.blend, vertices_.data() + op.firstVertex,
                                           op.vertexCount, indices_.data() + op.firstIndex,
                                           op.indexCount);
@@ -250,6 +381,8 @@ void CoveringCanvas::finish() {
     ops_.clear();
     vertices_.clear();
     indices_.clear();
+    cutVertices_.clear();
+    cutIndices_.clear();
     clipStack_.clear();
 }
 

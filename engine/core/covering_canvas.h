@@ -2,6 +2,9 @@
 // after them does not hide everywhere: the house under a sub-game's own
 // full-screen background, a room's colour behind an opaque wall. An opaque
 // draw is one sent unblended (BlendMode::None) as upright rectangles.
+// A draw of upright quads that is only partly hidden is cut to what still
+// shows, a piece of a quad at a time (the room's colour behind the house's
+// solid walls).
 // A black veil over the whole target (a fade, a board's dimmer) is not drawn
 // either: what lies under it is sent darkened instead. The target starts
 // each frame black and blending is linear in the colours, so the picture is
@@ -48,6 +51,10 @@ class CoveringCanvas : public Canvas {
         int vertexCount = 0, indexCount = 0;
         Rect clip;             // Push: the clip asked for; Draw: the clip it is drawn in
         bool clipped = false;  // Draw: under a clip at all
+        // Draw: cut to what shows; the pieces are in cutVertices_/cutIndices_.
+        bool cut = false;
+        size_t cutFirstVertex = 0, cutFirstIndex = 0;
+        int cutVertexCount = 0, cutIndexCount = 0;
     };
     // The upright rectangles an opaque draw certainly fills; none when it is
     // not one.
@@ -56,6 +63,9 @@ class CoveringCanvas : public Canvas {
     // For a plain black quad over the whole target: the share of
     // what is under it that still shows (0..255); else -1.
     int veilKeeps(const Op& op) const;
+    // Cuts the quads of a draw that the covers hide in part down to the
+    // pieces that still show, when that saves enough to be worth it.
+    void cutToWhatShows(Op& op, const Rect& box);
 
     Canvas& target_;
     Rect area_;
@@ -64,6 +74,8 @@ class CoveringCanvas : public Canvas {
     std::vector<Op> ops_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
+    std::vector<Vertex> cutVertices_;
+    std::vector<uint16_t> cutIndices_;
     std::vector<Rect> clipStack_;  // the intersected clips, in world points
     std::vector<Rect> covers_;
     std::vector<bool> shown_;
@@ -73,5 +85,11 @@ class CoveringCanvas : public Canvas {
 // Whether `box` lies inside the union of `covers` (from `first` on); gives up
 // (false) once `budget` splits are spent.
 bool coveredByRects(const Rect& box, const std::vector<Rect>& covers, size_t first, int& budget);
+// Adds to `out` the parts of `box` outside the union of `covers` (from
+// `first` on), each cover taken `inset` smaller on the sides that lie inside
+// the box, so the parts overlap the covers a little and never leave a seam;
+// they do not overlap each other. Once `budget` splits are spent, what is left is added whole.
+void uncoveredParts(const Rect& box, const std::vector<Rect>& covers, size_t first, float inset,
+                    int& budget, std::vector<Rect>& out);
 
 }  // namespace engine

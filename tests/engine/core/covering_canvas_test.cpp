@@ -170,3 +170,108 @@ TEST(CoveringCanvas, ABlackVeilOverTheWholeTargetDarkensWhatIsUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+struct Piece {
+    Rect r;
+    float u0, u1, v0, v1;  // texture coordinates at its left, right, top and bottom
+};
+
+// The upright quads of a call, in the order of their corners 0..3.
+std::vector<Piece> piecesOf(const RecordingCanvas::Call& call) {
+    std::vector<Piece> out;
+    for (size_t q = 0; q + 3 < call.vertices.size(); q += 4) {
+        const Vertex* p = &call.vertices[q];
+        out.push_back({Rect{p[0].x, p[0].y, p[1].x - p[0].x, p[2].y - p[0].y}, p[0].u, p[1].u,
+                       p[0].v, p[2].v});
+    }
+    return out;
+}
+
+TEST(CoveringCanvas, WhatCoversHideInPartIsCutAwayWithoutASeam) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> covers;  // opaque, drawn in front of the quad
+        bool cut;                  // whether the quad is sent in pieces
+    } cases[] = {
+        {"the top half hidden", {{0, 0, 100, 50}}, true},
+        {"a hole in the middle", {{20, 20, 60, 60}}, true},
+        {"two covers leave an L", {{0, 0, 70, 100}, {70, 0, 30, 40}}, true},
+        {"a corner poking out of a cover", {{-10, -10, 95, 95}}, true},
+        {"a sliver is not worth the pieces", {{0, 0, 100, 5}}, false},
+        {"covers off the quad", {{0, 120, 100, 10}}, false},
+    };
+    const Rect quadRect{0, 0, 100, 100};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingCanvas target;
+        {
+            CoveringCanvas covering(target, Rect{-50, -50, 300, 300}, 1.0f);
+            // u runs 0..1 left to right, v 1..0 top to bottom.
+            quad(covering, quadRect, A, 9);
+            for (const Rect& r : c.covers) quad(covering, r, N, 1);
+        }
+        ASSERT_EQ(target.calls().size(), c.covers.size() + 1);
+        const auto& sent = target.calls()[0];
+        ASSERT_EQ(sent.vertices[0].r, 9);
+        const std::vector<Piece> pieces = piecesOf(sent);
+        EXPECT_EQ(pieces.size() > 1 || !(pieces[0].r == quadRect), c.cut);
+        ASSERT_EQ(sent.indices.size(), pieces.size() * 6);
+        for (const Piece& p : pieces) {
+            EXPECT_TRUE(quadRect.minX() <= p.r.minX() && p.r.maxX() <= quadRect.maxX() &&
+                        quadRect.minY() <= p.r.minY() && p.r.maxY() <= quadRect.maxY());
+            // The texture lies where it lay on the whole quad.
+            EXPECT_FLOAT_EQ(p.u0, p.r.minX() / 100);
+            EXPECT_FLOAT_EQ(p.u1, p.r.maxX() / 100);
+            EXPECT_FLOAT_EQ(p.v0, 1 - p.r.minY() / 100);
+            EXPECT_FLOAT_EQ(p.v1, 1 - p.r.maxY() / 100);
+        }
+        // Every pixel of the quad is in exactly one piece, or under a cover
+        // (a blended quad drawn twice over a pixel would show).
+        for (float y = 0.5f; y < 100; y += 1)
+            for (float x = 0.5f; x < 100; x += 1) {
+                int in = 0;
+                for (const Piece& p : pieces) in += p.r.contains(Vec2{x, y});
+                bool hidden = false;
+                for (const Rect& r : c.covers) hidden = hidden || r.contains(Vec2{x, y});
+                ASSERT_LE(in, 1) << x << "," << y;
+                ASSERT_TRUE(in == 1 || hidden) << x << "," << y;
+            }
+    }
+}
+
+TEST(CoveringCanvas, OnlyStraightOneColourQuadsAreCutTheRestGoWhole) {
+    RecordingCanvas target;
+    {
+        CoveringCanvas covering(target, Rect{0, 0, 100, 100}, 1.0f);
+        // One draw of three quads: the first wholly hidden, the second half,
+        // the third a gradient (its colour would have to be interpolated).
+        Vertex v[12];
+        const Rect rects[3] = {{0, 0, 100, 30}, {0, 20, 100, 40}, {0, 40, 100, 60}};
+        for (int q = 0; q < 3; ++q)
+            for (int k = 0; k < 4; ++k)
+                v[q * 4 + k] = Vertex{k % 2 ? rects[q].maxX() : rects[q].minX(),
+                                      k / 2 ? rects[q].maxY() : rects[q].minY(), 0, 0,
+                                      static_cast<uint8_t>(q == 2 && k == 3 ? 50 : 9)};
+        uint16_t idx[18];
+        const uint16_t pattern[6] = {0, 1, 2, 2, 1, 3};
+        for (int i = 0; i < 18; ++i) idx[i] = static_cast<uint16_t>(i / 6 * 4 + pattern[i % 6]);
+        covering.drawTriangles(nullptr, A, v, 12, idx, 18);
+        // A turned quad under the same cover stays whole too.
+        const Vertex turned[4] = {{50, -10}, {110, 50}, {-10, 50}, {50, 110}};
+        covering.drawTriangles(nullptr, A, turned, 4, pattern, 6);
+        quad(covering, {0, 0, 100, 40}, N, 1);
+    }
+    ASSERT_EQ(target.calls().size(), 3u);
+    const std::vector<Piece> pieces = piecesOf(target.calls()[0]);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0].r.minY(), 39, 0.05);  // the half shown, reaching a pixel under the cover
+    EXPECT_EQ(pieces[0].r.maxY(), 60);
+    EXPECT_EQ(pieces[1].r, (Rect{0, 40, 100, 60}));
+    EXPECT_EQ(target.calls()[1].vertices.size(), 4u);
+}
+
+}  // namespace
