@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -225,15 +226,74 @@ void CarRescueLayer::exit() {
 }
 
 void CarRescueLayer::_showCar() {
-    m_pCar->runAction(
-        Sequence::create({MoveBy::create(2, Vec2{600, 0}), MoveBy::create(0.15f, Vec2{20, 0}),
-                          MoveBy::create(0.35f, Vec2{-10, 0}),
-                          CallFunction::create(this, &CarRescueLayer::_hintCushion)}));
+    m_pCar->runAction(Sequence::create(
+        {MoveBy::create(2, Vec2{600, 0}), MoveBy::create(0.15f, Vec2{20, 0}),
+         MoveBy::create(0.35f, Vec2{-10, 0}),
+         CallFunction::create([this] { _moveOn(Phase::Arriving, Phase::CushionButton); })}));
     m_pCar->rotateWheel(2, 1080);
 }
 
-void CarRescueLayer::_hintCushion() {
-    m_pCar->hintCushion();
+void CarRescueLayer::_moveOn(Phase from, Phase to) {
+    if (m_ePhase != from) return;
+    m_ePhase = to;
+    switch (to) {
+        case Phase::Arriving:
+            break;
+        case Phase::CushionButton:
+            m_pCar->hintCushion();
+            break;
+        case Phase::Pumping:
+            _loadAddGasGame();
+            break;
+        case Phase::Catching:
+            _showCushion();
+            break;
+        case Phase::LadderComing:
+            if (m_pCushion) {
+                logDebug("m_pDianZi->isTouchable() = %d", m_pCushion->isTouchEnabled() ? 1 : 0);
+                m_pCushion->setTouchEnabled(false);
+                m_pCushion->runAction(FadeOut::create(1.25f));
+            }
+            _moveOnAfter(1.5f, Phase::LadderComing, Phase::Ladder);
+            break;
+        case Phase::Ladder:
+            m_pCar->setVisible(true);
+            m_pCar->setTouchEnabled(true);
+            m_pCar->setUpLadder();
+            m_pCar->hintSlide();
+            break;
+        case Phase::LadderGoingHome:
+            // On the truck's own clock, as the ladder it folds away.
+            m_pCar->runAction(Sequence::create({
+                Delay::create(3.2f),
+                CallFunction::create(
+                    [this] { _moveOn(Phase::LadderGoingHome, Phase::HoseButton); }),
+            }));
+            logDebug("m_pCar->getPositionX() = %f", m_pCar->position().x);
+            break;
+        case Phase::HoseButton:
+            m_pCar->setDownLadder();
+            _bringCarIntoView();
+            break;
+        case Phase::Hydrant:
+            _loadHydrantGame();
+            break;
+        case Phase::Zooming:
+            _zoomIntoTheHouse();
+            break;
+        case Phase::Room:
+            _loadPutDownFireGame();
+            break;
+        case Phase::Over:
+            GameController::getInstance()->enterDressScene();
+            break;
+    }
+}
+
+void CarRescueLayer::_moveOnAfter(float seconds, Phase from, Phase to) {
+    scheduleTimer(
+        TimerKey::of(static_cast<std::uintptr_t>(to)),
+        [this, from, to](float) { _moveOn(from, to); }, 0, 0, seconds);
 }
 
 void CarRescueLayer::_quietButton(Ref* sender) {
@@ -246,12 +306,10 @@ void CarRescueLayer::_quietButton(Ref* sender) {
 
 void CarRescueLayer::_onCushionSelected(Ref* sender) {
     _quietButton(sender);
-    _loadAddGasGame();
+    _moveOn(Phase::CushionButton, Phase::Pumping);
 }
 
 void CarRescueLayer::_loadAddGasGame() {
-    if (m_bAddGasLoaded) return;
-    m_bAddGasLoaded = true;
     AddGasLayer* game = AddGasLayer::create();
     if (!game) {
         // Better an uninflated rescue than a child stuck before a button
@@ -265,8 +323,10 @@ void CarRescueLayer::_loadAddGasGame() {
 }
 
 void CarRescueLayer::onAddGasGameOver() {
-    if (m_bCushionShown) return;
-    m_bCushionShown = true;
+    _moveOn(Phase::Pumping, Phase::Catching);
+}
+
+void CarRescueLayer::_showCushion() {
     if (m_pCushion) {
         m_pCushion->setVisible(true);
         m_pCushion->setTouchEnabled(true);
@@ -275,15 +335,14 @@ void CarRescueLayer::onAddGasGameOver() {
     } else {
         // No cushion to drag: the people come down by the ladder instead.
         logWarning("CarRescueLayer: no cushion, straight to the ladder");
-        m_bJumpingDone = true;
         for (Sprite* jumper : m_pJumpers) m_pWindowPeople.pushBack(jumper);
         m_pJumpers.clear();
-        scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
     }
     // Out of sight until the ladder: a hidden truck must not take the
-    // touches meant for the cushion. _showCarLadder gives them back.
+    // touches meant for the cushion. The ladder phase gives them back.
     m_pCar->setVisible(false);
     m_pCar->setTouchEnabled(false);
+    if (!m_pCushion) _moveOn(Phase::Catching, Phase::LadderComing);
 }
 
 void CarRescueLayer::onCushionTouchEnded() {
@@ -291,7 +350,7 @@ void CarRescueLayer::onCushionTouchEnded() {
 }
 
 void CarRescueLayer::_checkJumpPeople() {
-    if (!m_pCushion) return;
+    if (!m_pCushion || m_ePhase != Phase::Catching) return;
     const Vec2 c = m_pCushion->toWorldSpace(NodeHelper::getNodeCenterLocal(m_pCushion));
     for (Sprite* jumper : m_pJumpers) {
         const Vec2 p = jumper->toWorldSpace(NodeHelper::getNodeCenterLocal(jumper));
@@ -310,21 +369,7 @@ void CarRescueLayer::_checkJumpPeople() {
     }
     for (Sprite* rescued : m_pRescued) m_pJumpers.erase(rescued);
     m_pRescued.clear();
-
-    if (m_pJumpers.empty() && !m_bJumpingDone) {
-        m_bJumpingDone = true;
-        logDebug("m_pDianZi->isTouchable() = %d", m_pCushion->isTouchEnabled() ? 1 : 0);
-        m_pCushion->setTouchEnabled(false);
-        m_pCushion->runAction(FadeOut::create(1.25f));
-        scheduleOnce(&CarRescueLayer::_showCarLadder, 1.5f);
-    }
-}
-
-void CarRescueLayer::_showCarLadder(float /*dt*/) {
-    m_pCar->setVisible(true);
-    m_pCar->setTouchEnabled(true);
-    m_pCar->setUpLadder();
-    m_pCar->hintSlide();
+    if (m_pJumpers.empty()) _moveOn(Phase::Catching, Phase::LadderComing);
 }
 
 void CarRescueLayer::onFireTruckMoved(Rect rect) {
@@ -332,6 +377,7 @@ void CarRescueLayer::onFireTruckMoved(Rect rect) {
 }
 
 void CarRescueLayer::_checkLadderPeople(Rect rect) {
+    if (m_ePhase != Phase::Ladder) return;
     for (Sprite* person : m_pWindowPeople) {
         const Vec2 p = person->toWorldSpace(NodeHelper::getNodeCenterLocal(person));
         if (!rect.contains(p)) continue;
@@ -343,14 +389,7 @@ void CarRescueLayer::_checkLadderPeople(Rect rect) {
     }
     for (Sprite* rescued : m_pRescued) m_pWindowPeople.erase(rescued);
     m_pRescued.clear();
-
-    if (m_pWindowPeople.empty() && !m_bLadderDone) {
-        m_bLadderDone = true;
-        m_pCar->runAction(Sequence::create(
-            {Delay::create(3.2f), CallFunction::create(m_pCar, &FireTruck::setDownLadder),
-             CallFunction::create([this] { _bringCarIntoView(); })}));
-        logDebug("m_pCar->getPositionX() = %f", m_pCar->position().x);
-    }
+    if (m_pWindowPeople.empty()) _moveOn(Phase::Ladder, Phase::LadderGoingHome);
 }
 
 void CarRescueLayer::_fitCarToScreen() {
@@ -418,12 +457,10 @@ void CarRescueLayer::_bringCarIntoView() {
 
 void CarRescueLayer::_onHoseSelected(Ref* sender) {
     _quietButton(sender);
-    _loadHydrantGame();
+    _moveOn(Phase::HoseButton, Phase::Hydrant);
 }
 
 void CarRescueLayer::_loadHydrantGame() {
-    if (m_bHydrantLoaded) return;
-    m_bHydrantLoaded = true;
     HydrantLayer* game = HydrantLayer::create();
     if (!game) {
         logWarning("CarRescueLayer: no hydrant game, the water is on");
@@ -435,9 +472,11 @@ void CarRescueLayer::_loadHydrantGame() {
 }
 
 void CarRescueLayer::onHydrantGameOver() {
-    if (m_bHydrantOver) return;
-    m_bHydrantOver = true;
-    scheduleOnce(&CarRescueLayer::_loadPutDownFireGame, 1.0f);
+    _moveOn(Phase::Hydrant, Phase::Zooming);
+}
+
+void CarRescueLayer::_zoomIntoTheHouse() {
+    _moveOnAfter(1.0f, Phase::Zooming, Phase::Room);
     m_pBg->setVisible(false);
     // The room the view zooms into covers the house and its fires.
     for (ParticleSystem* fire : m_pFires) fire->setLayoutMark(Node::LayoutMark::None);
@@ -446,7 +485,7 @@ void CarRescueLayer::onHydrantGameOver() {
         Sequence::create({Delay::create(0.5f), ScaleTo::create(0.35f, scale + 0.5f)}));
 }
 
-void CarRescueLayer::_loadPutDownFireGame(float /*dt*/) {
+void CarRescueLayer::_loadPutDownFireGame() {
     PutDownFireLayer* game = PutDownFireLayer::create();
     if (!game) {
         // The room could not be built: the mission still ends where it
@@ -461,7 +500,7 @@ void CarRescueLayer::_loadPutDownFireGame(float /*dt*/) {
 
 // Won or lost, the mission ends in the dress-up scene.
 void CarRescueLayer::onPutDownFireGameOver(bool /*won*/) {
-    GameController::getInstance()->enterDressScene();
+    _moveOn(Phase::Room, Phase::Over);
 }
 
 void CarRescueLayer::onButtonClicked(Node* node) {

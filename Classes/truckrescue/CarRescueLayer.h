@@ -67,7 +67,8 @@ class CarRescueLayer : public GameLayerBase,
     const engine::RefVector<engine::Sprite>& getJumpers() const { return m_pJumpers; }
     const engine::RefVector<engine::Sprite>& getWindowPeople() const { return m_pWindowPeople; }
     const engine::RefVector<engine::ParticleSystem>& getFires() const { return m_pFires; }
-    bool isJumpingDone() const { return m_bJumpingDone; }
+    // Both jumpers are safe (or came down by the ladder instead).
+    bool isJumpingDone() const { return m_ePhase >= Phase::LadderComing; }
 
     const char* className() const override { return "CarRescueLayer"; }
     // The truck's size and stand and its drag range follow the new shape.
@@ -78,6 +79,24 @@ class CarRescueLayer : public GameLayerBase,
     static std::vector<int> randomSubset(int k, int n);
 
   private:
+    // The rescue's steps in the order they come. Each is entered once, by
+    // _moveOn, which also does what the step begins with; a tap or a report
+    // that belongs to another step changes nothing.
+    enum class Phase {
+        Arriving,         // the truck drives up to the house
+        CushionButton,    // its cushion button breathes
+        Pumping,          // the pump game is on
+        Catching,         // the cushion sways at the house; the truck is out of sight
+        LadderComing,     // both jumpers are safe; the truck comes back in 1.5 s
+        Ladder,           // the raised ladder reaches for the window people
+        LadderGoingHome,  // everyone is down; the ladder folds away in 3.2 s
+        HoseButton,       // the hose button breathes
+        Hydrant,          // the hydrant game is on
+        Zooming,          // the view zooms into the house; the room opens in 1 s
+        Room,             // the fire room is on
+        Over,             // the room reported: on to the dress-up
+    };
+
     void _initUI();
     void _fitCarToScreen();
     engine::Vec2 _cushionStart() const;
@@ -86,17 +105,24 @@ class CarRescueLayer : public GameLayerBase,
     engine::Sprite* _makePerson();
     void _bob(engine::Node* person);
 
+    // The one place the rescue moves on, and only from `from`: standing at
+    // any other step it does nothing. Entering `to` starts what it begins with.
+    void _moveOn(Phase from, Phase to);
+    // The same after `seconds` on the layer's clock (a start-over question
+    // pauses it).
+    void _moveOnAfter(float seconds, Phase from, Phase to);
+
     void _showCar();
-    void _hintCushion();
     void _onCushionSelected(engine::Ref* sender);
     void _loadAddGasGame();
+    void _showCushion();
     void _checkJumpPeople();
-    void _showCarLadder(float dt);
     void _bringCarIntoView();
     void _checkLadderPeople(engine::Rect rect);
     void _onHoseSelected(engine::Ref* sender);
     void _loadHydrantGame();
-    void _loadPutDownFireGame(float dt);
+    void _zoomIntoTheHouse();
+    void _loadPutDownFireGame();
     // What a pressed gear button does before its game opens.
     static void _quietButton(engine::Ref* sender);
 
@@ -107,15 +133,8 @@ class CarRescueLayer : public GameLayerBase,
     engine::RefVector<engine::Sprite> m_pRescued;  // scratch of one check
     Cushion* m_pCushion = nullptr;
     engine::RefVector<engine::ParticleSystem> m_pFires;
-    bool m_bJumpingDone = false;
     engine::Sprite* m_pScenePicture = nullptr;
     // The dark rooms that show through the house's openings, one panel each.
     engine::Node* m_pRooms = nullptr;
-
-    // Each step opens once, whatever the taps and reports that follow.
-    bool m_bCushionShown = false;
-    bool m_bAddGasLoaded = false;
-    bool m_bLadderDone = false;
-    bool m_bHydrantLoaded = false;
-    bool m_bHydrantOver = false;
+    Phase m_ePhase = Phase::Arriving;
 };
