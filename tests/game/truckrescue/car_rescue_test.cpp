@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -140,6 +141,117 @@ class CarRescueTest : public ::testing::Test {
             h().advance(2.05);
         }
         h().advance(1.3);
+    }
+
+    // ---- The rescue step by step, for tests that stop in the middle of one
+    enum Step {
+        kArriving,
+        kCushionButton,
+        kPumping,
+        kCatching,
+        kLadderComing,
+        kLadder,
+        kLadderGoingHome,
+        kHoseButton,
+        kHydrant,
+        kZooming,
+        kRoom,
+        kStepCount
+    };
+    // Plays from the middle of `step` into the middle of the next one.
+    void playOn(int step) {
+        switch (step) {
+            case kArriving:
+                h().advance(1.6);
+                break;
+            case kCushionButton:
+                h().tap(TestHarness::centreOf(car_->getCushionButton()));
+                ASSERT_NE(gasGame(), nullptr);
+                break;
+            case kPumping:
+                for (int i = 0; i < AddGasLayer::kFullStrokes; ++i) gasGame()->onGasBarPumped();
+                h().advance(2.1);  // reported and slid away
+                ASSERT_TRUE(cushion_->visible());
+                break;
+            case kCatching:
+                releaseCushionAt(360);
+                ASSERT_TRUE(layer_->isJumpingDone());
+                break;
+            case kLadderComing:
+                h().advance(1.6);
+                ASSERT_TRUE(car_->visible());
+                break;
+            case kLadder:
+                extendLadder();
+                while (!layer_->getWindowPeople().empty()) {
+                    const std::size_t left = layer_->getWindowPeople().size();
+                    dragUntilReached(layer_->getWindowPeople()[0]);
+                    ASSERT_LT(layer_->getWindowPeople().size(), left);
+                    if (!layer_->getWindowPeople().empty()) h().advance(2.05);
+                }
+                h().advance(1.0);  // 2.2 s of the ladder's 3.2 s left
+                break;
+            case kLadderGoingHome:
+                h().advance(2.3);
+                ASSERT_TRUE(car_->getHoseButton()->isTouchEnabled());
+                break;
+            case kHoseButton:
+                h().tap(TestHarness::centreOf(car_->getHoseButton()));
+                ASSERT_NE(hydrantGame(), nullptr);
+                break;
+            case kHydrant:
+                hydrantGame()->onWaterPipeFinished();
+                for (int i = 0; i < HydrantLayer::kFullTurns; ++i)
+                    hydrantGame()->onWaterBarTurned();
+                h().advance(1.05);  // reported, sliding away
+                ASSERT_FALSE(layer_->getBackground()->visible());
+                break;
+            case kZooming:
+                h().advance(1.1);
+                ASSERT_NE(roomGame(), nullptr);
+                break;
+            case kRoom:
+                // Lost, and let go with "no" on the board.
+                for (int i = 0; i < 80 && !h().find("[file=UI/no.png]"); ++i) h().advance(0.5);
+                h().advance(0.5);
+                ASSERT_TRUE(h().tapNode("[file=UI/no.png]"));
+                h().advance(0.2);
+                break;
+        }
+    }
+    // Starts a rescue and plays it into the middle of `step`.
+    void playTo(int step, long seed) {
+        start(seed);
+        h().advance(1.0);
+        for (int s = kArriving; s < step; ++s) {
+            SCOPED_TRACE(s);
+            playOn(s);
+            if (HasFatalFailure()) return;
+        }
+    }
+    PutDownFireLayer* roomGame() {
+        return childOfClass<PutDownFireLayer>(layer_, "PutDownFireLayer");
+    }
+    int dressUps() { return h().countEvents("scene", "name", "DressUpLayer"); }
+    // What the rescue has opened so far, as a line to compare.
+    std::string progress() {
+        std::string line;
+        auto add = [&line](const char* what, long n) {
+            line += std::string(what) + "=" + std::to_string(n) + " ";
+        };
+        add("pump", childrenOfClass(layer_, "AddGasLayer"));
+        add("hydrant", childrenOfClass(layer_, "HydrantLayer"));
+        add("room", childrenOfClass(layer_, "PutDownFireLayer"));
+        add("cushion", cushion_->visible());
+        add("truck", car_->visible());
+        add("truckTakesTouches", car_->isTouchEnabled());
+        add("house", layer_->getBackground()->visible());
+        add("jumpingDone", layer_->isJumpingDone());
+        add("jumpers", static_cast<long>(layer_->getJumpers().size()));
+        add("windowPeople", static_cast<long>(layer_->getWindowPeople().size()));
+        add("hosePulse", car_->getHoseButton()->actionByTag(FireTruck::kPulseTag) != nullptr);
+        add("dressUp", dressUps());
+        return line;
     }
 
     std::unique_ptr<gametest::GameStage> stage_;
@@ -626,6 +738,112 @@ TEST_F(CarRescueTest, AGameWhosePicturesAreGoneStillOpensOverPlaceholders) {
     engine::TextureCache::shared().purge();
     EXPECT_NE(gasGame(), nullptr);
     EXPECT_FALSE(h().logContains("CarRescueLayer: no cushion game"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every tap and report that opens a step, tried in every other step: none
+// may open its step early, open it twice or skip one, and the rescue then
+// plays on to the dress-up as if nothing had happened.
+TEST_F(CarRescueTest, AStepOpensOnlyInItsTurnWhateverComesEarlyLateOrTwice) {
+    const Rect everything{{-5000, -5000}, {10000, 10000}};
+    const struct {
+        const char* name;
+        int ownStep;
+        std::function<void()> fire;
+    } triggers[] = {
+        {"cushion button", kCushionButton,
+         [this] {
+             engine::ControlButton* button = car_->getCushionButton();
+             button->setTouchEnabled(true);  // even one that answers
+             h().tap(TestHarness::centreOf(button));
+         }},
+        {"pump game over", kPumping, [this] { layer_->onAddGasGameOver(); }},
+        {"cushion let go under both jumpers", kCatching,
+         [this] {
+             const Vec2 was = cushion_->position();
+             cushion_->setPosition(360, cushion_->getStartPosition().y);
+             layer_->onCushionTouchEnded();
+             cushion_->setPosition(was);
+         }},
+        {"ladder over everyone", kLadder,
+         [this, everything] { layer_->onFireTruckMoved(everything); }},
+        {"hose button", kHoseButton,
+         [this] {
+             engine::ControlButton* button = car_->getHoseButton();
+             const bool answered = button->isTouchEnabled();
+             button->setTouchEnabled(true);
+             h().tap(TestHarness::centreOf(button));
+             // The tap quiets it; the step to come must still find it as it was.
+             button->setTouchEnabled(answered);
+         }},
+        {"hydrant game over", kHydrant, [this] { layer_->onHydrantGameOver(); }},
+        {"room over", kRoom, [this] { layer_->onPutDownFireGameOver(true); }},
+    };
+    const long seed = seedFor(2);
+    start(seed);
+    h().advance(1.0);
+    for (int step = kArriving; step < kStepCount; ++step) {
+        SCOPED_TRACE(step);
+        const std::string before = progress();
+        for (const auto& trigger : triggers) {
+            if (trigger.ownStep == step) continue;
+            SCOPED_TRACE(trigger.name);
+            trigger.fire();
+            EXPECT_EQ(progress(), before);
+        }
+        playOn(step);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(dressUps(), 1);
+}
+
+// The back key in the middle of any step asks on the game on stage; while
+// the question stands the rescue holds (but for the truck's own drives),
+// and after "no" it plays on to the dress-up.
+TEST_F(CarRescueTest, ABackPressInTheMiddleOfAnyStepHoldsItAndTheRescueGoesOn) {
+    const struct {
+        int step;
+        const char* asks;  // the layer the question opens on
+        bool holds;        // nothing moves on under the question
+    } cases[] = {
+        {kArriving, "CarRescueLayer", false},
+        {kCushionButton, "CarRescueLayer", true},
+        {kPumping, "AddGasLayer", true},
+        {kCatching, "CarRescueLayer", true},
+        {kLadderComing, "CarRescueLayer", true},
+        {kLadder, "CarRescueLayer", true},
+        {kLadderGoingHome, "CarRescueLayer", false},
+        {kHoseButton, "CarRescueLayer", true},
+        {kHydrant, "HydrantLayer", true},
+        {kZooming, "CarRescueLayer", true},
+        {kRoom, "PutDownFireLayer", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        playTo(c.step, seedFor(2));
+        if (HasFatalFailure()) return;
+        const std::string before = progress();
+        h().back();
+        Node* dialog = h().find("Dialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_STREQ(dialog->parent()->className(), c.asks);
+        h().advance(3.0);
+        if (c.holds) {
+            EXPECT_EQ(progress(), before);
+        }
+        ASSERT_TRUE(h().tapNode("Label[text=NO]"));
+        h().advance(0.5);
+        EXPECT_EQ(h().find("Dialog"), nullptr);
+        for (int s = c.step; s < kStepCount; ++s) {
+            SCOPED_TRACE(s);
+            playOn(s);
+            if (HasFatalFailure()) return;
+        }
+        EXPECT_EQ(dressUps(), 1);
+    }
 }
 
 }  // namespace
