@@ -14,7 +14,7 @@ constexpr size_t kMostCovers = 512;
 constexpr int kSplitBudget = 2048;
 // A quad is cut into at most this many pieces; a draw is cut only when its
 // pieces fill at most this share of what it did.
-constexpr size_t kMostPieces = 24;
+constexpr size_t kMostPieces = 96;
 constexpr float kWorthCutting = 0.9f;
 
 Rect intersection(const Rect& a, const Rect& b) {
