@@ -63,8 +63,8 @@ Scene* PutDownFireLayer::scene() {
 bool PutDownFireLayer::init() {
     if (!initWithBgFileName("Content/PutDownFire/room_bg.png")) return false;
     m_pBg->setOpacity(0);
-    m_fBgScale = m_pBg->scaleX();
-    m_pBg->setScale(m_fBgScale + 0.5f);
+    m_fRoomScale = m_pBg->scaleX();
+    m_pBg->setScale(m_fRoomScale + 0.5f);
     _initFireTool();
     _initFire();
     // Without both tools the room could never be cleared.
@@ -127,7 +127,7 @@ void PutDownFireLayer::exit() {
 
 void PutDownFireLayer::_startUIAnimation() {
     // Zoom out of the close-up the car rescue ended on.
-    m_pBg->runAction(Spawn::create({FadeIn::create(0.5f), ScaleTo::create(0.5f, m_fBgScale)}));
+    m_pBg->runAction(Spawn::create({FadeIn::create(0.5f), ScaleTo::create(0.5f, m_fRoomScale)}));
     m_pHose->showHint();
     m_pExtinguisher->showHint();
     ReadyGoLayer* readyGo = ReadyGoLayer::create();

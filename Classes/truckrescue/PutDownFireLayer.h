@@ -86,5 +86,5 @@ class PutDownFireLayer : public GameLayerBase,
     engine::RefVector<Fire> m_pFires;
     int m_iFireCount = 0;
     Phase m_ePhase = Phase::Intro;
-    float m_fBgScale = 1.0f;
+    float m_fRoomScale = 1.0f;  // the room picture's scale once zoomed out
 };
