@@ -1,7 +1,11 @@
 #include "Classes/frame/SubGameLayer.h"
 
+#include <string>
+
+#include "Classes/Component/SharedActions.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "engine/actions/actions.h"
+#include "engine/media/sprite.h"
 
 using namespace engine;
 
@@ -9,6 +13,16 @@ namespace {
 // How often a game that is done looks again whether its question was answered.
 constexpr float kAskAgainSeconds = 0.5f;
 }  // namespace
+
+void SubGameLayer::_showFilling(Sprite* picture, int count, const Filling& filling) {
+    if (count == filling.halfCount) {
+        picture->setTexture(std::string(filling.halfPicture));
+    } else if (count == filling.fullCount) {
+        picture->setTexture(std::string(filling.fullPicture));
+        SharedActions::showParticle(picture);
+        scheduleOnce(&SubGameLayer::_leave, 1.0f);
+    }
+}
 
 void SubGameLayer::_leave(float /*dt*/) {
     if (_hasDialog()) {

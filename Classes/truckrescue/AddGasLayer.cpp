@@ -1,6 +1,5 @@
 #include "Classes/truckrescue/AddGasLayer.h"
 
-#include "Classes/Component/SharedActions.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/DesignFrame.h"
@@ -85,13 +84,8 @@ void AddGasLayer::_showHint(float /*dt*/) {
 void AddGasLayer::onGasBarPumped() {
     SoundUtil::getInstance()->playEffect(kMusicBagScale);
     ++m_iStrokeCount;
-    if (m_iStrokeCount == kHalfFullStrokes) {
-        m_pCushion->setTexture(std::string(kCushionHalf));
-    } else if (m_iStrokeCount == kFullStrokes) {
-        m_pCushion->setTexture(std::string(kCushionFull));
-        SharedActions::showParticle(m_pCushion);
-        scheduleOnce(&AddGasLayer::_leave, 1.0f);
-    }
+    _showFilling(m_pCushion, m_iStrokeCount,
+                 {kHalfFullStrokes, kFullStrokes, kCushionHalf, kCushionFull});
 }
 
 void AddGasLayer::_reportOver() {

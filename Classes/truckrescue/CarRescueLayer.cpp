@@ -310,16 +310,10 @@ void CarRescueLayer::_onCushionSelected(Ref* sender) {
 }
 
 void CarRescueLayer::_loadAddGasGame() {
-    AddGasLayer* game = AddGasLayer::create();
-    if (!game) {
-        // Better an uninflated rescue than a child stuck before a button
-        // that no longer answers.
-        logWarning("CarRescueLayer: no cushion game, the cushion comes ready");
+    // Better an uninflated rescue than a child stuck before a button that
+    // no longer answers.
+    if (!_openSubGame<AddGasLayer>("CarRescueLayer: no cushion game, the cushion comes ready"))
         onAddGasGameOver();
-        return;
-    }
-    game->setDelegate(this);
-    addChild(game, kSubGameZ);
 }
 
 void CarRescueLayer::onAddGasGameOver() {
@@ -461,14 +455,8 @@ void CarRescueLayer::_onHoseSelected(Ref* sender) {
 }
 
 void CarRescueLayer::_loadHydrantGame() {
-    HydrantLayer* game = HydrantLayer::create();
-    if (!game) {
-        logWarning("CarRescueLayer: no hydrant game, the water is on");
+    if (!_openSubGame<HydrantLayer>("CarRescueLayer: no hydrant game, the water is on"))
         onHydrantGameOver();
-        return;
-    }
-    game->setDelegate(this);
-    addChild(game, kSubGameZ);
 }
 
 void CarRescueLayer::onHydrantGameOver() {
@@ -486,16 +474,11 @@ void CarRescueLayer::_zoomIntoTheHouse() {
 }
 
 void CarRescueLayer::_loadPutDownFireGame() {
-    PutDownFireLayer* game = PutDownFireLayer::create();
-    if (!game) {
-        // The room could not be built: the mission still ends where it
-        // would, in the dress-up scene.
-        logWarning("CarRescueLayer: no extinguishing game, on to the dress-up");
+    // The room could not be built: the mission still ends where it would, in
+    // the dress-up scene.
+    if (!_openSubGame<PutDownFireLayer>(
+            "CarRescueLayer: no extinguishing game, on to the dress-up"))
         onPutDownFireGameOver(true);
-        return;
-    }
-    game->setDelegate(this);
-    addChild(game, kSubGameZ);
 }
 
 // Won or lost, the mission ends in the dress-up scene.

@@ -15,6 +15,7 @@
 #include "Classes/truckrescue/AddGasLayer.h"
 #include "Classes/truckrescue/HydrantLayer.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
+#include "engine/core/log.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -111,6 +112,21 @@ class CarRescueLayer : public GameLayerBase,
     // The same after `seconds` on the layer's clock (a start-over question
     // pauses it).
     void _moveOnAfter(float seconds, Phase from, Phase to);
+
+    // Lays a sub-game over the scene, reporting to this layer; false (and
+    // `unbuilt` logged) when it cannot be built, so the caller goes on
+    // without it.
+    template <class Game>
+    bool _openSubGame(const char* unbuilt) {
+        Game* game = Game::create();
+        if (!game) {
+            engine::logWarning("%s", unbuilt);
+            return false;
+        }
+        game->setDelegate(this);
+        addChild(game, kSubGameZ);
+        return true;
+    }
 
     void _showCar();
     void _onCushionSelected(engine::Ref* sender);

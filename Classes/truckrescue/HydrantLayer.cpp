@@ -1,6 +1,5 @@
 #include "Classes/truckrescue/HydrantLayer.h"
 
-#include "Classes/Component/SharedActions.h"
 #include "Classes/app/SoundUtil.h"
 #include "Classes/frame/LayerFactory.h"
 #include "Classes/util/DesignFrame.h"
@@ -117,13 +116,7 @@ void HydrantLayer::_showHintTapWaterBar() {
 void HydrantLayer::onWaterBarTurned() {
     SoundUtil::getInstance()->playEffect(kMusicWater);
     ++m_iTurnCount;
-    if (m_iTurnCount == kHalfFullTurns) {
-        m_pWaterPipe->setTexture(std::string(kHoseHalf));
-    } else if (m_iTurnCount == kFullTurns) {
-        m_pWaterPipe->setTexture(std::string(kHoseFull));
-        SharedActions::showParticle(m_pWaterPipe);
-        scheduleOnce(&HydrantLayer::_leave, 1.0f);
-    }
+    _showFilling(m_pWaterPipe, m_iTurnCount, {kHalfFullTurns, kFullTurns, kHoseHalf, kHoseFull});
 }
 
 void HydrantLayer::_reportOver() {

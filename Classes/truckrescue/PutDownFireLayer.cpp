@@ -130,6 +130,10 @@ void PutDownFireLayer::_startUIAnimation() {
     m_pBg->runAction(Spawn::create({FadeIn::create(0.5f), ScaleTo::create(0.5f, m_fRoomScale)}));
     m_pHose->showHint();
     m_pExtinguisher->showHint();
+    _countIn();
+}
+
+void PutDownFireLayer::_countIn() {
     ReadyGoLayer* readyGo = ReadyGoLayer::create();
     if (!readyGo) {
         onReadyGo();
@@ -252,19 +256,12 @@ void PutDownFireLayer::onGameOverBoardClicked(int tag) {
 
 void PutDownFireLayer::_restartGame() {
     m_ePhase = Phase::Intro;
-    ReadyGoLayer* readyGo = ReadyGoLayer::create();
     m_iFireCount = 0;
     for (Fire* fire : std::vector<Fire*>(m_pFires.begin(), m_pFires.end()))
         fire->removeFromParent();
     m_pFires.clear();
     _initFire();
-    if (!readyGo) {
-        onReadyGo();
-        return;
-    }
-    readyGo->setDelegate(this);
-    readyGo->showInNode(this, kOverlayZ);
-    readyGo->start();
+    _countIn();
 }
 
 void PutDownFireLayer::_gameWon(float /*dt*/) {

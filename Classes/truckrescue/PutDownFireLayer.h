@@ -70,6 +70,8 @@ class PutDownFireLayer : public GameLayerBase,
     void _initFireTool();
     void _initFire();
     void _startUIAnimation();
+    // "Ready", "go", then play (at once when the words cannot be shown).
+    void _countIn();
     void _startGame();
     void _createFire(float dt);
     void _checkFire(const engine::Rect& rect, WaterGun* gun);
