@@ -11,7 +11,7 @@ Polygon ItemBase::getPolygon() const {
     const Size s = contentSize();
     Polygon polygon;
     for (Vec2 corner : {Vec2{0, 0}, Vec2{s.width, 0}, Vec2{s.width, s.height}, Vec2{0, s.height}})
-        polygon.addVec(toWorldSpace(corner));
+        polygon.addPoint(toWorldSpace(corner));
     return polygon;
 }
 

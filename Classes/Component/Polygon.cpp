@@ -1,23 +1,23 @@
 #include "Classes/Component/Polygon.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
-engine::Vec2 Polygon::getVectAt(int index) const {
-    if (index < 0 || index >= getVecNum()) {
-        throw std::out_of_range("Polygon::getVectAt: index " + std::to_string(index) + " of " +
-                                std::to_string(getVecNum()));
+#include "engine/core/log.h"
+
+engine::Vec2 Polygon::getPointAt(int index) const {
+    if (index < 0 || index >= getPointCount()) {
+        engine::reportMisuse("Polygon::getPointAt: index %d of %d points", index, getPointCount());
+        return {};
     }
     return m_vPoints[static_cast<size_t>(index)];
 }
 
 bool pointInPolygon(engine::Vec2 p, const Polygon& polygon) {
-    const int n = polygon.getVecNum();
+    const int n = polygon.getPointCount();
     int crossings = 0;
     for (int i = 0; i < n; ++i) {
-        const engine::Vec2 a = polygon.getVectAt(i);
-        const engine::Vec2 b = polygon.getVectAt((i + 1) % n);
+        const engine::Vec2 a = polygon.getPointAt(i);
+        const engine::Vec2 b = polygon.getPointAt((i + 1) % n);
         if (a.y == b.y) continue;
         // Half-open in y, so a vertex at the point's height counts for one
         // edge only.

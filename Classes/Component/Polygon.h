@@ -12,10 +12,11 @@ class Polygon {
     Polygon() = default;
     explicit Polygon(const std::vector<engine::Vec2>& points) : m_vPoints(points) {}
 
-    void addVec(engine::Vec2 point) { m_vPoints.push_back(point); }
-    int getVecNum() const { return static_cast<int>(m_vPoints.size()); }
-    // Throws std::out_of_range for an index outside 0 .. getVecNum() - 1.
-    engine::Vec2 getVectAt(int index) const;
+    void addPoint(engine::Vec2 point) { m_vPoints.push_back(point); }
+    int getPointCount() const { return static_cast<int>(m_vPoints.size()); }
+    // An index outside 0 .. getPointCount() - 1 is a misuse: it is reported
+    // and yields the origin.
+    engine::Vec2 getPointAt(int index) const;
 
   private:
     std::vector<engine::Vec2> m_vPoints;

@@ -115,12 +115,12 @@ TEST_F(ItemTest, PolygonFollowsScaleAndParents) {
     root_->addChild(holder);
     MovableItem* item = addItem({50, 50}, holder);
     const Polygon poly = item->getPolygon();
-    ASSERT_EQ(poly.getVecNum(), 4);
+    ASSERT_EQ(poly.getPointCount(), 4);
     const Vec2 expected[] = {{100, 50}, {300, 50}, {300, 250}, {100, 250}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(poly.getVectAt(i).x, expected[i].x, 1e-3);
-        EXPECT_NEAR(poly.getVectAt(i).y, expected[i].y, 1e-3);
+        EXPECT_NEAR(poly.getPointAt(i).x, expected[i].x, 1e-3);
+        EXPECT_NEAR(poly.getPointAt(i).y, expected[i].y, 1e-3);
     }
 }
 

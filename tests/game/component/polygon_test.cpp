@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <string>
 
 #include "Classes/Component/Polygon.h"
+#include "engine/core/log.h"
 
 namespace {
 
@@ -60,17 +61,36 @@ TEST(PolygonTest, FewerThanThreePointsHoldNothing) {
     EXPECT_FALSE(pointInPolygon({0, 5}, Polygon({{0, 0}, {0, 10}})));
 }
 
+// An index outside the outline is a misuse: reported as an error, answered
+// with the origin, and the polygon is left as it was.
 TEST(PolygonTest, PointsByIndexAndOutOfRange) {
+    int errors = 0;
+    const int listener = engine::addLogListener([&](engine::LogLevel level, const std::string&) {
+        if (level == engine::LogLevel::Error) ++errors;
+    });
+    engine::setMisuseAsserts(false);
+    engine::setLogToStderr(false);
+
     Polygon poly;
-    EXPECT_EQ(poly.getVecNum(), 0);
-    EXPECT_THROW(poly.getVectAt(0), std::out_of_range);
-    poly.addVec({1, 2});
-    poly.addVec({3, 4});
-    EXPECT_EQ(poly.getVecNum(), 2);
-    EXPECT_EQ(poly.getVectAt(1).x, 3);
-    EXPECT_EQ(poly.getVectAt(1).y, 4);
-    EXPECT_THROW(poly.getVectAt(2), std::out_of_range);
-    EXPECT_THROW(poly.getVectAt(-1), std::out_of_range);
+    EXPECT_EQ(poly.getPointCount(), 0);
+    EXPECT_EQ(poly.getPointAt(0), Vec2(0, 0));
+    EXPECT_EQ(errors, 1);
+    poly.addPoint({1, 2});
+    poly.addPoint({3, 4});
+    EXPECT_EQ(poly.getPointCount(), 2);
+    EXPECT_EQ(poly.getPointAt(1), Vec2(3, 4));
+    EXPECT_EQ(errors, 1);
+    for (int outside : {2, -1}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(poly.getPointAt(outside), Vec2(0, 0));
+    }
+    EXPECT_EQ(errors, 3);
+    EXPECT_EQ(poly.getPointCount(), 2);
+    EXPECT_EQ(poly.getPointAt(0), Vec2(1, 2));
+
+    engine::setLogToStderr(true);
+    engine::setMisuseAsserts(true);
+    engine::removeLogListener(listener);
 }
 
 }  // namespace
