@@ -14,19 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from style import (OUTLINE, RED, RED_DARK, SKY, SKY_LIGHT, SKY_DARK, YELLOW, ORANGE,  # noqa: E402
                    GREEN, GREEN_DARK, WHITE, CREAM, GREY, GREY_DARK, ASPHALT, BROWN,
                    SKIN, SKIN_DARK, PURPLE, PURPLE_LIGHT, PINK, NAVY, svg, stroke,
-                   rrect, circle, happy_face)
-
-def up(height, y):
-    """Game-space y (up from the bottom) to SVG y."""
-    return height - y
-
-
-def write(outdir, resource, body_svg):
-    """Write OUTDIR/<resource>.svg, making folders as needed."""
-    path = os.path.join(outdir, resource + ".svg")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(body_svg)
+                   rrect, circle, happy_face, up, write)
 
 
 def path(d, fill, outline=True, width=None, extra=""):

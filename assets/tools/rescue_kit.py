@@ -16,8 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from style import (OUTLINE, RED, RED_DARK, SKY, SKY_LIGHT, SKY_DARK, YELLOW, ORANGE,  # noqa: E402,F401
                    GREEN, GREEN_DARK, WHITE, CREAM, GREY, GREY_DARK, ASPHALT, BROWN,
                    SKIN, PURPLE, PURPLE_LIGHT, PINK, NAVY, svg, stroke, rrect, circle,
-                   happy_face)
-from menus_kit import (up, write, path, ellipse, poly, line, group, eyes, smile,  # noqa: E402,F401
+                   happy_face, up, write)
+from menus_kit import (path, ellipse, poly, line, group, eyes, smile,  # noqa: E402,F401
                        cheek, wheel, beacon, windscreen_face, cloud, tree, flame, sun,
                        jet_plane, propeller_plane)
 

@@ -2,8 +2,12 @@
 
 One flat cartoon look: rounded shapes, bold dark outlines, a bright limited
 palette. Import it from a generator (sys.path gets assets/tools) and build SVG
-strings with the helpers below.
+strings with the helpers below. SVG space is y down; `up(H, y)` turns a
+game-space y (up from the bottom) into SVG y.
 """
+
+import os
+import re
 
 # Palette (hex). Keep to these so the whole game looks like one game.
 OUTLINE = "#2b2233"        # the dark outline on everything
@@ -39,18 +43,40 @@ def svg(width, height, body, view_box=None):
             f'viewBox="{vb}">\n{body}\n</svg>\n')
 
 
+def up(height, y):
+    """Game-space y (up from the bottom) to SVG y."""
+    return height - y
+
+
+def write(outdir, resource, text):
+    """Write OUTDIR/<resource>.svg, making folders as needed."""
+    path = os.path.join(outdir, resource + ".svg")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(text)
+
+
 def stroke(width=OUTLINE_WIDTH, color=OUTLINE):
     return f'stroke="{color}" stroke-width="{width}" stroke-linejoin="round" stroke-linecap="round"'
 
 
+def _stroke_for(outline, extra):
+    """The outline, unless `extra` brings its own stroke width."""
+    if not outline:
+        return ""
+    m = re.search(r'stroke-width="([0-9.]+)"', extra)
+    if m:
+        return stroke(float(m.group(1))).replace(f'stroke-width="{float(m.group(1))}"', "")
+    return stroke()
+
+
 def rrect(x, y, w, h, r, fill, outline=True, extra=""):
-    s = stroke() if outline else ""
-    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}" {s} {extra}/>'
+    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}" '
+            f'{_stroke_for(outline, extra)} {extra}/>')
 
 
 def circle(cx, cy, r, fill, outline=True, extra=""):
-    s = stroke() if outline else ""
-    return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" {s} {extra}/>'
+    return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" {_stroke_for(outline, extra)} {extra}/>'
 
 
 def happy_face(cx, cy, r):

@@ -5,7 +5,6 @@ SVG space (y down) throughout; `up(H, y)` turns a game-space y into SVG y.
 
 import math
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -13,39 +12,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from style import (OUTLINE, RED, RED_DARK, SKY, SKY_LIGHT, SKY_DARK, YELLOW, ORANGE,  # noqa: E402,F401
                    GREEN, GREEN_DARK, WHITE, CREAM, GREY, GREY_DARK, ASPHALT, BROWN,
                    SKIN, SKIN_DARK, PURPLE, PURPLE_LIGHT, PINK, NAVY, OUTLINE_WIDTH,
-                   svg, stroke, happy_face)
+                   svg, stroke, happy_face, up, write, rrect, circle, _stroke_for)
 
 FONT = "font-family=\"Comfortaa\" font-weight=\"bold\""
-
-
-def _stroke_for(outline, extra):
-    """The outline, unless `extra` brings its own stroke width."""
-    if not outline:
-        return ""
-    m = re.search(r'stroke-width="([0-9.]+)"', extra)
-    if m:
-        return stroke(float(m.group(1))).replace(f'stroke-width="{float(m.group(1))}"', "")
-    return stroke()
-
-
-def rrect(x, y, w, h, r, fill, outline=True, extra=""):
-    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}" '
-            f'{_stroke_for(outline, extra)} {extra}/>')
-
-
-def circle(cx, cy, r, fill, outline=True, extra=""):
-    return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" {_stroke_for(outline, extra)} {extra}/>'
-
-
-def up(height, y):
-    return height - y
-
-
-def write(outdir, resource, text):
-    path = os.path.join(outdir, resource + ".svg")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as fh:
-        fh.write(text)
 
 
 def path(d, fill, outline=True, width=OUTLINE_WIDTH, extra=""):
