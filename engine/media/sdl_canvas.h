@@ -5,7 +5,8 @@
 // that are not finite are dropped, and textured triangles too big for SDL's
 // software renderer are split, so no value reaches SDL unchecked. A picture
 // held as bands (image_texture.h) is drawn band by band, its triangles cut
-// at the bands' rows.
+// at the bands' rows. The cutting is plain geometry, in
+// engine/core/triangle_clip.h; this class batches and talks to SDL.
 // Draws wholly outside the target are skipped before they get here, by the
 // nodes (see Canvas::setVisibleArea).
 #pragma once
@@ -18,6 +19,7 @@
 #include "engine/core/canvas.h"
 #include "engine/core/fill_meter.h"
 #include "engine/core/geometry.h"
+#include "engine/core/triangle_clip.h"
 #include "engine/media/image_texture.h"
 
 namespace engine {
@@ -58,12 +60,11 @@ class SdlCanvas : public Canvas {
   private:
     void flush();
     // One SDL_RenderGeometry call with the batch's blend and sampling.
-    void send(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount,
+    void send(SDL_Texture* texture, const PixelVertex* vertices, size_t vertexCount,
               const int* indices, size_t indexCount);
-    void countFill(const SDL_Vertex* vertices, const int* indices, size_t indexCount);
+    void countFill(const PixelVertex* vertices, const int* indices, size_t indexCount);
     // The batch's part in one band of a picture, into bandVertices_ / bandIndices_.
     void cutToBand(const TextureBand& band);
-    bool snapToTexels(const Texture* texture, SDL_Vertex* quads, int vertexCount, int indexCount);
     void applyClip();
     // The slow path for a draw reaching far past the target: its vertices
     // (already converted, just past the batch) are clipped triangle by triangle.
@@ -71,30 +72,32 @@ class SdlCanvas : public Canvas {
     void addClipped(int vertexCount, const uint16_t* indices, int indexCount, double texelSpan,
                     const Texture* texture);
     // False: not an upright rectangle, or SDL could not draw it as one.
-    bool addClippedRect(const SDL_Vertex (&quad)[4], float texW, float texH);
-    void addClippedTriangle(const SDL_Vertex (&triangle)[3], double texelSpan);
-    // One triangle into the batch, split first while SDL's software renderer
-    // could not draw it.
-    void addPiece(const SDL_Vertex& p, const SDL_Vertex& q, const SDL_Vertex& r, double texelSpan,
-                  int depth);
+    bool addClippedRect(const PixelVertex (&quad)[4], float texW, float texH);
+    // Cut to the guard box, then split while SDL's software renderer could
+    // not draw a piece.
+    void addClippedTriangle(const PixelVertex (&triangle)[3], double texelSpan);
+    // One triangle into the batch.
+    void addPiece(const PixelVertex& p, const PixelVertex& q, const PixelVertex& r);
     // False (and logged once) for coordinates that are not finite, or all
     // of them off the target.
-    bool usable(const SDL_Vertex* vertices, int count);
+    bool usable(const PixelVertex* vertices, int count);
     // Room for more at the end of the batch; the indices follow usedIndices_.
-    SDL_Vertex* append(int vertexCount, int indexCount);
+    PixelVertex* append(int vertexCount, int indexCount);
+    // How far geometry may reach past the target before it is cut.
+    PixelBox guardBox() const;
 
     SDL_Renderer* renderer_;
     Affine toPixel_;
     const Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;
     bool batchNearest_ = true;  // every quad of the batch drawn at one texel a pixel
-    std::vector<SDL_Vertex> vertices_;
+    std::vector<PixelVertex> vertices_;
     std::vector<int> indices_;
     size_t usedVertices_ = 0;
     size_t usedIndices_ = 0;
-    std::vector<SDL_Vertex> scratch_;
+    std::vector<PixelVertex> scratch_;
     std::vector<std::array<float, 4>> snaps_;
-    std::vector<SDL_Vertex> bandVertices_;
+    std::vector<PixelVertex> bandVertices_;
     std::vector<int> bandIndices_;
     float targetW_ = 0, targetH_ = 0;  // the target's pixels
     float guard_ = 0;                  // how far past the target geometry may reach
