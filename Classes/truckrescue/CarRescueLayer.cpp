@@ -11,6 +11,7 @@
 #include "Classes/app/AdvertiseAdapter.h"
 #include "Classes/app/GameController.h"
 #include "Classes/app/SoundUtil.h"
+#include "Classes/truckrescue/CarRescuePlaces.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr const char* kHouse = "Content/CarRescue/bg.png";
 
 // In the house picture's own points.
-const Vec2 kWindowSlots[3] = {{360, 501}, {598, 478}, {772, 478}};
-const Vec2 kJumperPlaces[2] = {{270, 320}, {449, 320}};
+constexpr const auto& kWindowSlots = CarRescuePlaces::kWindowSlots;
+constexpr const auto& kJumperPlaces = CarRescuePlaces::kJumperPlaces;
 const Vec2 kFireSlots[11] = {{223, 326}, {420, 332}, {665, 295}, {854, 450}, {262, 530}, {418, 564},
                              {800, 598}, {251, 635}, {600, 692}, {578, 494}, {443, 468}};
 constexpr int kFireCount = 2;

@@ -3,7 +3,17 @@
 Coordinates are in the picture's own space (points, origin bottom-left, y up),
 exactly as the scenes use them; `svg_point` turns them into SVG space.
 The contact sheet draws them over the pictures so a wrong picture shows.
+The car rescue's people come from the house picture's generator, which the
+asset tests hold to the game's own table.
 """
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pictures",
+                                "Content", "CarRescue"))
+
+from gen_car_rescue import WINDOW_SLOTS, JUMPER_PLACES  # noqa: E402
 
 # resource -> list of (label, (x, y))
 MARKS = {
@@ -11,12 +21,12 @@ MARKS = {
         ("check 0 car", (299, 209)), ("check 1 car", (821, 284)),
         ("check 2 plane", (286, 510)), ("check 3 plane", (684, 572)),
     ],
-    "Content/CarRescue/bg.png": [
-        ("window 1", (360, 501)), ("window 2", (598, 478)), ("window 3", (772, 478)),
-        ("jumper 0", (270, 320)), ("jumper 1", (449, 320)),
-    ] + [(f"fire {i + 1}", p) for i, p in enumerate([
-        (223, 326), (420, 332), (665, 295), (854, 450), (262, 530), (418, 564),
-        (800, 598), (251, 635), (600, 692), (578, 494), (443, 468)])],
+    "Content/CarRescue/bg.png":
+        [(f"window {i + 1}", p) for i, p in enumerate(WINDOW_SLOTS)]
+        + [(f"jumper {i}", p) for i, p in enumerate(JUMPER_PLACES)]
+        + [(f"fire {i + 1}", p) for i, p in enumerate([
+            (223, 326), (420, 332), (665, 295), (854, 450), (262, 530), (418, 564),
+            (800, 598), (251, 635), (600, 692), (578, 494), (443, 468)])],
     "Content/PlaneRescue/bg.png": [
         ("fire 1", (139, 293)), ("fire 2", (360, 240)), ("fire 3", (944, 283)),
         ("person 1", (237, 296)), ("person 2", (502, 240)),

@@ -16,6 +16,7 @@
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/truckrescue/AddGasLayer.h"
 #include "Classes/truckrescue/CarRescueLayer.h"
+#include "Classes/truckrescue/CarRescuePlaces.h"
 #include "Classes/truckrescue/HydrantLayer.h"
 #include "Classes/truckrescue/PutDownFireLayer.h"
 #include "Classes/util/ScreenLayout.h"
@@ -40,8 +41,8 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kJump = "Sounds/40_jump.mp3";
-const Vec2 kWindowSlots[3] = {{360, 501}, {598, 478}, {772, 478}};
-const Vec2 kJumperPlaces[2] = {{270, 320}, {449, 320}};
+constexpr const auto& kWindowSlots = CarRescuePlaces::kWindowSlots;
+constexpr const auto& kJumperPlaces = CarRescuePlaces::kJumperPlaces;
 
 // The first seed from 1 up whose scene has `k` window people: the count is
 // the scene's first random draw.
