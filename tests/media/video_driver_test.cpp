@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/video_driver.h"
 #include "media_fixture.h"
+#include "tests/fixtures/scoped_env.h"
 
 using namespace engine;
 using namespace mediatest;
+using fixtures::ScopedEnv;
 
 namespace {
 
@@ -61,20 +62,6 @@ TEST(VideoDriverTest, TheMessageNamesBothDisplaySettings) {
     EXPECT_EQ(displaysTried(":7", ""), "DISPLAY=:7 and WAYLAND_DISPLAY unset");
     EXPECT_EQ(displaysTried(nullptr, "wayland-0"), "DISPLAY unset and WAYLAND_DISPLAY=wayland-0");
 }
-
-// Sets an environment variable for the test's length (null: unset).
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class NoDisplayTest : public MediaTest {};
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "Classes/frame/AlbumAdapter.h"
 #include "Classes/util/NodeHelper.h"
@@ -15,11 +14,13 @@
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/user_dirs.h"
 #include "host/host_services.h"
+#include "tests/fixtures/scoped_env.h"
 #include "tests/game/frame/frame_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::ScopedEnv;
 
 TEST(UserDirsTest, PicturesFolderIsReadAsTheShellWouldReadTheFile) {
     const std::string home = "/home/kim";
@@ -78,20 +79,6 @@ TEST(DesktopHostTest, AdCallsSayNothingAtTheDefaultLevelButKeepTheirEvents) {
         EXPECT_EQ(events, std::vector<std::string>{c.call});
     }
 }
-
-// Sets an environment variable for the object's life (null: unset).
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 NodeHelper::TimeOfDay fixedClock() {
     return {12, 345678};
