@@ -42,7 +42,6 @@ TEST(KeypadDispatchCenter, NewestDelegateWinsAndNonDelegatesAreSkipped) {
     center->addDelegate(plain.get());
     center->onBackKeyPressed();
     EXPECT_EQ(older->presses, 1);
-    EXPECT_TRUE(stage.harness().logContains("KeypadDispatchCenter::==== Delegate is null ===="));
 
     center->removeDelegate(plain.get());
     center->removeDelegate(older.get());

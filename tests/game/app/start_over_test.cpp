@@ -40,7 +40,7 @@ struct Ending {
     // Builds the scene on the stage and plays it to the moment its delayed
     // change has been set going.
     std::function<void(gametest::GameStage&)> reach;
-    // The change that delay ends in.
+    // The scene that delay ends in (its main layer's class).
     const char* change;
 };
 
@@ -54,7 +54,7 @@ const Ending kEndings[] = {
          h.advance(10.45);
          h.tap(TestHarness::centreOf(target));
      },
-     "GameController::enterVehicleSelectScene"},
+     "VehicleSelectLayer"},
     {"GarageLeavingVehicle",
      [](gametest::GameStage& stage) {
          GameController::getInstance()->setCurGameIndex(Mission::Car);
@@ -65,7 +65,7 @@ const Ending kEndings[] = {
          h.advance(10.9);
          h.tap(TestHarness::centreOf(h.findAllIncludingHidden("ControlButton#201").front()));
      },
-     "GameController::enterCarDriveScene"},
+     "DriveCarLayer"},
     {"DriveEnding",
      [](gametest::GameStage& stage) {
          GameController::getInstance()->setCurVehicleIndex(Vehicle::Car);
@@ -75,7 +75,7 @@ const Ending kEndings[] = {
          stage.harness().advance(3.05);
          mainLayer<DriveCarLayer>(scene)->onPassScore();
      },
-     "GameController::enterCarRescueScene"},
+     "CarRescueLayer"},
     {"FlightEnding",
      [](gametest::GameStage& stage) {
          GameController::getInstance()->setCurVehicleIndex(Vehicle::Plane);
@@ -85,7 +85,7 @@ const Ending kEndings[] = {
          stage.harness().advance(3.05);
          mainLayer<DrivePlaneLayer>(scene)->onPassScore();
      },
-     "GameController::enterPlaneRescueScene"},
+     "PlaneRescueLayer"},
     {"PlaneRescueEnding",
      [](gametest::GameStage& stage) {
          srand48(3);
@@ -97,7 +97,7 @@ const Ending kEndings[] = {
                                                           layer->getFires().end());
          for (engine::ParticleSystem* fire : fires) layer->onFirePutDownDone(fire);
      },
-     "GameController::enterDressScene"},
+     "DressUpLayer"},
     {"FireGameWin",
      [](gametest::GameStage& stage) {
          srand48(7);
@@ -105,16 +105,21 @@ const Ending kEndings[] = {
          menustest::runScene(stage, [&] { return scene = PutDownFireLayer::scene(); });
          playthrough::winFireGame(stage.harness(), mainLayer<PutDownFireLayer>(scene));
      },
-     "GameController::enterDressScene"},
+     "DressUpLayer"},
 };
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-size_t lastLine(const TestHarness& h, const std::string& text) {
-    const auto& lines = h.logLines();
-    for (size_t i = lines.size(); i-- > 0;)
-        if (lines[i].find(text) != std::string::npos) return i;
+// Where the scene `name` was last put on stage among the scene changes.
+size_t lastScene(const TestHarness& h, const std::string& name) {
+    const auto scenes = h.events("scene");
+    for (size_t i = scenes.size(); i-- > 0;)
+        if (scenes[i].text("name") == name) return i;
     return kNone;
+}
+
+bool reached(const TestHarness& h, const std::string& name) {
+    return lastScene(h, name) != kNone;
 }
 
 class StartOver : public ::testing::TestWithParam<Ending> {};
@@ -143,8 +148,8 @@ TEST_P(StartOver, YesAnywhereInTheDelayEndsAtHomeAndStaysThere) {
         ending.reach(stage);
         TestHarness& h = stage.harness();
         h.clearLogAndEvents();
-        for (; delay < 20 * 60 && !h.logContains(ending.change); ++delay) h.frames(1);
-        ASSERT_TRUE(h.logContains(ending.change)) << "the delayed change never came";
+        for (; delay < 20 * 60 && !reached(h, ending.change); ++delay) h.frames(1);
+        ASSERT_TRUE(reached(h, ending.change)) << "the delayed change never came";
     }
 
     for (int k : offsetsThrough(delay)) {
@@ -160,19 +165,19 @@ TEST_P(StartOver, YesAnywhereInTheDelayEndsAtHomeAndStaysThere) {
         for (int i = 0; i < 300 && !h.find(kYes); ++i) h.frames(1);
         ASSERT_NE(h.find(kYes), nullptr);
         h.tap(TestHarness::centreOf(h.find(kYes)));
-        if (!h.logContains("GameController::enterHomeScene")) {
+        if (!reached(h, "HomeScene")) {
             // The scene's own change came between finger down and up and took
             // the dialog with it: the child is in the next scene, and starting
             // over from there works as anywhere.
-            ASSERT_TRUE(h.logContains(ending.change));
+            ASSERT_TRUE(reached(h, ending.change));
             while (h.director().isFading()) h.frames(1);
             h.back();
             for (int i = 0; i < 120 && !h.find(kYes); ++i) h.frames(1);
             ASSERT_NE(h.find(kYes), nullptr);
             h.tap(TestHarness::centreOf(h.find(kYes)));
-            ASSERT_TRUE(h.logContains("GameController::enterHomeScene"));
+            ASSERT_TRUE(reached(h, "HomeScene"));
         }
-        const size_t chosen = lastLine(h, "GameController::enterHomeScene");
+        const size_t chosen = lastScene(h, "HomeScene");
         // Past the delay, the home fade and the incoming scene's own fade.
         h.advance(std::max(0, delay - k) / 60.0 + 2.0);
         EXPECT_EQ(h.sceneName(), "HomeScene");
@@ -180,7 +185,7 @@ TEST_P(StartOver, YesAnywhereInTheDelayEndsAtHomeAndStaysThere) {
         ASSERT_FALSE(scenes.empty());
         EXPECT_EQ(scenes.back().text("name"), "HomeScene");
         EXPECT_EQ(h.countEvents("scene", "name", "HomeScene"), 1);
-        const size_t changed = lastLine(h, ending.change);
+        const size_t changed = lastScene(h, ending.change);
         EXPECT_TRUE(changed == kNone || changed < chosen)
             << "the old scene's change fired after YES";
         if (HasFailure()) return;

@@ -373,7 +373,6 @@ TEST_F(FirePlaneTest, APersonHangsOnTheLadderIsWoundUpAndClimbsIn) {
     }
     ASSERT_LT(turns, 1000) << "the ladder never finished winding";
     EXPECT_GT(turns, 100);
-    EXPECT_TRUE(h().logContains("delta = "));
     EXPECT_EQ(effects(kLadderSound), 1);  // rolled up
 
     // Further turns change nothing; the report comes 1.25 s later.

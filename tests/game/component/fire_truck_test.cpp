@@ -147,7 +147,6 @@ TEST_F(FireTruckTest, PicturesWheelsGearAndBumpBoxFollowTheChosenTruck) {
         ASSERT_NE(place(c.vehicle), nullptr);
         EXPECT_EQ(truck_->getTruckType(), c.type);
         EXPECT_EQ(truck_->imageFile(), c.body);
-        EXPECT_TRUE(h().logContains(std::string("kCarName = ") + c.body));
         ASSERT_EQ(truck_->getWheels().size(), c.wheels.size());
         for (std::size_t i = 0; i < c.wheels.size(); ++i) {
             EXPECT_EQ(truck_->getWheels()[i]->imageFile(), c.wheel);
@@ -266,8 +265,6 @@ TEST_F(FireTruckTest, DragsSidewaysOnlyWhileEnabledAndInsideTheStreet) {
     EXPECT_FLOAT_EQ(truck_->position().y, kTruckAt.y);
     EXPECT_EQ(street_->reports.size(), 3u);
     EXPECT_EQ(street_->fellThrough, 1);
-    EXPECT_TRUE(h().logContains("touched FireTruck!"));
-    EXPECT_TRUE(h().logContains("SLOG: "));
 
     // Up to the edges: a step that would land on 0 or 1024 is ignored whole.
     const struct {

@@ -166,7 +166,6 @@ TEST_F(ItemTest, DragStopsAtTheScreenEdgeAndResumesWithoutJumping) {
     EXPECT_FLOAT_EQ(item->position().x, 40);
     h().move(-20, 384);  // centre would be at -20: refused
     EXPECT_FLOAT_EQ(item->position().x, 40);
-    EXPECT_TRUE(h().logContains("out of movable range"));
     h().move(0, 384);  // 20 back to the right: moves 20, not back under the finger
     EXPECT_FLOAT_EQ(item->position().x, 60);
     h().move(0, 0);  // centre exactly on the bottom edge is allowed

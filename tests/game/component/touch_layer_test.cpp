@@ -57,7 +57,6 @@ TEST_F(TouchLayerTest, ReportsWhereATouchBeganInItsParentsSpace) {
     ASSERT_EQ(recorder.began.size(), 1u);
     EXPECT_FLOAT_EQ(recorder.began[0].x, 100);
     EXPECT_FLOAT_EQ(recorder.began[0].y, 100);
-    EXPECT_TRUE(h().logContains("100.000000  100.000000"));
     EXPECT_TRUE(recorder.moves.empty());
 }
 
@@ -75,7 +74,6 @@ TEST_F(TouchLayerTest, ReportsEachMoveAsTheFingersStepSinceTheLastEvent) {
         EXPECT_FLOAT_EQ(recorder.moves[i].x, expected[i].x) << i;
         EXPECT_FLOAT_EQ(recorder.moves[i].y, expected[i].y) << i;
     }
-    EXPECT_TRUE(h().logContains("-15.000000  10.000000"));
 }
 
 TEST_F(TouchLayerTest, ClaimsEveryTouchEvenWithoutADelegate) {

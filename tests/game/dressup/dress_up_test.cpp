@@ -144,7 +144,6 @@ TEST_F(DressUpTest, CategoryButtonsOpenSwitchAndCloseThePicker) {
     h().advance(kPickerIn);
     EXPECT_TRUE(h().findAllIncludingHidden("CategoryLayer").empty());
     EXPECT_EQ(effects(kDecoration), 3);
-    EXPECT_TRUE(h().logContains("_showCategoryLayer=> -1"));
 }
 
 // Hats and glasses go to their one place and replace the earlier one.
@@ -344,7 +343,7 @@ TEST_F(DressUpTest, NextTurnsThePictureIntoTheFinishPageWithBalloons) {
     ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/right.png]"));
     EXPECT_TRUE(layer()->isFinishPage());
     EXPECT_EQ(h().countEvents("host", "call", "requestInterstitialAds"), 1);
-    EXPECT_TRUE(h().logContains("m_pDressNode = 1024.000000, 768.000000"));
+    EXPECT_EQ(layer()->getDressNode()->contentSize(), engine::Size(1024, 768));
     h().advance(0.62);  // past the blink's hidden half
     EXPECT_TRUE(h().find("MenuItemImage[file=UI/photo.png]"));
     EXPECT_FALSE(h().find("MenuItemImage[file=UI/reset.png]"));

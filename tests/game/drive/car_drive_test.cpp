@@ -68,10 +68,10 @@ class CarDriveTest : public ::testing::Test {
             if (e.text("action") == action && e.text("path") == path) ++n;
         return n;
     }
-    // The request is logged by the scene controller, and the rescue fades in.
+    // The scene controller has put the rescue on stage (it fades in).
     bool rescueRequested() {
-        return h().logContains("GameController::enterCarRescueScene") &&
-               h().sceneName() == "CarRescueLayer";
+        return h().sceneName() == "CarRescueLayer" &&
+               h().countEvents("scene", "name", "CarRescueLayer") == 1;
     }
     // Takes the dice's items off the road, so only the test's own can hit.
     void clearRoad() {

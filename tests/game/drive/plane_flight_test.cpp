@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kFlightLoop = "Sounds/35_planedrive.mp3";
 constexpr const char* kCrash = "Sounds/33_carcrash.mp3";
 constexpr const char* kBigFireLoop = "Sounds/38_bigfire.mp3";
-constexpr const char* kNextScene = "GameController::enterPlaneRescueScene";
+constexpr const char* kNextScene = "PlaneRescueLayer";
 
 Node* descendantWithTag(Node* root, int tag) {
     if (!root) return nullptr;
@@ -102,12 +102,8 @@ class PlaneFlightTest : public ::testing::Test {
             if (n->imageFile() == "Particle/bigfire.plist") return true;
         return false;
     }
-    int nextSceneCalls() {
-        int n = 0;
-        for (const std::string& line : h().logLines())
-            if (line.find(kNextScene) != std::string::npos) ++n;
-        return n;
-    }
+    // How often the rescue was put on stage.
+    int nextSceneCalls() { return h().countEvents("scene", "name", kNextScene); }
 
     std::unique_ptr<gametest::GameStage> stage_;
     DrivePlaneLayer* layer = nullptr;

@@ -167,7 +167,7 @@ TEST_F(SteeringFingerTest, TheDriveIsWonByAFingerAlone) {
     h().tiltSource(TiltSource::None);
     bool down = false;
     for (int frame = 0; frame < 62 * 60; ++frame) {
-        if (h().logContains("GameController::enterCarRescueScene")) break;
+        if (h().sceneName() == "CarRescueLayer") break;
         ASSERT_EQ(h().find("GameOverBoard"), nullptr)
             << "the time ran out with " << car_->getScoreBoard()->getScore() << " ("
             << h().events("effect").size() << " effects)";
@@ -196,7 +196,8 @@ TEST_F(SteeringFingerTest, TheDriveIsWonByAFingerAlone) {
     EXPECT_EQ(car_->getScoreBoard()->getScore(), 11);
     std::printf("won by a finger %.1f s into the drive\n", h().time() - 3.05);
     h().advance(4);
-    EXPECT_TRUE(h().logContains("GameController::enterCarRescueScene"));
+    EXPECT_EQ(h().sceneName(), "CarRescueLayer");
+    EXPECT_EQ(h().countEvents("scene", "name", "CarRescueLayer"), 1);
 }
 
 }  // namespace

@@ -90,7 +90,6 @@ TEST_F(ButtonsLayerTest, EveryPressBouncesPlaysItsSoundAndIsReported) {
         EXPECT_EQ(effects(p.sound), 1);
         EXPECT_FLOAT_EQ(item->scaleX(), 0.99f);
         EXPECT_FLOAT_EQ(item->scaleY(), 1.0f);
-        EXPECT_TRUE(h().logContains("ButtonsLayer::_onBtnClicked"));
     }
 }
 

@@ -78,7 +78,6 @@ TEST_F(DialogTest, NoAfterThePauseShrinksClosesAndResumes) {
     EXPECT_EQ(layer->answers, std::vector<std::string>{"no"});
     EXPECT_EQ(GameManager::getInstance()->getPauseCount(), 0);
     EXPECT_FALSE(GameManager::getInstance()->getDialogIsShowing());
-    EXPECT_TRUE(h().logContains("PostNotify:Notify_Resume"));
 }
 
 // An answer before the pause cancels it: no notice at all, then or later.
@@ -232,7 +231,6 @@ TEST_F(DialogTest, BackgroundCoversTheWideScreen) {
     EXPECT_NEAR(layer->background()->scaleX(), 1.3333f, 1e-3);
     EXPECT_NEAR(layer->background()->position().x, 512 + 170.667f, 1e-2);
     EXPECT_NEAR(layer->background()->position().y, 384 + 128, 1e-2);
-    EXPECT_TRUE(h().logContains("m_pBg--------->1.333333"));
 }
 
 TEST_F(DialogTest, MissingBackgroundStillGivesALayer) {

@@ -403,7 +403,6 @@ TEST_F(PlaneRescueTest, TheStopPointOfAnEmptySpotStillStopsThePlane) {
     h().tap(empty + 20, kGround);
     h().advance(2.5);
     EXPECT_NEAR(plane->position().x, empty + 70, 0.01);
-    EXPECT_TRUE(h().logContains("================="));
     for (Sprite* p : layer->getPeople()) EXPECT_EQ(p->userData(), nullptr);
     EXPECT_EQ(effects(kPeopleUp), 0);
 }

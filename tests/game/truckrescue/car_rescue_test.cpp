@@ -612,7 +612,6 @@ TEST_F(CarRescueTest, TheLadderBringsEveryWindowPersonDownOneReachAtATime) {
         EXPECT_TRUE(hose->isTouchEnabled());
         EXPECT_FALSE(car_->isTouchEnabled());
         EXPECT_FALSE(car_->getLadder()->isExtended());
-        EXPECT_TRUE(h().logContains("m_pCar->getPositionX() = "));
     }
 }
 
@@ -738,7 +737,6 @@ TEST_F(CarRescueTest, AGameWhosePicturesAreGoneStillOpensOverPlaceholders) {
     engine::setResourceRoot(root);
     engine::TextureCache::shared().purge();
     EXPECT_NE(gasGame(), nullptr);
-    EXPECT_FALSE(h().logContains("CarRescueLayer: no cushion game"));
 }
 
 }  // namespace

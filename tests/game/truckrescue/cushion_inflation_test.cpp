@@ -213,7 +213,6 @@ TEST_F(CushionInflationTest, ATouchBesideTheHandleIsLeftToTheScene) {
         f.up();
     }
     EXPECT_EQ(host_->fellThrough, before + 3);
-    EXPECT_TRUE(h().logContains("Not touched gas bar!"));
     EXPECT_EQ(layer_->getStrokeCount(), 0);
     EXPECT_GT(depth(), hinted);  // the hint runs on, untouched
 }

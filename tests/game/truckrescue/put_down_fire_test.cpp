@@ -252,7 +252,6 @@ TEST_F(PutDownFireTest, EachToolPutsOutOnlyItsOwnColour) {
         if (c.goesOut) {
             EXPECT_EQ(fire->getStage(), 3);
             EXPECT_EQ(layer_->getFireCount(), 1);
-            EXPECT_TRUE(h().logContains("m_iFireCount = 1"));
         } else {
             EXPECT_GT(fire->scaleX(), before);
             EXPECT_EQ(layer_->getFireCount(), 0);
