@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The rename and pin tools over a small throwaway git tree: what they change,
-what they must leave alone, and that a second run changes nothing."""
+"""scripts/rename over a small throwaway git tree: what it changes, what it
+must leave alone, and that a second run changes nothing."""
 import pathlib
 import subprocess
 import sys
@@ -8,7 +8,7 @@ import tempfile
 import textwrap
 import unittest
 
-TOOLS = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "refactor"
+RENAME = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "rename"
 
 HELPER_H = """\
     #pragma once
@@ -62,10 +62,6 @@ SCENE = """\
     }
     """
 
-VARIABLE_FLAGS = """\
-    void Other::build(bool top) { STVisibleRect::setPosition(m_pBg, 1, 2, top, false, false); }
-    """
-
 TEST_SOURCE = """\
     #include "Classes/util/STVisibleRect.h"
     TEST(Scene, Logs) { EXPECT_TRUE(logContains("Scene::build m_pShuiGuanButton at")); }
@@ -77,14 +73,12 @@ MOVES = "Classes/util/STVisibleRect.h\tClasses/util/ScreenLayout.h\n" \
         "Classes/util/STVisibleRect.cpp\tClasses/util/ScreenLayout.cpp\n"
 
 
-def run(tool, root, tables, *args):
-    cmd = [sys.executable, str(TOOLS / tool), "--root", str(root), *args]
-    if tool == "rename.py":
-        cmd += ["--tables", str(tables)]
+def run(root, tables, *args):
+    cmd = [sys.executable, str(RENAME), "--root", str(root), "--tables", str(tables), *args]
     return subprocess.run(cmd, capture_output=True, text=True)
 
 
-class RefactorTools(unittest.TestCase):
+class Rename(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.root = pathlib.Path(self.tmp.name) / "tree"
@@ -111,28 +105,8 @@ class RefactorTools(unittest.TestCase):
     def read(self, path):
         return (self.root / path).read_text()
 
-    def test_pins_name_the_flags_and_the_boolean_form_goes(self):
-        result = run("pins.py", self.root, self.tables)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        scene = self.read("Classes/Scene.cpp")
-        self.assertIn("STVisibleRect::place(m_pShuiGuanButton, 10, 20, Pin::Bottom | Pin::Left);",
-                      scene)
-        self.assertIn("namespaceST::STVisibleRect::place(m_pBg, 512, 384);", scene)
-        self.assertNotIn("setPosition", self.read("Classes/util/STVisibleRect.h"))
-        self.assertNotIn("setPosition", self.read("Classes/util/STVisibleRect.cpp"))
-        self.assertIn("void STVisibleRect::place(", self.read("Classes/util/STVisibleRect.cpp"))
-
-    def test_flags_that_are_not_literals_are_reported_and_keep_the_boolean_form(self):
-        (self.root / "Classes/Other.cpp").write_text(textwrap.dedent(VARIABLE_FLAGS))
-        subprocess.run(["git", "add", "."], cwd=self.root, check=True)
-        result = run("pins.py", self.root, self.tables)
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("COULD NOT CONVERT Classes/Other.cpp:1", result.stdout)
-        self.assertIn("top, false, false", self.read("Classes/Other.cpp"))
-        self.assertIn("static void setPosition(", self.read("Classes/util/STVisibleRect.h"))
-
     def test_renames_reach_code_and_comments_but_not_paths_or_matched_log_lines(self):
-        result = run("rename.py", self.root, self.tables)
+        result = run(self.root, self.tables)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertFalse((self.root / "Classes/util/STVisibleRect.h").exists())
         header = self.read("Classes/util/ScreenLayout.h")
@@ -159,20 +133,25 @@ class RefactorTools(unittest.TestCase):
                       result.stdout)
 
     def test_a_second_run_changes_nothing(self):
-        for tool in ("pins.py", "rename.py"):
-            self.assertEqual(run(tool, self.root, self.tables).returncode, 0)
+        self.assertEqual(run(self.root, self.tables).returncode, 0)
         subprocess.run(["git", "add", "-A"], cwd=self.root, check=True)
         snapshot = {p: p.read_text() for p in self.root.rglob("*.*") if ".git" not in p.parts}
-        for tool in ("pins.py", "rename.py"):
-            result = run(tool, self.root, self.tables, "--check")
-            self.assertEqual(result.returncode, 0, result.stdout)
-            self.assertRegex(result.stdout, r"(pins: 0 call|renames: 0 replacement)")
+        result = run(self.root, self.tables, "--check")
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertRegex(result.stdout, r"renames: 0 replacement")
         after = {p: p.read_text() for p in self.root.rglob("*.*") if ".git" not in p.parts}
         self.assertEqual(snapshot, after)
 
+    def test_a_table_may_be_missing(self):
+        (self.tables / "moves.tsv").unlink()
+        result = run(self.root, self.tables)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertTrue((self.root / "Classes/util/STVisibleRect.h").exists())
+        self.assertIn("class ScreenLayout {", self.read("Classes/util/STVisibleRect.h"))
+
     def test_a_new_name_already_in_use_is_refused(self):
         (self.tables / "renames.tsv").write_text("m_pShuiGuanButton\tm_pBg\n")
-        result = run("rename.py", self.root, self.tables)
+        result = run(self.root, self.tables)
         self.assertEqual(result.returncode, 2)
         self.assertIn("m_pBg already exists", result.stdout)
         self.assertIn("m_pShuiGuanButton, 10, 20", self.read("Classes/Scene.cpp"))
