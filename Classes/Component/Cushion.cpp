@@ -14,11 +14,6 @@ Cushion* Cushion::create(const std::string& imageFile) {
     return initOrRelease("Cushion::create", new Cushion(), imageFile);
 }
 
-void Cushion::setStartPosition(Vec2 point) {
-    m_tStartPosition = point;
-    setPosition(point);
-}
-
 void Cushion::_touchTaken(Touch& /*touch*/) {
     // The sway ends for good.
     stopAllActions();

@@ -20,8 +20,6 @@ class Cushion : public TouchablePiece {
     // Null when the picture cannot be loaded.
     static Cushion* create(const std::string& imageFile);
 
-    void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     void setDelegate(CushionDelegate* delegate) { m_pDelegate = delegate; }
     // Off now, back on by itself after 1 s; setTouchEnabled(false) meanwhile
     // is for good.
@@ -38,6 +36,5 @@ class Cushion : public TouchablePiece {
     void _touchDragged(engine::Touch& touch) override;
     void _touchReleased(engine::Touch& touch) override;
 
-    engine::Vec2 m_tStartPosition;
     CushionDelegate* m_pDelegate = nullptr;  // not owned
 };

@@ -10,11 +10,6 @@ GasBar* GasBar::create(const std::string& imageFile) {
     return initOrRelease("GasBar::create", new GasBar(), imageFile);
 }
 
-void GasBar::setStartPosition(Vec2 point) {
-    m_tStartPosition = point;
-    setPosition(point);
-}
-
 void GasBar::_touchMissed() {
     logDebug("Not touched gas bar!");
 }
@@ -23,15 +18,15 @@ void GasBar::_touchTaken(Touch& /*touch*/) {
     logDebug("touched gas bar!");
     m_bTouched = true;
     stopAllActions();
-    setPosition(m_tStartPosition);
+    setPosition(getStartPosition());
 }
 
 void GasBar::_touchDragged(Touch& touch) {
     const Vec2 candidate = drag().candidate(*this, touch);
-    const float below = m_tStartPosition.y - candidate.y;
+    const float below = getStartPosition().y - candidate.y;
     // A move that would leave the handle's track is dropped whole, so it can
     // neither arm nor count a stroke.
-    if (!(below < kMaxDistance && candidate.y < m_tStartPosition.y)) return;
+    if (!(below < kMaxDistance && candidate.y < getStartPosition().y)) return;
     setPosition(candidate);
     if (below < kArmDistance) m_bArmed = true;
     if (below > kStrokeDistance && m_bArmed) {
@@ -42,5 +37,5 @@ void GasBar::_touchDragged(Touch& touch) {
 }
 
 void GasBar::_touchReleased(Touch& /*touch*/) {
-    runAction(MoveTo::create(0.15f, m_tStartPosition));
+    runAction(MoveTo::create(0.15f, getStartPosition()));
 }

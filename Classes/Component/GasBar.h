@@ -27,9 +27,6 @@ class GasBar : public TouchablePiece {
     // Null when the picture cannot be loaded.
     static GasBar* create(const std::string& imageFile);
 
-    // Remembers the rest position (in the parent's space) and puts the handle there.
-    void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     void setDelegate(GasBarDelegate* delegate) { m_pDelegate = delegate; }
     bool isArmed() const { return m_bArmed; }
     // Whether a finger has ever taken the handle; the layer's hint, which
@@ -51,7 +48,6 @@ class GasBar : public TouchablePiece {
     // The handle stays where it was; the next touch puts it back.
     void _touchCancelled(engine::Touch& /*touch*/) override {}
 
-    engine::Vec2 m_tStartPosition;
     bool m_bArmed = false;
     GasBarDelegate* m_pDelegate = nullptr;  // not owned
     bool m_bTouched = false;

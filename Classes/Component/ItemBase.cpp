@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/director.h"
-#include "engine/core/touch_dispatcher.h"
-
 using namespace engine;
 
 Polygon ItemBase::getPolygon() const {
@@ -36,11 +33,10 @@ void ItemBase::touchCancelled(Touch* touch) {
 
 void ItemBase::setTouchPriority(int priority) {
     m_iTouchPriority = priority;
-    if (!m_bRegistered) return;
+    if (!m_tTouchRegistration.isAttached()) return;
     // The dispatcher has no way to move a handler, so register it again.
-    TouchDispatcher* touches = Director::shared().touchDispatcher();
-    touches->removeHandler(this);
-    touches->addHandler(this, m_iTouchPriority, true);
+    m_tTouchRegistration.detach(this);
+    m_tTouchRegistration.attach(this, m_iTouchPriority, true);
 }
 
 void ItemBase::addItemTouchDelegate(ItemTouchDelegate* delegate) {
@@ -56,16 +52,10 @@ void ItemBase::removeItemTouchDelegate(ItemTouchDelegate* delegate) {
 
 void ItemBase::enter() {
     Sprite::enter();
-    if (!m_bRegistered) {
-        Director::shared().touchDispatcher()->addHandler(this, m_iTouchPriority, true);
-        m_bRegistered = true;
-    }
+    m_tTouchRegistration.attach(this, m_iTouchPriority, true);
 }
 
 void ItemBase::exit() {
-    if (m_bRegistered) {
-        Director::shared().touchDispatcher()->removeHandler(this);
-        m_bRegistered = false;
-    }
+    m_tTouchRegistration.detach(this);
     Sprite::exit();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Component/Polygon.h"
+#include "Classes/Component/TouchRegistration.h"
 #include "Classes/frame/TouchPriorities.h"
 #include "engine/core/touch.h"
 #include "engine/media/sprite.h"
@@ -67,5 +68,5 @@ class ItemBase : public engine::Sprite, public engine::TouchHandler {
     std::vector<ItemTouchDelegate*> m_vListeners;
     int m_iTouchPriority = TouchPriorities::kDressUpItem;
     bool m_bTouchable = false;
-    bool m_bRegistered = false;
+    TouchRegistration m_tTouchRegistration;
 };

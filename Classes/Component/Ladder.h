@@ -18,9 +18,6 @@ class Ladder : public TouchablePiece {
     // Null, with a log line naming the file, when the picture cannot be loaded.
     static Ladder* create(const std::string& imageFile);
 
-    // In the parent's space; the retracted place.
-    void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     // True once a tap has sent it out (also while it is still sliding).
     bool isExtended() const { return m_bExtended; }
     // The rescue is over: no more taps, and back home if it is out.
@@ -34,6 +31,5 @@ class Ladder : public TouchablePiece {
 
     void _touchTaken(engine::Touch& touch) override;
 
-    engine::Vec2 m_tStartPosition;
     bool m_bExtended = false;
 };

@@ -20,6 +20,8 @@ class TouchRegistration {
         m_bRegistered = false;
     }
 
+    bool isAttached() const { return m_bRegistered; }
+
   private:
     bool m_bRegistered = false;
 };

@@ -15,6 +15,11 @@ bool TouchablePiece::init(const std::string& imageFile) {
     return true;
 }
 
+void TouchablePiece::setStartPosition(Vec2 point) {
+    m_tStartPosition = point;
+    setPosition(point);
+}
+
 void TouchablePiece::setTouchEnabled(bool enabled) {
     if (isScheduled(&TouchablePiece::_enableTouch)) unschedule(&TouchablePiece::_enableTouch);
     m_bTouchEnabled = enabled;

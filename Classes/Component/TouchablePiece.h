@@ -11,6 +11,7 @@
 #include "Classes/Component/FingerDrag.h"
 #include "Classes/Component/TouchRegistration.h"
 #include "Classes/frame/TouchPriorities.h"
+#include "engine/core/geometry.h"
 #include "engine/core/touch.h"
 #include "engine/media/sprite.h"
 
@@ -28,6 +29,11 @@ class TouchablePiece : public engine::Sprite, public engine::TouchHandler {
     // again before then).
     void disableTouchFor(float seconds);
     bool acceptsTouches() const final { return m_bTouchEnabled; }
+
+    // Where the piece rests, or goes back to, in its parent's space; also
+    // puts it there.
+    virtual void setStartPosition(engine::Vec2 point);
+    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
 
     // Whether the touch lands on the piece: inside its box, in its parent's
     // space. The one hit test of every piece; off the stage nothing hits.
@@ -93,6 +99,7 @@ class TouchablePiece : public engine::Sprite, public engine::TouchHandler {
     bool _takes(const engine::Touch* touch) const;
 
     const TouchRules m_tRules;
+    engine::Vec2 m_tStartPosition;
     bool m_bTouchEnabled;
     FingerDrag m_tDrag;
     TouchRegistration m_tTouchRegistration;

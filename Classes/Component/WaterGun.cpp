@@ -99,11 +99,6 @@ bool WaterGun::init() {
     return true;
 }
 
-void WaterGun::setStartPosition(Vec2 position) {
-    m_tStartPosition = position;
-    setPosition(position);
-}
-
 void WaterGun::showHint() {
     if (!m_bHintPending) return;
     m_bHintPending = false;
@@ -158,7 +153,7 @@ void WaterGun::_touchDragged(Touch& touch) {
 
 void WaterGun::_touchReleased(Touch& /*touch*/) {
     if (m_pDelegate) m_pDelegate->onWaterGunMoveEnded(this);
-    runAction(MoveTo::create(kReturnSeconds, m_tStartPosition));
+    runAction(MoveTo::create(kReturnSeconds, getStartPosition()));
     _stopSpray();
 }
 

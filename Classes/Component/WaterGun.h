@@ -35,9 +35,6 @@ class WaterGun : public TouchablePiece {
     // The type's picture, particles and spray rect.
     bool init() override;
 
-    // Where the tool rests, in its parent's space; also places it there.
-    void setStartPosition(engine::Vec2 position);
-    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
     void setDelegate(WaterGunDelegate* delegate) { m_pDelegate = delegate; }
     WaterGunType getType() const { return m_eType; }
 
@@ -69,7 +66,6 @@ class WaterGun : public TouchablePiece {
     void _touchDragged(engine::Touch& touch) override;
     void _touchReleased(engine::Touch& touch) override;
 
-    engine::Vec2 m_tStartPosition;
     engine::ColorLayer* m_pSprayRectLayer = nullptr;  // child
     WaterGunDelegate* m_pDelegate = nullptr;
     WaterGunType m_eType;

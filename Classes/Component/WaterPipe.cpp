@@ -11,8 +11,7 @@ WaterPipe* WaterPipe::create(const std::string& imageFile) {
 }
 
 void WaterPipe::setStartPosition(Vec2 point) {
-    m_tStartPosition = point;
-    setPosition(point);
+    TouchablePiece::setStartPosition(point);
     logDebug("setStartPosition %f, %f", point.x, point.y);
 }
 
@@ -20,7 +19,7 @@ void WaterPipe::_touchTaken(Touch& /*touch*/) {
     logDebug("touched WaterPipe!");
     if (actionByTag(kHintTag)) {
         stopActionByTag(kHintTag);
-        setPosition(m_tStartPosition);
+        setPosition(getStartPosition());
     }
 }
 
@@ -28,7 +27,7 @@ void WaterPipe::_touchDragged(Touch& touch) {
     const float candidateX = drag().candidate(*this, touch).x;
     // The hose is only ever pulled towards the hydrant.
     if (candidateX > position().x) return;
-    float offset = m_tStartPosition.x - candidateX;
+    float offset = getStartPosition().x - candidateX;
     logDebug("lOffsetX =>>>>>>>>>>> %f", offset);
     if (offset <= 0) return;
     if (offset >= kConnectOffset) {
@@ -42,5 +41,5 @@ void WaterPipe::_touchDragged(Touch& touch) {
         }
         offset = kConnectOffset;
     }
-    setPosition(m_tStartPosition.x - offset, m_tStartPosition.y);
+    setPosition(getStartPosition().x - offset, getStartPosition().y);
 }

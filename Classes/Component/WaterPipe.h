@@ -25,8 +25,7 @@ class WaterPipe : public TouchablePiece {
     // Null when the picture cannot be loaded.
     static WaterPipe* create(const std::string& imageFile);
 
-    void setStartPosition(engine::Vec2 point);
-    engine::Vec2 getStartPosition() const { return m_tStartPosition; }
+    void setStartPosition(engine::Vec2 point) override;
     // Cleared again once the delegate has been told.
     void setDelegate(WaterPipeDelegate* delegate) { m_pDelegate = delegate; }
 
@@ -41,6 +40,5 @@ class WaterPipe : public TouchablePiece {
     void _touchTaken(engine::Touch& touch) override;
     void _touchDragged(engine::Touch& touch) override;
 
-    engine::Vec2 m_tStartPosition;
     WaterPipeDelegate* m_pDelegate = nullptr;  // not owned
 };
