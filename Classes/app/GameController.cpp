@@ -48,49 +48,61 @@ void GameController::enterLoadingScene() {
     _show(LoadingScene::create(), kFadeToSplash, "LoadingScene");
 }
 
+bool GameController::_waitFor(engine::ResourcePack pack, void (GameController::*enter)()) {
+    if (engine::resourcesArrived(pack)) return false;
+    _show(WaitingScene::create(pack, [this, enter] { (this->*enter)(); }), kFadeShort,
+          "WaitingScene");
+    return true;
+}
+
 void GameController::enterHomeScene() {
     engine::logDebug("GameController::enterHomeScene");
+    if (_waitFor(engine::ResourcePack::Home, &GameController::enterHomeScene)) return;
     _show(HomeScene::scene(), kFadeShort, "HomeScene");
+    // The far scenes' files only now: earlier they would share the link with
+    // the splash's, the home scene's and the alarm's.
+    engine::wantResources(engine::ResourcePack::Music);
+    engine::wantResources(engine::ResourcePack::Games);
 }
 
 void GameController::enterGameSelectScene() {
     engine::logDebug("GameController::enterGameSelectScene");
-    // Every scene from here on needs the pictures that may still be on
-    // their way (a browser page's second pack): wait on the splash picture.
-    if (!engine::allResourcesArrived()) {
-        _show(WaitingScene::create([] { GameController::getInstance()->enterGameSelectScene(); }),
-              kFadeShort, "WaitingScene");
-        return;
-    }
+    if (_waitFor(engine::ResourcePack::Menus, &GameController::enterGameSelectScene)) return;
     _show(GameSelectLayer::scene(), kFadeShort, "GameSelectLayer");
 }
 
 void GameController::enterVehicleSelectScene() {
     engine::logDebug("GameController::enterVehicleSelectScene");
+    if (_waitFor(engine::ResourcePack::Menus, &GameController::enterVehicleSelectScene)) return;
     _show(VehicleSelectLayer::scene(), kFadeLong, "VehicleSelectLayer");
 }
 
 void GameController::enterCarDriveScene() {
     engine::logDebug("GameController::enterCarDriveScene");
+    if (_waitFor(engine::ResourcePack::Games, &GameController::enterCarDriveScene)) return;
     _show(DriveCarLayer::scene(), kFadeLong, "DriveCarLayer");
 }
 
 void GameController::enterPlaneDriveScene() {
     engine::logDebug("GameController::enterPlaneDriveScene");
+    if (_waitFor(engine::ResourcePack::Games, &GameController::enterPlaneDriveScene)) return;
     _show(DrivePlaneLayer::scene(), kFadeLong, "DrivePlaneLayer");
 }
 
 void GameController::enterCarRescueScene() {
     engine::logDebug("GameController::enterCarRescueScene");
+    if (_waitFor(engine::ResourcePack::Games, &GameController::enterCarRescueScene)) return;
     _show(CarRescueLayer::scene(), kFadeLong, "CarRescueLayer");
 }
 
 void GameController::enterPlaneRescueScene() {
     engine::logDebug("GameController::enterPlaneRescueScene");
+    if (_waitFor(engine::ResourcePack::Games, &GameController::enterPlaneRescueScene)) return;
     _show(PlaneRescueLayer::scene(), kFadeLong, "PlaneRescueLayer");
 }
 
 void GameController::enterDressScene() {
     engine::logDebug("GameController::enterDressScene");
+    if (_waitFor(engine::ResourcePack::Games, &GameController::enterDressScene)) return;
     _show(DressUpLayer::scene(), kFadeShort, "DressUpLayer");
 }

@@ -4,6 +4,7 @@
 
 #include "Classes/app/Choices.h"
 #include "Classes/app/Singleton.h"
+#include "engine/core/resource_arrival.h"
 
 namespace engine {
 class Scene;
@@ -34,6 +35,11 @@ class GameController : public Singleton<GameController> {
     GameController() = default;
 
     void _show(engine::Scene* scene, float fadeSeconds, const char* name);
+    // Every scene is built from one resource pack, which may still be on its
+    // way (a browser page gets them in the background). Until it is in, the
+    // child waits on the splash picture and `enter` is called again then.
+    // True when it waits.
+    bool _waitFor(engine::ResourcePack pack, void (GameController::*enter)());
 
     Mission m_eCurGameIndex = Mission::Car;
     Vehicle m_eCurVehicleIndex = Vehicle::Car;

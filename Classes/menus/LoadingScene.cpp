@@ -6,6 +6,7 @@
 #include "Classes/util/ScreenLayout.h"
 #include "engine/actions/actions.h"
 #include "engine/core/log.h"
+#include "engine/core/resource_arrival.h"
 #include "engine/media/sprite.h"
 #include "engine/nodes/layer.h"
 
@@ -29,6 +30,24 @@ void LoadingScene::enterTransitionFinished() {
 }
 
 void LoadingScene::_loadingCallback(float /*dt*/) {
+    // The splash is the loading picture as well: it stays on until the home
+    // scene's pack is in, rather than fading to a second splash.
+    if (!resourcesArrived(ResourcePack::Home)) {
+        log("LoadingScene: the %s pack is still arriving", resourcePackName(ResourcePack::Home));
+        wantResources(ResourcePack::Home);
+        schedule(&LoadingScene::_waitForHome, 0.1f);
+        return;
+    }
+    _goHome();
+}
+
+void LoadingScene::_waitForHome(float /*dt*/) {
+    if (!resourcesArrived(ResourcePack::Home)) return;
+    unschedule(&LoadingScene::_waitForHome);
+    _goHome();
+}
+
+void LoadingScene::_goHome() {
     GameController::getInstance()->enterHomeScene();
     AdvertiseAdapter::showNewsBlast();
 }

@@ -1,5 +1,6 @@
 // The first scene of every launch: the splash picture zooms in and the home
-// scene follows three seconds after the scene has faded in.
+// scene follows three seconds after the scene has faded in, or later, as
+// soon as its pictures are in (a browser page fetches them meanwhile).
 #pragma once
 
 #include "Classes/frame/GameLayerBase.h"
@@ -21,4 +22,6 @@ class LoadingScene : public GameLayerBase {
 
   private:
     void _loadingCallback(float dt);
+    void _waitForHome(float dt);
+    void _goHome();
 };

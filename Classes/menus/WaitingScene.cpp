@@ -6,8 +6,9 @@
 
 using namespace engine;
 
-Scene* WaitingScene::create(std::function<void()> then) {
+Scene* WaitingScene::create(ResourcePack pack, std::function<void()> then) {
     auto* layer = new WaitingScene();
+    layer->m_pack = pack;
     layer->m_then = std::move(then);
     return sceneWithLayer(initOrRelease("WaitingScene::create", layer));
 }
@@ -18,12 +19,13 @@ bool WaitingScene::init() {
 
 void WaitingScene::enter() {
     GameLayerBase::enter();
-    log("WaitingScene: the rest of the game is still arriving");
+    log("WaitingScene: the %s pack is still arriving", resourcePackName(m_pack));
+    wantResources(m_pack);
     schedule(&WaitingScene::_check, 0.1f);
 }
 
 void WaitingScene::_check(float /*dt*/) {
-    if (!allResourcesArrived() || !m_then) return;
+    if (!resourcesArrived(m_pack) || !m_then) return;
     unschedule(&WaitingScene::_check);
     auto then = std::move(m_then);
     m_then = nullptr;

@@ -1,12 +1,13 @@
-// The splash picture again while the rest of the game's pictures and sounds
-// are still on their way (a browser page gets them in the background): a
-// child who leaves the home scene before they are in waits here, and the
-// next scene follows as soon as they are, never with a missing picture.
+// The splash picture again while the next scene's pictures and sounds are
+// still on their way (a browser page gets them in packs, in the background):
+// a child who gets ahead of the download waits here, and the next scene
+// follows as soon as its pack is in, never with a missing picture.
 #pragma once
 
 #include <functional>
 
 #include "Classes/frame/GameLayerBase.h"
+#include "engine/core/resource_arrival.h"
 
 namespace engine {
 class Scene;
@@ -14,9 +15,9 @@ class Scene;
 
 class WaitingScene : public GameLayerBase {
   public:
-    // A scene that calls `then` once every resource has arrived; null when
-    // the layer cannot be built.
-    static engine::Scene* create(std::function<void()> then);
+    // A scene that asks for `pack` and calls `then` once it has arrived;
+    // null when the layer cannot be built.
+    static engine::Scene* create(engine::ResourcePack pack, std::function<void()> then);
 
     bool init() override;
     void enter() override;
@@ -26,5 +27,6 @@ class WaitingScene : public GameLayerBase {
   private:
     void _check(float dt);
 
+    engine::ResourcePack m_pack = engine::ResourcePack::Games;
     std::function<void()> m_then;
 };

@@ -2,7 +2,7 @@
 """Copies the built resources into the web build's own folder, for packing.
 
     python3 snapshot_resources.py --resources DIR --copy DIR --stamp FILE [--no-shrink]
-                                  [--first-pack RULES --first DIR --rest FILE]
+                                  [--packs RULES --first DIR --out DIR]
 
 The resource folder is shared by every preset of a checkout, and another
 preset's asset build may be rewriting it while this one links. A plain copy
@@ -15,11 +15,13 @@ that would not be smaller or would lose too much), the rest as it is. Only
 what changed is redone; the stamp file changes only when the packed copy
 does, so the page relinks only then.
 
-With --first-pack, the packed copy is split: the files RULES names (the
-splash's and the home scene's) are linked into --first, which the page packs
-with its code, and the rest go into one file, --rest (its parts listed in
-REST with .json added: path and size, in order), which the page fetches in
-the background and writes beside them.
+With --packs, the packed copy is split by the packs RULES names
+(app/web/packs.txt): the first pack's files are linked into --first, which
+the page packs with its code; every later pack is one file, NAME.data in
+--out, and packs.json there lists them in order, each with its parts (path
+and size, in the order they lie in the file) and whether the page holds it
+back until the game asks. The page fetches them in the background and writes
+them beside the first pack's files.
 """
 
 import argparse
@@ -129,17 +131,39 @@ def pack_copy(raw, copy, shrink, jobs):
     return bool(todo or gone)
 
 
-def first_pack_rules(path):
-    rules = []
-    for line in open(path, encoding="utf-8"):
+def pack_rules(path):
+    """The packs of a RULES file, in order: [(name, asked, [rule, ...]), ...]."""
+    packs = []
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
         line = line.split("#", 1)[0].strip()
-        if line:
-            rules.append(line)
-    return rules
+        if not line:
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            words = line[1:-1].split()
+            if not words or words[1:] not in ([], ["asked"]):
+                raise SystemExit(f"{path}:{number}: a pack is [name] or [name asked], not {line}")
+            packs.append((words[0], words[1:] == ["asked"], []))
+        elif not packs:
+            raise SystemExit(f"{path}:{number}: {line} comes before the first [pack]")
+        else:
+            packs[-1][2].append(line)
+    if len(packs) < 1:
+        raise SystemExit(f"{path}: no packs")
+    return packs
 
 
-def in_first_pack(rel, rules):
-    return "/" not in rel or any(rel == r or (r.endswith("/") and rel.startswith(r)) for r in rules)
+def pack_of(rel, packs):
+    """The index of the pack `rel` goes in: the first whose rules name it,
+    else the one with *. Files at the top of the folder go in the first."""
+    if "/" not in rel:
+        return 0
+    for i, (_, _, rules) in enumerate(packs):
+        if any(rel == r or (r.endswith("/") and rel.startswith(r)) for r in rules):
+            return i
+    for i, (_, _, rules) in enumerate(packs):
+        if "*" in rules:
+            return i
+    raise SystemExit(f"snapshot_resources: no pack takes {rel} (add it to one, or * to the last)")
 
 
 def write_if_changed(path, data):
@@ -154,12 +178,13 @@ def write_if_changed(path, data):
     return True
 
 
-def split(copy, rules, first, rest):
-    """Links the first pack's files into `first` and writes the others into
-    `rest` and its list. Returns True when the first pack changed."""
+def split(copy, packs, first, out):
+    """Links the first pack's files into `first`, writes every later pack
+    into `out` (NAME.data) and their list (packs.json). Returns True when
+    the first pack changed."""
     files = sorted(listing(copy))
-    firsts = [rel for rel in files if in_first_pack(rel, rules)]
-    others = [rel for rel in files if not in_first_pack(rel, rules)]
+    where = {rel: pack_of(rel, packs) for rel in files}
+    firsts = [rel for rel in files if where[rel] == 0]
     changed = False
     have = listing(first) if os.path.isdir(first) else {}
     for rel in firsts:
@@ -178,13 +203,18 @@ def split(copy, rules, first, rest):
     for folder, dirs, names in os.walk(first, topdown=False):
         if folder != first and not dirs and not names:
             os.rmdir(folder)
-    blob, parts = bytearray(), []
-    for rel in others:
-        data = open(os.path.join(copy, rel), "rb").read()
-        parts.append({"path": rel, "size": len(data)})
-        blob += data
-    write_if_changed(rest, bytes(blob))
-    write_if_changed(rest + ".json", (json.dumps(parts, indent=0) + "\n").encode())
+    listed = []
+    for i, (name, asked, _) in enumerate(packs[1:], 1):
+        blob, parts = bytearray(), []
+        for rel in files:
+            if where[rel] != i:
+                continue
+            data = open(os.path.join(copy, rel), "rb").read()
+            parts.append({"path": rel, "size": len(data)})
+            blob += data
+        write_if_changed(os.path.join(out, name + ".data"), bytes(blob))
+        listed.append({"name": name, "file": name + ".data", "asked": asked, "parts": parts})
+    write_if_changed(os.path.join(out, "packs.json"), (json.dumps({"packs": listed}, indent=0) + "\n").encode())
     return changed
 
 
@@ -195,9 +225,9 @@ def main(argv=None):
     ap.add_argument("--stamp", required=True)
     ap.add_argument("--no-shrink", action="store_true", help="pack the pictures as they are")
     ap.add_argument("--jobs", type=int, default=4)
-    ap.add_argument("--first-pack", help="the rules naming the first pack's files")
+    ap.add_argument("--packs", help="the rules naming each pack's files")
     ap.add_argument("--first", help="folder for the first pack's files")
-    ap.add_argument("--rest", help="file for all the other files")
+    ap.add_argument("--out", help="folder for the later packs and their list")
     args = ap.parse_args(argv)
     source = os.path.abspath(args.resources).rstrip("/")
     copy = os.path.abspath(args.copy).rstrip("/")
@@ -209,8 +239,8 @@ def main(argv=None):
         mirror(source, copy + ".raw")
     changed = pack_copy(copy + ".raw", copy, not args.no_shrink, max(1, args.jobs))
     packed = copy
-    if args.first_pack:
-        changed = split(copy, first_pack_rules(args.first_pack), args.first, args.rest)
+    if args.packs:
+        changed = split(copy, pack_rules(args.packs), args.first, args.out)
         packed = args.first
     text = "".join(f"{rel} {size} {mtime}\n" for rel, (size, mtime) in sorted(listing(packed).items()))
     digest = hashlib.sha256(text.encode()).hexdigest()

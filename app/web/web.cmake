@@ -12,14 +12,18 @@ set_target_properties(firecrew PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTI
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(_resource_stamp ${CMAKE_CURRENT_BINARY_DIR}/resources.stamp)
 set(FIRECREW_WEB_RESOURCE_COPY ${CMAKE_CURRENT_BINARY_DIR}/packed-resources)
-# The splash's and the home scene's files are packed with the page
-# (first-pack.txt); the rest is one file the page fetches in the background.
+# The splash's files are packed with the page; the other packs of scenes
+# (packs.txt) are files of their own the page fetches in the background,
+# listed in packs.json.
 set(_first_pack ${CMAKE_CURRENT_BINARY_DIR}/packed-first)
+set(_later_packs home.data menus.data music.data games.data)
+set(_pack_files ${_later_packs} packs.json)
+list(TRANSFORM _later_packs PREPEND ${_out}/ OUTPUT_VARIABLE _pack_outputs)
 add_custom_target(web_resource_stamp
   COMMAND ${Python3_EXECUTABLE} ${_web}/snapshot_resources.py --resources ${FIRECREW_RESOURCE_DIR}
           --copy ${FIRECREW_WEB_RESOURCE_COPY} --stamp ${_resource_stamp}
-          --first-pack ${_web}/first-pack.txt --first ${_first_pack} --rest ${_out}/rest.data
-  BYPRODUCTS ${_resource_stamp} ${_out}/rest.data ${_out}/rest.data.json
+          --packs ${_web}/packs.txt --first ${_first_pack} --out ${_out}
+  BYPRODUCTS ${_resource_stamp} ${_pack_outputs} ${_out}/packs.json
   VERBATIM)
 # By name, not `if(TARGET resources)`: the assets folder is added after this
 # one, so the target does not exist yet while this file is read.
@@ -31,7 +35,7 @@ target_link_options(firecrew PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall
   -lidbfs.js
   "--preload-file=${_first_pack}@/assets"
   "--shell-file=${_web}/shell.html"
@@ -41,7 +45,7 @@ target_link_options(firecrew PRIVATE
   # from a file, as the dollar signs do not survive the command line.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web}/sdl2-js-deps.json")
 set_property(TARGET firecrew APPEND PROPERTY LINK_DEPENDS ${_web}/shell.html ${_web}/sdl2-js-deps.json
-             ${_resource_stamp} ${_web}/first-pack.txt)
+             ${_resource_stamp} ${_web}/packs.txt)
 
 configure_file(${_web}/manifest.webmanifest ${_out}/manifest.webmanifest COPYONLY)
 
@@ -85,12 +89,13 @@ configure_file(${CMAKE_SOURCE_DIR}/bench/web/car-rescue.txt ${_out}/bench/car-re
 # keeps them, stamped on every build (hashing them takes a blink), after the
 # page and the icons; then the big ones pre-compressed beside them (.gz, .br)
 # for servers that send those as they are (scripts/web does).
-set(_listed index.html index.js index.wasm index.data rest.data rest.data.json manifest.webmanifest
+set(_listed index.html index.js index.wasm index.data ${_pack_files} manifest.webmanifest
     icons/icon-192.png icons/icon-512.png icons/maskable-512.png)
+set(_compressed index.html index.js index.wasm index.data ${_pack_files} build.json sw.js)
+list(TRANSFORM _compressed PREPEND --compress=)
 add_custom_target(web_extras ALL DEPENDS ${_icons})
 add_custom_target(web_service_worker ALL
   COMMAND ${Python3_EXECUTABLE} ${_web}/stamp_build.py --out ${_out} --template ${_web}/sw.js.in
-          --compress index.html --compress index.js --compress index.wasm --compress index.data
-          --compress rest.data --compress rest.data.json --compress build.json --compress sw.js ${_listed}
+          ${_compressed} ${_listed}
   VERBATIM)
 add_dependencies(web_service_worker firecrew web_extras)

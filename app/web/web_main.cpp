@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -138,9 +139,25 @@ int runWebMain(int argc, char** argv, ApplicationFactory factory,
     const bool watched = watch && *watch && std::string(watch) != "0";
     if (loop->scripted && !watched) o.headless = true;
     ::mkdir(kPhotoDir, 0755);
-    // The page may still be fetching the pack past the home scene; it calls
-    // firecrew_web_resources_arrived once that is written into /assets.
-    engine::setAllResourcesArrived(EM_ASM_INT({ return Module.firecrewRestPending ? 0 : 1; }) != 0);
+    // The page may still be fetching the packs past the splash; it calls
+    // firecrew_web_pack_arrived as each is written into /assets, and fetches
+    // the ones it holds back when the game asks.
+    for (engine::ResourcePack pack : engine::kResourcePacks) {
+        // clang-format off
+        const bool pending = EM_ASM_INT({
+            const pending = Module.firecrewPendingPacks;
+            return pending && pending.indexOf(UTF8ToString($0)) >= 0 ? 1 : 0;
+        }, engine::resourcePackName(pack)) != 0;
+        // clang-format on
+        engine::setResourcesArrived(pack, !pending);
+    }
+    engine::setResourceRequestHandler([](engine::ResourcePack pack) {
+        // clang-format off
+        EM_ASM({
+            if (Module.firecrewWantPack) Module.firecrewWantPack(UTF8ToString($0));
+        }, engine::resourcePackName(pack));
+        // clang-format on
+    });
     loop->settings = stampOf(kSettingsFile);
 
     startRunner();
@@ -166,11 +183,17 @@ EMSCRIPTEN_KEEPALIVE void firecrew_web_page_hidden() {
     storeSettingsIfChanged();
 }
 
-EMSCRIPTEN_KEEPALIVE void firecrew_web_resources_arrived() {
-    engine::log("web: the rest of the game has arrived");
-    engine::setAllResourcesArrived(true);
-    // The music may have been asked for before its file was here.
-    engine::AudioEngine::shared().retryMissingMusic();
+// The page wrote one of the packs into /assets.
+EMSCRIPTEN_KEEPALIVE void firecrew_web_pack_arrived(const char* name) {
+    for (engine::ResourcePack pack : engine::kResourcePacks) {
+        if (std::strcmp(engine::resourcePackName(pack), name) != 0) continue;
+        engine::log("web: the %s pack has arrived", name);
+        engine::setResourcesArrived(pack, true);
+        // The music may have been asked for before its file was here.
+        engine::AudioEngine::shared().retryMissingMusic();
+        return;
+    }
+    engine::logWarning("web: the page wrote a pack the game does not know (%s)", name);
 }
 
 EMSCRIPTEN_KEEPALIVE void firecrew_web_stored(int ok) {

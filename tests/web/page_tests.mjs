@@ -187,19 +187,28 @@ const cases = {
   // A data file that is missing, or arrives cut short, shows the friendly
   // page and is never kept, reload after reload; once the server has the
   // right file, the page's button brings the game without clearing anything.
-  // A kept copy damaged later is dropped and fetched again.
+  // A pack fetched while the game runs shows it when the game waits for it
+  // (here the splash, for the home scene's). A kept copy damaged later is
+  // dropped and fetched again.
   async failure() {
     const data = fs.readFileSync(path.join(webRoot, 'index.data'));
-    for (const kind of ['missing', 'cut short']) {
+    const cases = [
+      { file: 'index.data', kind: 'missing', mended: firstFrame },
+      { file: 'index.data', kind: 'cut short', mended: firstFrame },
+      { file: 'home.data', kind: 'missing', mended: /"name":"HomeScene"/ },
+    ];
+    for (const { file, kind: how, mended } of cases) {
+      const kind = `${file} ${how}`;
+      const whole = fs.readFileSync(path.join(webRoot, file));
       let broken = true;
       const answer = (rel, res) => {
-        if (rel !== 'index.data' || !broken) return false;
-        if (kind === 'missing') {
+        if (rel !== file || !broken) return false;
+        if (how === 'missing') {
           res.writeHead(404);
           res.end('not found');
         } else {
           res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-cache' });
-          res.end(data.subarray(0, Math.floor(data.length / 2)));
+          res.end(whole.subarray(0, Math.floor(whole.length / 2)));
         }
         return true;
       };
@@ -209,19 +218,19 @@ const cases = {
         check(await shown(page, 'retry'), `${kind}: no try-again button`);
         const words = await page.$eval('#failed-words', (e) => e.textContent);
         check(!/--|resources|option/i.test(words), `${kind}: the page speaks of options: ${words}`);
-        await page.screenshot({ path: path.join(outDir, `web-failed-${kind.replace(' ', '-')}.png`) });
-        check(!log.some((l) => firstFrame.test(l.text)), `${kind}: the game started anyway`);
-        check(await keptSize(page, 'index.data') === null, `${kind}: the broken file was kept`);
+        await page.screenshot({ path: path.join(outDir, `web-failed-${kind.replace(/ /g, '-')}.png`) });
+        check(!log.some((l) => mended.test(l.text)), `${kind}: the game went on anyway`);
+        check(await keptSize(page, file) === null, `${kind}: the broken file was kept`);
 
         await page.reload();
         await waitShown(page, 'failed', `${kind}, reloaded`);
-        check(await keptSize(page, 'index.data') === null, `${kind}: the broken file was kept on the second try`);
+        check(await keptSize(page, file) === null, `${kind}: the broken file was kept on the second try`);
 
         broken = false;
         const from = log.length;
         await page.click('#retry');
-        await waitForLine(log, firstFrame, 30000, from);
-        check(await waitKept(page, 'index.data', data.length) === data.length, `${kind}: the right file was not kept`);
+        await waitForLine(log, mended, 30000, from);
+        check(await waitKept(page, file, whole.length) === whole.length, `${kind}: the right file was not kept`);
       }, { answer, allowErrors: /status of 404/ });
     }
 
@@ -334,17 +343,22 @@ const cases = {
   },
 
   // The packed resources are exactly the resource folder: the first pack
-  // (in the page's data file) and the rest (rest.data), each file once; the
-  // splash's and the home scene's pictures in the first.
+  // (in the page's data file) and the later ones (packs.json), each file
+  // once, each pack as large as its list says; each scene's pictures in the
+  // pack the game waits for before it.
   async packed() {
     const js = fs.readFileSync(path.join(webRoot, 'index.js'), 'utf8');
-    const first = [...js.matchAll(/"filename":\s*"\/assets\/([^"]+)"/g)].map((m) => m[1]);
-    const restList = JSON.parse(fs.readFileSync(path.join(webRoot, 'rest.data.json'), 'utf8'));
-    const rest = restList.map((p) => p.path);
-    const restSize = restList.reduce((s, p) => s + p.size, 0);
-    check(restSize === fs.statSync(path.join(webRoot, 'rest.data')).size,
-          `rest.data is ${fs.statSync(path.join(webRoot, 'rest.data')).size} bytes, its list says ${restSize}`);
-    const packed = [...first, ...rest].sort();
+    const inPack = { splash: [...js.matchAll(/"filename":\s*"\/assets\/([^"]+)"/g)].map((m) => m[1]) };
+    const { packs } = JSON.parse(fs.readFileSync(path.join(webRoot, 'packs.json'), 'utf8'));
+    check(packs.map((p) => p.name + (p.asked ? ' asked' : '')).join(', ') === 'home, menus, music asked, games asked',
+          `the packs are ${packs.map((p) => p.name).join(', ')}`);
+    for (const pack of packs) {
+      const size = pack.parts.reduce((s, p) => s + p.size, 0);
+      const onDisk = fs.statSync(path.join(webRoot, pack.file)).size;
+      check(size === onDisk, `${pack.file} is ${onDisk} bytes, its list says ${size}`);
+      inPack[pack.name] = pack.parts.map((p) => p.path);
+    }
+    const packed = Object.values(inPack).flat().sort();
     const walk = (dir, rel = '') => fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
       e.isDirectory() ? walk(path.join(dir, e.name), rel + e.name + '/') : [rel + e.name]);
     const folder = walk(process.env.FIRECREW_RESOURCES).sort();
@@ -355,27 +369,33 @@ const cases = {
     check(missing.length === 0 && extra.length === 0 && twice.length === 0,
           `the packed files and the resource folder differ: missing ${missing.slice(0, 10)}; ` +
           `extra ${extra.slice(0, 10)}; packed twice ${twice.slice(0, 10)}`);
-    for (const f of ['UI/loadingbg.png', 'Content/HomePage/play.png', 'Content/HomePage/startpage.jpg',
-                     'UI/dialog_btn_pos.png', 'picture-sizes.txt']) {
-      check(first.includes(f), `${f} is not in the first pack`);
+    for (const [pack, file] of [
+      ['splash', 'UI/loadingbg.png'], ['splash', 'UI/dialog_btn_pos.png'], ['splash', 'picture-sizes.txt'],
+      ['home', 'Content/HomePage/play.png'], ['home', 'Content/HomePage/startpage.jpg'],
+      ['menus', 'Content/GameSelect/bell.png'], ['menus', 'Content/VehicleSelect/bg.png'], ['menus', 'UI/home.png'],
+      ['music', 'Sounds/1_BGM.mp3'], ['games', 'Content/DriveCar/bg.jpg'], ['games', 'Content/Dress/bg.jpg']]) {
+      const where = Object.keys(inPack).find((name) => inPack[name].includes(file));
+      check(where === pack, `${file} is in the ${where} pack, not the ${pack} pack`);
     }
-    check(rest.includes('Content/GameSelect/bell.png'), 'the alarm\'s pictures are in the first pack');
   },
 
-  // A child who leaves the home scene before the rest of the game is in
-  // waits on the splash picture (the server holds that pack back), never
-  // sees a missing picture, and goes on once it is in; the music starts then.
+  // A child who taps play before the alarm's pack is in waits on the splash
+  // picture (the server holds that pack back), never sees a missing picture,
+  // and goes on once it is in. The far packs (the music's too) are asked for
+  // only once the home scene is on.
   async ahead() {
     let release;
     const held = new Promise((r) => { release = r; });
+    const askedAt = {};
     const answer = async (rel) => {
-      if (rel === 'rest.data') await held;
+      if (!(rel in askedAt)) askedAt[rel] = Date.now();
+      if (rel === 'menus.data') await held;
       return false;
     };
     await withPage(async ({ page, log, url }) => {
       await page.goto(url('?events=1'));
       const play = homePlayButton();
-      await waitForLine(log, /"name":"HomeScene"/, 30000);
+      const home = await waitForLine(log, /"name":"HomeScene"/, 30000);
       await sleep(3500);  // the buttons land
       const from = log.length;
       await tap(page, play);
@@ -383,9 +403,14 @@ const cases = {
       await sleep(1500);
       check(!log.slice(from).some((l) => /"name":"GameSelectLayer"/.test(l.text)), 'the alarm came before its pictures');
       release();
-      await waitForLine(log, /web: the rest of the game has arrived/, 20000, from);
+      await waitForLine(log, /web: the menus pack has arrived/, 20000, from);
       await waitForLine(log, /"name":"GameSelectLayer"/, 10000, from);
-      await waitForLine(log, /"event":"music","action":"loop","path":"Sounds\/1_BGM.mp3"/, 5000, from);
+      // The far packs follow the ones the splash fetched.
+      await waitForLine(log, /"event":"music","action":"loop","path":"Sounds\/1_BGM.mp3"/, 15000, from);
+      await waitForLine(log, /web: the games pack has arrived/, 20000, from);
+      for (const far of ['music.data', 'games.data']) {
+        check(askedAt[far] >= home.at - 100, `${far} was asked for before the home scene`);
+      }
       const missing = log.filter((l) => /picture '.*' is missing/.test(l.text)).map((l) => l.text);
       check(missing.length === 0, `pictures were missing:\n${missing.join('\n')}`);
     }, { answer });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "Classes/app/GameController.h"
 #include "engine/core/director.h"
@@ -99,22 +101,86 @@ TEST(Launch, BackKeyDuringAFadeGoesToTheIncomingScene) {
     EXPECT_STREQ(dialogs[0]->parent()->className(), "GameSelectLayer");
 }
 
-// A child who leaves the home scene while the rest of the game is still
-// arriving (a browser page's second pack) waits on the splash picture, and
-// the alarm follows once it is in.
-TEST(Launch, LeavingHomeBeforeTheRestArrivedWaitsOnTheSplashPicture) {
+// Packs on their way, as a browser page has them: says which the game asked
+// for, and leaves every pack arrived and no fetcher for the next case.
+class PacksOnTheirWay {
+  public:
+    explicit PacksOnTheirWay(std::initializer_list<engine::ResourcePack> pending) {
+        for (auto pack : pending) engine::setResourcesArrived(pack, false);
+        engine::setResourceRequestHandler(
+            [this](engine::ResourcePack pack) { asked.push_back(pack); });
+    }
+    ~PacksOnTheirWay() {
+        for (auto pack : engine::kResourcePacks) engine::setResourcesArrived(pack, true);
+        engine::setResourceRequestHandler(nullptr);
+    }
+    std::vector<engine::ResourcePack> asked;
+};
+
+// The splash is the loading picture too: it stays, without a fade, until the
+// home scene's pack is in. Only the home scene asks for the far packs.
+TEST(Launch, SplashStaysUntilTheHomePackIsInAndHomeAsksForTheFarPacks) {
+    using engine::ResourcePack;
+    PacksOnTheirWay packs{ResourcePack::Home, ResourcePack::Menus, ResourcePack::Music,
+                          ResourcePack::Games};
+    gametest::GameStage stage;
+    ASSERT_TRUE(stage.launch());
+    auto& h = stage.harness();
+    h.advance(6);
+    EXPECT_EQ(h.sceneName(), "LoadingScene");
+    EXPECT_FALSE(engine::Director::shared().isFading());
+    EXPECT_EQ(packs.asked, std::vector<ResourcePack>{ResourcePack::Home});
+    engine::setResourcesArrived(ResourcePack::Home, true);
+    h.advance(0.2);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+    EXPECT_EQ(packs.asked, (std::vector<ResourcePack>{ResourcePack::Home, ResourcePack::Music,
+                                                      ResourcePack::Games}));
+    EXPECT_EQ(h.countEvents("host", "call", "newsBlast"), 1);
+}
+
+struct AheadCase {
+    const char* scene;
+    void (GameController::*enter)();
+    engine::ResourcePack pack;
+};
+
+class AheadOfThePacks : public ::testing::TestWithParam<AheadCase> {};
+
+// A child who gets to a scene before its pack is in waits on the splash
+// picture, and the scene follows once the pack is in.
+TEST_P(AheadOfThePacks, WaitOnTheSplashPictureUntilTheScenesPackIsIn) {
+    const AheadCase& c = GetParam();
     gametest::GameStage stage;
     ASSERT_TRUE(stage.launch());
     auto& h = stage.harness();
     h.advance(3.5);
-    engine::setAllResourcesArrived(false);
-    GameController::getInstance()->enterGameSelectScene();
+    PacksOnTheirWay packs{c.pack};
+    (GameController::getInstance()->*c.enter)();
     h.advance(3);
     EXPECT_EQ(h.sceneName(), "WaitingScene");
     EXPECT_TRUE(h.find("Sprite[file=UI/loadingbg.png]"));
-    engine::setAllResourcesArrived(true);
-    h.advance(1.5);
-    EXPECT_EQ(h.sceneName(), "GameSelectLayer");
+    EXPECT_EQ(packs.asked, std::vector<engine::ResourcePack>{c.pack});
+    engine::setResourcesArrived(c.pack, true);
+    h.advance(2.5);
+    EXPECT_EQ(h.sceneName(), c.scene);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Chain, AheadOfThePacks,
+    ::testing::Values(AheadCase{"GameSelectLayer", &GameController::enterGameSelectScene,
+                                engine::ResourcePack::Menus},
+                      AheadCase{"VehicleSelectLayer", &GameController::enterVehicleSelectScene,
+                                engine::ResourcePack::Menus},
+                      AheadCase{"DriveCarLayer", &GameController::enterCarDriveScene,
+                                engine::ResourcePack::Games},
+                      AheadCase{"DrivePlaneLayer", &GameController::enterPlaneDriveScene,
+                                engine::ResourcePack::Games},
+                      AheadCase{"CarRescueLayer", &GameController::enterCarRescueScene,
+                                engine::ResourcePack::Games},
+                      AheadCase{"PlaneRescueLayer", &GameController::enterPlaneRescueScene,
+                                engine::ResourcePack::Games},
+                      AheadCase{"DressUpLayer", &GameController::enterDressScene,
+                                engine::ResourcePack::Games}),
+    [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
