@@ -10,7 +10,9 @@ namespace engine {
 class ColorLayer;
 }
 
-enum FireColor {
+// Held as an int, so a colour read from elsewhere that is neither of these
+// is a value the piece can refuse rather than undefined.
+enum FireColor : int {
     kFireColorRed = 0,     // put out by the hose
     kFireColorPurple = 1,  // put out by the extinguisher
 };

@@ -12,7 +12,8 @@ class ColorLayer;
 class ParticleSystem;
 }  // namespace engine
 
-enum WaterGunType {
+// Held as an int, so an unknown type is a value create() can refuse.
+enum WaterGunType : int {
     kWaterGunExtinguisher = 0,  // purple fires
     kWaterGunHose = 1,          // red fires
 };
