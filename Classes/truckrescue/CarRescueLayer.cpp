@@ -238,7 +238,7 @@ void CarRescueLayer::_moveOn(Phase from, Phase to) {
     if (m_ePhase != from) return;
     m_ePhase = to;
     switch (to) {
-        case Phase::Arriving:
+        case Phase::Arriving:  // where the rescue starts; nothing moves back to it
             break;
         case Phase::CushionButton:
             m_pCar->hintCushion();
