@@ -5,6 +5,8 @@
 //  - clearing and presenting an empty frame;
 //  - the same with one full-screen opaque picture at one texel a pixel (as
 //    the backgrounds are drawn);
+// the pictures in the pixel format the game's own are (RGBA bytes): a
+// software GL fills some formats faster than others.
 //  - the same with one full-screen blended picture, linearly filtered from a
 //    smaller texture (as most of what stands in front is drawn).
 // Prints one JSON line, in milliseconds. Run it under the same X server and
@@ -31,8 +33,9 @@ SDL_Texture* picture(SDL_Renderer* r, int w, int h, bool opaque, SDL_ScaleMode s
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Uint32 alpha = opaque ? 255u : static_cast<Uint32>(128 + (x + y) % 96);
+            // Bytes R, G, B, A in memory.
             pixels[static_cast<size_t>(y) * w + x] =
-                (alpha << 24) | static_cast<Uint32>((x * 7) % 256 << 16 | (y * 5) % 256 << 8 | 90);
+                (alpha << 24) | static_cast<Uint32>(90 << 16 | (y * 5) % 256 << 8 | (x * 7) % 256);
         }
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
