@@ -37,7 +37,7 @@ SDL_Texture* picture(SDL_Renderer* r, int w, int h, bool opaque, SDL_ScaleMode s
             pixels[static_cast<size_t>(y) * w + x] =
                 (alpha << 24) | static_cast<Uint32>(90 << 16 | (y * 5) % 256 << 8 | (x * 7) % 256);
         }
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
