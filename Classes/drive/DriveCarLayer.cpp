@@ -223,8 +223,8 @@ void DriveCarLayer::onShakeDeviceHintLayerDismissed() {
 void DriveCarLayer::_startGame() {
     DriveCarLayer* self = this;
     m_pRoadScheduler->schedule(
-        this, TimerKey::of(&DriveCarLayer::_updateBG), [self](float dt) { self->_updateBG(dt); }, 0,
-        kRepeatForever, 0, false);
+        this, TimerKey::of(&DriveCarLayer::_updateBackground),
+        [self](float dt) { self->_updateBackground(dt); }, 0, kRepeatForever, 0, false);
     schedule(&DriveCarLayer::_updateCar);
     schedule(&DriveCarLayer::_createObstacle, kItemInterval);
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
@@ -241,7 +241,7 @@ void DriveCarLayer::accelerated(const Acceleration& a) {
     m_dAccelY = (static_cast<double>(static_cast<float>(a.y)) + kTiltYBias) * kTiltGain;
 }
 
-void DriveCarLayer::_updateBG(float) {
+void DriveCarLayer::_updateBackground(float) {
     // Positions are centres: a copy wholly off the left edge goes round to
     // the right of the other one. Its move-by carries on from there.
     if (m_pRoadA->position().x < m_fLeftLimit)
@@ -414,8 +414,8 @@ void DriveCarLayer::_gameComplete() {
     m_bComplete = true;
     m_pRoadA->stopAllActions();
     m_pRoadB->stopAllActions();
-    if (m_pRoadScheduler->isScheduled(this, TimerKey::of(&DriveCarLayer::_updateBG)))
-        m_pRoadScheduler->unschedule(this, TimerKey::of(&DriveCarLayer::_updateBG));
+    if (m_pRoadScheduler->isScheduled(this, TimerKey::of(&DriveCarLayer::_updateBackground)))
+        m_pRoadScheduler->unschedule(this, TimerKey::of(&DriveCarLayer::_updateBackground));
     if (isScheduled(&DriveCarLayer::_updateCar)) unschedule(&DriveCarLayer::_updateCar);
     if (isScheduled(&DriveCarLayer::_createObstacle)) unschedule(&DriveCarLayer::_createObstacle);
 

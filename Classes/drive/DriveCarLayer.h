@@ -95,7 +95,7 @@ class DriveCarLayer : public GameLayerBase,
     void _showHint();
     void _showCar();
     void _startGame();
-    void _updateBG(float dt);
+    void _updateBackground(float dt);
     void _updateAcceleration();
     void _updateCar(float dt);
     void _updateAABB();

@@ -159,8 +159,8 @@ void DrivePlaneLayer::onShakeDeviceHintLayerDismissed() {
 
 void DrivePlaneLayer::_startGame() {
     m_pRoadScheduler->schedule(
-        this, TimerKey::of(&DrivePlaneLayer::_updateBG), [this](float dt) { _updateBG(dt); }, 0,
-        kRepeatForever, 0, false);
+        this, TimerKey::of(&DrivePlaneLayer::_updateBackground),
+        [this](float dt) { _updateBackground(dt); }, 0, kRepeatForever, 0, false);
     schedule(&DrivePlaneLayer::_updatePlane);
     schedule(&DrivePlaneLayer::_createObstacle, kObstacleInterval);
     for (Sprite* road : {m_pRoadA, m_pRoadB}) {
@@ -177,7 +177,7 @@ void DrivePlaneLayer::accelerated(const Acceleration& a) {
     m_dTiltY = (static_cast<double>(static_cast<float>(a.y)) + kTiltYBias) * kTiltGain;
 }
 
-void DrivePlaneLayer::_updateBG(float /*dt*/) {
+void DrivePlaneLayer::_updateBackground(float /*dt*/) {
     // Positions are centres: a copy wholly off the left edge jumps behind the
     // other one; its endless move carries on from there.
     if (m_pRoadA->position().x < m_fLeftLimit) {
@@ -346,7 +346,7 @@ void DrivePlaneLayer::_gameComplete() {
     m_bGameComplete = true;
     m_pRoadA->stopAllActions();
     m_pRoadB->stopAllActions();
-    const TimerKey updateBG = TimerKey::of(&DrivePlaneLayer::_updateBG);
+    const TimerKey updateBG = TimerKey::of(&DrivePlaneLayer::_updateBackground);
     if (m_pRoadScheduler->isScheduled(this, updateBG)) m_pRoadScheduler->unschedule(this, updateBG);
     if (isScheduled(&DrivePlaneLayer::_updatePlane)) unschedule(&DrivePlaneLayer::_updatePlane);
     if (isScheduled(&DrivePlaneLayer::_createObstacle))

@@ -83,7 +83,7 @@ class DrivePlaneLayer : public GameLayerBase,
     void _showHint();
     void _showPlane();
     void _startGame();
-    void _updateBG(float dt);
+    void _updateBackground(float dt);
     void _updateAcceleration();
     void _updatePlane(float dt);
     void _updateAABB();
