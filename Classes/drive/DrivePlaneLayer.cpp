@@ -346,8 +346,9 @@ void DrivePlaneLayer::_gameComplete() {
     m_bGameComplete = true;
     m_pRoadA->stopAllActions();
     m_pRoadB->stopAllActions();
-    const TimerKey updateBG = TimerKey::of(&DrivePlaneLayer::_updateBackground);
-    if (m_pRoadScheduler->isScheduled(this, updateBG)) m_pRoadScheduler->unschedule(this, updateBG);
+    const TimerKey updateBackground = TimerKey::of(&DrivePlaneLayer::_updateBackground);
+    if (m_pRoadScheduler->isScheduled(this, updateBackground))
+        m_pRoadScheduler->unschedule(this, updateBackground);
     if (isScheduled(&DrivePlaneLayer::_updatePlane)) unschedule(&DrivePlaneLayer::_updatePlane);
     if (isScheduled(&DrivePlaneLayer::_createObstacle))
         unschedule(&DrivePlaneLayer::_createObstacle);

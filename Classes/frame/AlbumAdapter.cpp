@@ -90,7 +90,7 @@ const char* resultText(host::PhotoHandOver outcome) {
 
 void AlbumAdapter::showResult(host::PhotoHandOver outcome) {
     if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 1)) {
-        dialog->setPositiveBtnText("OK");
+        dialog->setPositiveButtonText("OK");
         dialog->setContentText(resultText(outcome));
         if (engine::Scene* scene = engine::Director::shared().runningScene()) {
             scene->addChild(dialog, 9999);

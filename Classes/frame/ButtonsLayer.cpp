@@ -35,7 +35,7 @@ bool ButtonsLayer::init() {
     auto button = [&](const char* file, int tag) {
         MenuItemImage* item = NodeHelper::menuItemSprite(file);
         if (!item) return item;  // logged; the bar goes on without it
-        item->setCallback(this, &ButtonsLayer::_onBtnClicked);
+        item->setCallback(this, &ButtonsLayer::_onButtonClicked);
         item->setTag(tag);
         return item;
     };
@@ -113,7 +113,7 @@ void ButtonsLayer::setNextVisible(bool visible, bool pulse) {
     m_pNextItem->runAction(forever);
 }
 
-void ButtonsLayer::_onBtnClicked(Ref* sender) {
+void ButtonsLayer::_onButtonClicked(Ref* sender) {
     engine::logDebug("ButtonsLayer::_onBtnClicked");
     auto* node = dynamic_cast<Node*>(sender);
     if (!node) return;
@@ -127,8 +127,8 @@ void ButtonsLayer::_onBtnClicked(Ref* sender) {
         case kHomeTag:
             if (Dialog* dialog = Dialog::create({650, 400}, reinterpret_cast<void*>(1), 2)) {
                 dialog->setContentText("Are you sure you want to start over?");
-                dialog->setPositiveBtnText("YES");
-                dialog->setNegativeBtnText("NO");
+                dialog->setPositiveButtonText("YES");
+                dialog->setNegativeButtonText("NO");
                 dialog->setCallback(this);
                 if (Node* parent = this->parent())
                     parent->addChild(dialog, 1000);

@@ -51,7 +51,7 @@ class ButtonsLayer : public engine::Layer, public DialogCallback {
   private:
     ButtonsLayer() = default;
 
-    void _onBtnClicked(engine::Ref* sender);
+    void _onButtonClicked(engine::Ref* sender);
     void _placeButtons();
 
     ButtonsDelegate* m_pDelegate = nullptr;

@@ -116,11 +116,11 @@ void Dialog::setContentText(const std::string& text) {
     refreshPosition();
 }
 
-void Dialog::setPositiveBtnText(const std::string& text) {
+void Dialog::setPositiveButtonText(const std::string& text) {
     m_pPositiveLabel->setString(text);
 }
 
-void Dialog::setNegativeBtnText(const std::string& text) {
+void Dialog::setNegativeButtonText(const std::string& text) {
     if (m_pNegativeLabel) m_pNegativeLabel->setString(text);
 }
 

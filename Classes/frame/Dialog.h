@@ -29,8 +29,8 @@ class Dialog : public ExtensionLayer {
 
     void setCallback(DialogCallback* callback) { m_pCallback = callback; }
     virtual void setContentText(const std::string& text);
-    virtual void setPositiveBtnText(const std::string& text);
-    virtual void setNegativeBtnText(const std::string& text);
+    virtual void setPositiveButtonText(const std::string& text);
+    virtual void setNegativeButtonText(const std::string& text);
     virtual void setTitleText(const std::string& text);
     // Puts the message right under the title.
     void refreshPosition();

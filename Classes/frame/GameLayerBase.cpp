@@ -102,8 +102,8 @@ void GameLayerBase::onBackKeyPressed() {
         return;
     }
     dialog->setContentText("Are you sure you want to start over?");
-    dialog->setPositiveBtnText("YES");
-    dialog->setNegativeBtnText("NO");
+    dialog->setPositiveButtonText("YES");
+    dialog->setNegativeButtonText("NO");
     dialog->setCallback(this);
     addChild(dialog, 9999);
     // A sub-game lies under its scene's button bar; the dim and the dialog

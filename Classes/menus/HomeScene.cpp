@@ -40,43 +40,43 @@ HomeScene* HomeScene::create() {
 bool HomeScene::init() {
     if (!initWithBgFileName("Content/HomePage/startpage.jpg")) return false;
 
-    m_pSoundBtn = NodeHelper::menuItemSprite(soundImage(SoundUtil::getInstance()->m_bSoundOn));
-    m_pMoreGamesBtn = NodeHelper::menuItemSprite("Content/HomePage/moregames.png");
-    m_pPlayBtn = NodeHelper::menuItemSprite("Content/HomePage/play.png");
-    m_pPrivacyBtn = NodeHelper::menuItemSprite("Content/HomePage/privacy.png");
-    if (!m_pSoundBtn || !m_pMoreGamesBtn || !m_pPlayBtn || !m_pPrivacyBtn) {
+    m_pSoundButton = NodeHelper::menuItemSprite(soundImage(SoundUtil::getInstance()->m_bSoundOn));
+    m_pMoreGamesButton = NodeHelper::menuItemSprite("Content/HomePage/moregames.png");
+    m_pPlayButton = NodeHelper::menuItemSprite("Content/HomePage/play.png");
+    m_pPrivacyButton = NodeHelper::menuItemSprite("Content/HomePage/privacy.png");
+    if (!m_pSoundButton || !m_pMoreGamesButton || !m_pPlayButton || !m_pPrivacyButton) {
         logWarning("HomeScene::init: a button picture is missing");
         return false;
     }
 
     // All three start in the middle; the small ones move out from there.
-    MenuItemImage* items[] = {m_pPlayBtn, m_pSoundBtn, m_pMoreGamesBtn};
+    MenuItemImage* items[] = {m_pPlayButton, m_pSoundButton, m_pMoreGamesButton};
     int tags[] = {kTagPlay, kTagSound, kTagMoreGames};
     for (int i = 0; i < 3; ++i) {
-        items[i]->setCallback(this, &HomeScene::onBtnClicked);
+        items[i]->setCallback(this, &HomeScene::onMenuButtonClicked);
         items[i]->setTag(tags[i]);
         ScreenLayout::place(items[i], 512, 384, Pin::Left);
     }
-    m_pSoundBtn->setVisible(false);
-    m_pMoreGamesBtn->setVisible(false);
-    m_pPlayBtn->setScale(30, 0);
+    m_pSoundButton->setVisible(false);
+    m_pMoreGamesButton->setVisible(false);
+    m_pPlayButton->setScale(30, 0);
 
     m_pMainMenu = Menu::create();
-    m_pMainMenu->addChild(m_pPlayBtn, 100);
-    m_pMainMenu->addChild(m_pSoundBtn);
-    m_pMainMenu->addChild(m_pMoreGamesBtn);
+    m_pMainMenu->addChild(m_pPlayButton, 100);
+    m_pMainMenu->addChild(m_pSoundButton);
+    m_pMainMenu->addChild(m_pMoreGamesButton);
     m_pMainMenu->setEnabled(false);
     ScreenLayout::place(m_pMainMenu, 0, 0, Pin::Bottom);
     addChild(m_pMainMenu);
 
-    m_pPrivacyBtn->setCallback(this, &HomeScene::onBtnClicked);
-    m_pPrivacyBtn->setTag(kTagPrivacy);
-    ScreenLayout::place(m_pPrivacyBtn, ScreenLayout::getRealDesignSize().width - 150, 740,
+    m_pPrivacyButton->setCallback(this, &HomeScene::onMenuButtonClicked);
+    m_pPrivacyButton->setTag(kTagPrivacy);
+    ScreenLayout::place(m_pPrivacyButton, ScreenLayout::getRealDesignSize().width - 150, 740,
                         Pin::Left);
-    Menu* privacyMenu = Menu::create({m_pPrivacyBtn});
+    Menu* privacyMenu = Menu::create({m_pPrivacyButton});
     privacyMenu->setPosition(0, 0);
     addChild(privacyMenu);
-    m_pPrivacyBtn->setVisible(false);
+    m_pPrivacyButton->setVisible(false);
 
     m_iAnimationCount = 0;
     m_bPlayPressed = false;
@@ -101,7 +101,7 @@ void HomeScene::_startPlayAnimation() {
     // Play pops at 0.2 s, wobbles and ends at 0.83 s, when the small buttons
     // appear; more games lands last, at 2.0 s, and only then can anything be
     // pressed.
-    m_pPlayBtn->runAction(Sequence::create({
+    m_pPlayButton->runAction(Sequence::create({
         Delay::create(0.2f),
         ScaleTo::create(0.05f, 1.0f),
         SharedActions::getJellyAction(),
@@ -110,16 +110,16 @@ void HomeScene::_startPlayAnimation() {
 
     m_fSoundTripX = _soundButtonTrip().x;
     m_fMoreGamesTripX = _moreGamesButtonTrip().x;
-    m_pSoundBtn->runAction(
+    m_pSoundButton->runAction(
         Sequence::create({Delay::create(0.4f), SharedActions::getJellyAction()}));
-    m_pSoundBtn->runAction(Sequence::create({
+    m_pSoundButton->runAction(Sequence::create({
         Delay::create(0.8f),
         EaseBounceOut::create(MoveBy::create(1.5f, _soundButtonTrip())),
     }));
 
-    m_pMoreGamesBtn->runAction(
+    m_pMoreGamesButton->runAction(
         Sequence::create({Delay::create(0.6f), SharedActions::getJellyAction()}));
-    m_pMoreGamesBtn->runAction(Sequence::create({
+    m_pMoreGamesButton->runAction(Sequence::create({
         Delay::create(0.8f),
         EaseBounceOut::create(MoveBy::create(1.2f, _moreGamesButtonTrip())),
         CallFunction::create(this, &HomeScene::_animationCallback),
@@ -147,25 +147,25 @@ void HomeScene::screenChanged() {
         const float done = (button->position().x - middle) / oldTrip;
         button->setPosition(middle + done * newTrip, button->position().y);
     };
-    retrace(m_pSoundBtn, m_fSoundTripX, _soundButtonTrip().x);
-    retrace(m_pMoreGamesBtn, m_fMoreGamesTripX, _moreGamesButtonTrip().x);
+    retrace(m_pSoundButton, m_fSoundTripX, _soundButtonTrip().x);
+    retrace(m_pMoreGamesButton, m_fMoreGamesTripX, _moreGamesButtonTrip().x);
     m_fSoundTripX = _soundButtonTrip().x;
     m_fMoreGamesTripX = _moreGamesButtonTrip().x;
 }
 
 void HomeScene::_animationCallback(Node* /*node*/) {
     if (m_iAnimationCount == 0) {
-        m_pSoundBtn->setVisible(true);
+        m_pSoundButton->setVisible(true);
         // Without a page to open, the button stays hidden; it still moves to
         // its place and times the menu's start, so the others keep theirs.
-        m_pMoreGamesBtn->setVisible(AdvertiseAdapter::hasMoreGames());
+        m_pMoreGamesButton->setVisible(AdvertiseAdapter::hasMoreGames());
         m_iAnimationCount = 1;
     } else if (!m_bPlayPressed) {
         m_pMainMenu->setEnabled(true);
     }
 }
 
-void HomeScene::onBtnClicked(Ref* sender) {
+void HomeScene::onMenuButtonClicked(Ref* sender) {
     auto* item = dynamic_cast<MenuItem*>(sender);
     if (!item) return;
     SoundUtil::getInstance()->playEffect(kMusicButton);
@@ -201,12 +201,12 @@ void HomeScene::switchSoundOn() {
     Sprite* pressed = Sprite::create(file);
     if (!normal || !pressed) return;  // Sprite::create logged the file
     pressed->setColor(Color3{166, 166, 166});
-    m_pSoundBtn->setNormalImage(normal);
-    m_pSoundBtn->setSelectedImage(pressed);
+    m_pSoundButton->setNormalImage(normal);
+    m_pSoundButton->setSelectedImage(pressed);
     // The disabled look would otherwise keep showing the old state.
     if (Sprite* disabled = Sprite::create(file)) {
         disabled->setColor(Color3{166, 166, 166});
-        m_pSoundBtn->setDisabledImage(disabled);
+        m_pSoundButton->setDisabledImage(disabled);
     }
 }
 
@@ -214,8 +214,8 @@ void HomeScene::onBackKeyPressed() {
     Dialog* dialog = Dialog::create(Size{650, 400}, nullptr, 2);
     if (!dialog) return;
     dialog->setContentText("Are you sure you want to quit the game?");
-    dialog->setPositiveBtnText("Yes");
-    dialog->setNegativeBtnText("Cancel");
+    dialog->setPositiveButtonText("Yes");
+    dialog->setNegativeButtonText("Cancel");
     dialog->setCallback(this);
     addChild(dialog, 9999);
 }

@@ -29,7 +29,7 @@ class HomeScene : public GameLayerBase {
     void onPositiveClick(void* data) override;
 
     void switchSoundOn();
-    void onBtnClicked(engine::Ref* sender);
+    void onMenuButtonClicked(engine::Ref* sender);
 
     const char* className() const override { return "HomeScene"; }
     void screenChanged() override;
@@ -40,10 +40,10 @@ class HomeScene : public GameLayerBase {
     static engine::Vec2 _moreGamesButtonTrip();
     void _animationCallback(engine::Node* node);
 
-    engine::MenuItemImage* m_pSoundBtn = nullptr;
-    engine::MenuItemImage* m_pMoreGamesBtn = nullptr;
-    engine::MenuItemImage* m_pPrivacyBtn = nullptr;
-    engine::MenuItemImage* m_pPlayBtn = nullptr;
+    engine::MenuItemImage* m_pSoundButton = nullptr;
+    engine::MenuItemImage* m_pMoreGamesButton = nullptr;
+    engine::MenuItemImage* m_pPrivacyButton = nullptr;
+    engine::MenuItemImage* m_pPlayButton = nullptr;
     engine::Menu* m_pMainMenu = nullptr;
     int m_iAnimationCount = 0;
     float m_fSoundTripX = 0;  // the trips sideways as they were worked out last

@@ -149,7 +149,7 @@ TEST_F(DialogTest, YesGoesHomeAndAsksForAnInterstitial) {
 TEST_F(DialogTest, OneButtonDialogShowsOnlyThePositiveButtonCentred) {
     Dialog* one = Dialog::create({650, 400}, nullptr, 1);
     ASSERT_NE(one, nullptr);
-    one->setPositiveBtnText("OK");
+    one->setPositiveButtonText("OK");
     one->setContentText("Hello");
     layer->addChild(one, 9999);
     h().advance(0.3);
