@@ -11,7 +11,8 @@ preset's asset build may be rewriting it while this one links. A plain copy
 resources, and only the web build ever touches it. The packed copy is made
 from it outside the lock: every PNG through pngquant (a palette of at most
 256 colours, which the flat-coloured art does not show; kept as it was when
-that would not be smaller or would lose too much), the rest as it is. Only
+that would not be smaller or would lose too much), the music at a lower
+rate (WEB_MUSIC), the rest as it is. Only
 what changed is redone; the stamp file changes only when the packed copy
 does, so the page relinks only then.
 
@@ -33,9 +34,17 @@ import os
 import shutil
 import subprocess
 import sys
+import wave
 
 # pngquant's quality range: below the floor it keeps the original.
 PNG_QUALITY = "65-95"
+
+# The music is by far the largest file. The page's copy is joint stereo at
+# 64 kb/s instead of 96: lame's low-pass then sits at 11 kHz, and the music
+# has 42 dB less above that than in all (measured on the built track), so
+# the stereo picture stays and nothing a phone's or a tablet's speaker plays
+# is lost; a third fewer bytes to wait for at the home scene.
+WEB_MUSIC = {"Sounds/1_BGM.mp3": 64}
 
 
 def listing(root):
@@ -92,6 +101,45 @@ def shrink_png(source, out):
     shutil.copyfile(source, out)
 
 
+def decoded_frames(path, tmp):
+    """The number of sample frames lame decodes `path` to (its gapless
+    length: the encoder's delay and padding left out), or None."""
+    done = subprocess.run(["lame", "--quiet", "--decode", path, tmp], capture_output=True)
+    if done.returncode != 0 or not os.path.exists(tmp):
+        return None
+    try:
+        with wave.open(tmp) as w:
+            return w.getnframes()
+    finally:
+        os.remove(tmp)
+
+
+def shrink_music(source, out, kbps):
+    """Writes the music at `kbps` to `out`, or a copy when lame is missing or
+    fails, or the new file would not loop exactly as the old one (another
+    length once decoded is a gap or a jump at the seam)."""
+    tmp = out + ".shrinking"
+    wav = out + ".decoding.wav"
+    try:
+        subprocess.run(["lame", "--quiet", "--decode", source, wav], capture_output=True, check=True)
+        # At the game's own rate: lame would resample a low rate to 24 kHz.
+        subprocess.run(["lame", "--quiet", "-q", "2", "--resample", "44.1", "-m", "j", "-b", str(kbps),
+                        "--cbr", wav, tmp], capture_output=True, check=True)
+        os.remove(wav)
+        if os.path.getsize(tmp) < os.path.getsize(source) and \
+                decoded_frames(tmp, wav) == decoded_frames(source, wav):
+            os.replace(tmp, out)
+            return
+        print(f"snapshot_resources: {source} at {kbps} kb/s would not loop as it does; kept as it is",
+              file=sys.stderr)
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    for leftover in (tmp, wav):
+        if os.path.exists(leftover):
+            os.remove(leftover)
+    shutil.copyfile(source, out)
+
+
 def pack_copy(raw, copy, shrink, jobs):
     """Makes `copy` the packed form of `raw`. Returns True when it changed."""
     record_path = copy.rstrip("/") + ".sources.json"
@@ -101,14 +149,26 @@ def pack_copy(raw, copy, shrink, jobs):
         record = {}
     wanted = listing(raw)
     have = listing(copy) if os.path.isdir(copy) else {}
+    # How a file is packed is part of its record: a new way redoes it.
+    def how(rel):
+        if not shrink:
+            return "copy"
+        if rel.endswith(".png"):
+            return "pngquant " + PNG_QUALITY
+        if rel in WEB_MUSIC:
+            return f"lame {WEB_MUSIC[rel]} kb/s"
+        return "copy"
+
     todo = [rel for rel, stamp in sorted(wanted.items())
-            if rel not in have or record.get(rel) != [*stamp, shrink]]
+            if rel not in have or record.get(rel) != [*stamp, how(rel)]]
 
     def make(rel):
         src, dst = os.path.join(raw, rel), os.path.join(copy, rel)
         os.makedirs(os.path.dirname(dst), exist_ok=True)
         if shrink and rel.endswith(".png"):
             shrink_png(src, dst)
+        elif shrink and rel in WEB_MUSIC:
+            shrink_music(src, dst, WEB_MUSIC[rel])
         else:
             tmp = dst + ".copying"
             shutil.copyfile(src, tmp)
@@ -117,7 +177,7 @@ def pack_copy(raw, copy, shrink, jobs):
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for rel in pool.map(make, todo):
-            record[rel] = [*wanted[rel], shrink]
+            record[rel] = [*wanted[rel], how(rel)]
     gone = sorted(set(have) - set(wanted))
     for rel in gone:
         os.remove(os.path.join(copy, rel))
