@@ -2,6 +2,7 @@
 
 #include "engine/core/touch.h"
 #include "engine/nodes/node.h"
+#include "engine/nodes/touch_area.h"
 
 using namespace engine;
 
@@ -17,8 +18,7 @@ Vec2 FingerDrag::fingerStep(const Node* space, const Touch& touch) {
 }
 
 bool FingerDrag::hits(const Node& piece, const Touch& touch) {
-    const Node* parent = piece.parent();
-    return parent && piece.boundingBox().contains(parent->toNodeSpace(touch.location()));
+    return touchAreaContains(piece, touch.location());
 }
 
 bool FingerDrag::grab(const Touch& touch) {

@@ -31,8 +31,10 @@ class FingerDrag {
     static engine::Vec2 fingerStep(const engine::Node* space, const engine::Touch& touch);
     // The touch's point in `space`'s coordinates (world points without one).
     static engine::Vec2 pointIn(const engine::Node* space, const engine::Touch& touch);
-    // Whether the touch lands inside the piece's bounding box; a piece off
-    // the stage (no parent) is never hit.
+    // Whether the touch lands in the piece's touch area: its bounding box,
+    // widened to a fingertip where the picture is smaller
+    // (engine/nodes/touch_area.h); a piece off the stage (no parent) is
+    // never hit.
     static bool hits(const engine::Node& piece, const engine::Touch& touch);
 
     // The touch becomes the dragging finger unless another finger already

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/nodes/touch_area.h"
+
 using namespace engine;
 
 Polygon ItemBase::getPolygon() const {
@@ -14,7 +16,10 @@ Polygon ItemBase::getPolygon() const {
 
 bool ItemBase::touchBegan(Touch* touch) {
     if (!m_bTouchable || !touch) return false;
-    if (!pointInPolygon(touch->location(), getPolygon())) return false;
+    // A small item also answers in the margin its touch area adds.
+    const float reach = engine::touchReach(*this, touch->location());
+    const bool inMargin = reach > 0 && reach < kOutOfReach;
+    if (!inMargin && !pointInPolygon(touch->location(), getPolygon())) return false;
     forEachListener([&](ItemTouchDelegate* l) { l->onItemTouchBegan(this, touch); });
     return true;
 }

@@ -1,6 +1,7 @@
 // Keeps a touchable piece registered with the touch dispatcher exactly while
 // it is on stage: attach() from enter, detach() from exit; both may be called
-// again safely.
+// again safely. The piece is its own picture: where touch areas overlap, the
+// dispatcher gives a touch to the piece whose picture is nearest.
 #pragma once
 
 #include "engine/core/director.h"
@@ -8,9 +9,10 @@
 
 class TouchRegistration {
   public:
-    void attach(engine::TouchHandler* handler, int priority, bool swallows) {
+    template <class Piece>
+    void attach(Piece* piece, int priority, bool swallows) {
         if (m_bRegistered) return;
-        engine::Director::shared().touchDispatcher()->addHandler(handler, priority, swallows);
+        engine::Director::shared().touchDispatcher()->addHandler(piece, priority, swallows, piece);
         m_bRegistered = true;
     }
 

@@ -78,6 +78,7 @@ class Director {
     Accelerometer* accelerometer() const;
     InputQueue* inputQueue() const;
     Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     // The one way the frame size changes once the game runs (a window
     // resized, fullscreen toggled, a phone turned, a page resized, a script's
     // `resize`): the screen takes the new size, fingers down are cancelled,

@@ -71,6 +71,32 @@ void Screen::update() {
     }
 }
 
+void Screen::setMillimetresPerPixel(float millimetres) {
+    if (!std::isfinite(millimetres) || millimetres < 0) {
+        logWarning("Screen: ignoring %g millimetres per pixel", millimetres);
+        return;
+    }
+    millimetresPerPixel_ = millimetres;
+}
+
+float Screen::millimetresPerPointX() const {
+    const float pitch = millimetresPerPixel_ > 0 ? millimetresPerPixel_
+                                                 : kSmallestScreenWidthMm / content_.size.width;
+    return pitch * scaleX_;
+}
+
+float Screen::millimetresPerPointY() const {
+    // Pixels are square; without a known pitch the width's guess holds for
+    // the height too.
+    const float pitch = millimetresPerPixel_ > 0 ? millimetresPerPixel_
+                                                 : kSmallestScreenWidthMm / content_.size.width;
+    return pitch * scaleY_;
+}
+
+Size Screen::fingertipSize() const {
+    return {kFingertipMm / millimetresPerPointX(), kFingertipMm / millimetresPerPointY()};
+}
+
 Size Screen::visibleSize() const {
     if (policy_ == ResolutionPolicy::NoBorder)
         return {content_.size.width / scaleX_, content_.size.height / scaleY_};

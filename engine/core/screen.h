@@ -50,6 +50,24 @@ class Screen {
     // negative offsets when it is cropped. Inside the content, centred.
     Rect viewport() const;
 
+    // How big a pixel of the frame is on the device, in millimetres, where
+    // the platform knows it. 0 (the default) is not known: the content is
+    // then taken to be as wide as the smallest screen the game is made for,
+    // a phone lying on its side (kSmallestScreenWidthMm), so that what a
+    // finger must hit is never smaller there than it is measured. A negative
+    // or non-finite value is logged and ignored.
+    void setMillimetresPerPixel(float millimetres);
+    float millimetresPerPixel() const { return millimetresPerPixel_; }
+    // Millimetres on the device per world point, across and up.
+    float millimetresPerPointX() const;
+    float millimetresPerPointY() const;
+    // The smallest area a finger can hit without aiming, in world points:
+    // kFingertipMm on each side.
+    Size fingertipSize() const;
+
+    static constexpr float kSmallestScreenWidthMm = 146;
+    static constexpr float kFingertipMm = 10;
+
     // A frame pixel (y down, origin top left) to world points (y up).
     Vec2 frameToWorld(Vec2 pixel) const;
     // World points to a frame pixel (y down).
@@ -68,6 +86,7 @@ class Screen {
     bool hasDesign_ = false;
     float scaleX_ = 1;
     float scaleY_ = 1;
+    float millimetresPerPixel_ = 0;
 };
 
 }  // namespace engine

@@ -1,9 +1,16 @@
 // One finger on the screen, and the interface of whoever wants its touches.
 #pragma once
 
+#include <limits>
+
 #include "engine/core/geometry.h"
 
 namespace engine {
+
+// Reaches, in world points (TouchHandler::touchReach): a touch outside what a
+// handler answers on, and a handler that answers anywhere (a layer).
+inline constexpr float kOutOfReach = std::numeric_limits<float>::infinity();
+inline constexpr float kReachAnywhere = -1;
 
 // Locations are world points (y up). The dispatcher owns the Touch; a handler
 // may keep the pointer only until the touch ends or is cancelled.
@@ -42,6 +49,12 @@ class TouchHandler {
     // False while the handler is switched off and would claim nothing; the
     // stage dumps report only handlers that accept touches.
     virtual bool acceptsTouches() const { return true; }
+    // How far a world point lies from what the handler answers on, in world
+    // points: 0 on its picture, the distance from the picture in the margin
+    // a touch area adds around a small one (engine/nodes/touch_area.h),
+    // kOutOfReach elsewhere. Where margins overlap, the dispatcher offers a
+    // touch only to the nearest. kReachAnywhere (the default) takes no part.
+    virtual float touchReach(Vec2 /*world*/) const { return kReachAnywhere; }
 };
 
 }  // namespace engine

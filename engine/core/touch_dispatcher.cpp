@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/nodes/touch_area.h"
 
 namespace engine {
 
@@ -10,7 +11,8 @@ TouchDispatcher::TouchDispatcher() = default;
 
 TouchDispatcher::~TouchDispatcher() = default;
 
-void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swallows) {
+void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swallows,
+                                 const Node* picture) {
     if (!handler) {
         reportMisuse("TouchDispatcher::addHandler: null handler");
         return;
@@ -22,7 +24,7 @@ void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swall
     }
     // Asking order: priority ascending, then newest first. Dispatches walk a
     // copy of this list, so inserting here never disturbs one in progress.
-    entries_.insertBefore(Entry{handler, priority, swallows, nextOrder_++},
+    entries_.insertBefore(Entry{handler, priority, swallows, nextOrder_++, picture},
                           [&](const Entry& e) { return e.priority >= priority; });
 }
 
@@ -56,10 +58,26 @@ void TouchDispatcher::touchDown(int id, Vec2 location) {
     touches_[id].touch = held;
     Touch* touch = held.get();
 
+    const std::vector<Claim> asked = entries_.snapshot();
+    // Measured before anyone is asked, so that what a claim changes does not
+    // shift the contest.
+    std::vector<float> reach(asked.size(), kReachAnywhere);
+    float nearest = kOutOfReach;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const Entry& entry = asked[i]->value;
+        if (!asked[i]->alive || (gate_ && !gate_(entry.handler)) ||
+            !entry.handler->acceptsTouches())
+            continue;
+        reach[i] = reachOf(entry, location);
+        if (reach[i] >= 0) nearest = std::min(nearest, reach[i]);
+    }
+
     std::vector<Claim> claimers;
-    for (const Claim& e : entries_.snapshot()) {
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const Claim& e = asked[i];
         if (!e->alive) continue;
         if (gate_ && !gate_(e->value.handler)) continue;
+        if (reach[i] >= 0 && reach[i] > nearest) continue;
         if (!e->value.handler->touchBegan(touch)) continue;
         // The handler may have removed itself while claiming; then it gets
         // nothing more, the claim included.
@@ -75,6 +93,11 @@ void TouchDispatcher::touchDown(int id, Vec2 location) {
         return;
     }
     it->second.claimers = std::move(claimers);
+}
+
+float TouchDispatcher::reachOf(const Entry& entry, Vec2 location) {
+    return entry.picture ? touchReach(*entry.picture, location)
+                         : entry.handler->touchReach(location);
 }
 
 void TouchDispatcher::touchMove(int id, Vec2 location) {

@@ -13,9 +13,16 @@
 
 namespace engine {
 
+class Node;
+
 // Rules:
 // - A new touch is offered to handlers by priority, lower first; among equal
 //   priorities the most recently added handler is asked first.
+// - Where the touch areas of small pieces overlap, a handler is not asked
+//   when another one's picture lies nearer the finger (a touch on a picture
+//   is never taken by a neighbour's margin). A handler's reach is that of
+//   the picture it was added with, else its own touchReach(); handlers that
+//   answer anywhere are asked as before.
 // - A handler claims by returning true from touchBegan. A claiming handler
 //   that swallows stops the touch there; one that does not lets the lower
 //   handlers be asked too.
@@ -33,7 +40,11 @@ class TouchDispatcher {
     TouchDispatcher& operator=(const TouchDispatcher&) = delete;
 
     // Adding a handler that is already registered is a misuse (ignored).
-    void addHandler(TouchHandler* handler, int priority, bool swallows);
+    // `picture`, when given, is the node the handler answers touches on; its
+    // touch area (engine/nodes/touch_area.h) is the handler's reach. It is
+    // not owned and must stay alive while the handler is registered.
+    void addHandler(TouchHandler* handler, int priority, bool swallows,
+                    const Node* picture = nullptr);
     void removeHandler(TouchHandler* handler);
     void removeAllHandlers();
     bool hasHandler(TouchHandler* handler) const;
@@ -65,6 +76,7 @@ class TouchDispatcher {
         int priority;
         bool swallows;
         uint64_t order;  // higher = added later
+        const Node* picture;
     };
     using Claim = HandlerList<Entry>::SlotPtr;
     struct Active {
@@ -74,6 +86,7 @@ class TouchDispatcher {
     enum class Phase { Moved, Ended, Cancelled };
 
     void deliver(int id, Phase phase);
+    static float reachOf(const Entry& entry, Vec2 location);
     HandlerList<Entry> entries_;  // sorted, asking order
     std::map<int, Active> touches_;
     uint64_t nextOrder_ = 1;

@@ -11,6 +11,7 @@
 #include "engine/core/touch_dispatcher.h"
 #include "engine/nodes/layer.h"
 #include "engine/nodes/node.h"
+#include "engine/nodes/touch_area.h"
 #include "engine/widgets/menu.h"
 #include "engine/widgets/menu_item.h"
 
@@ -107,7 +108,10 @@ void dumpInto(std::string& out, const Node* node) {
     out += std::string(",\"visible\":") + (node->visible() ? "true" : "false");
     if (std::string file = node->imageFile(); !file.empty()) out += ",\"file\":" + jsonQuote(file);
     if (std::string text = node->text(); !text.empty()) out += ",\"text\":" + jsonQuote(text);
-    if (takesTouches(node)) out += ",\"touchable\":true";
+    if (takesTouches(node)) {
+        out += ",\"touchable\":true,\"touchBox\":";
+        appendRect(out, worldTouchArea(*node));
+    }
     if (node->layoutMark() == Node::LayoutMark::MustBeSeen) out += ",\"mustSee\":true";
     if (node->layoutMark() == Node::LayoutMark::RunsOffEdge) out += ",\"runsOffEdge\":true";
     if (node->screenRule()) out += ",\"placed\":true";
@@ -297,6 +301,8 @@ std::string dumpStageJson(double t) {
     appendSize(out, screen.designResolution());
     out += ",\"visibleRect\":";
     appendRect(out, screen.visibleRect());
+    out += ",\"millimetresPerPoint\":";
+    appendNumbers(out, {screen.millimetresPerPointX(), screen.millimetresPerPointY()});
     out += ",\"randomState\":" + jsonQuote(randomState());
     out += ",\"running\":" + dumpNodeJson(director.runningScene());
     out += ",\"outgoing\":" + dumpNodeJson(director.outgoingScene());

@@ -3,6 +3,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/touch_dispatcher.h"
+#include "engine/nodes/touch_area.h"
 #include "engine/widgets/scroll_view.h"
 
 namespace engine {
@@ -128,14 +129,17 @@ bool ControlButton::shownOnScreen() const {
 }
 
 bool ControlButton::isInside(Vec2 world) const {
-    Node* p = parent();
-    Vec2 local = p ? p->toNodeSpace(world) : world;
-    if (!boundingBox().contains(local)) return false;
+    if (!touchAreaContains(*this, world)) return false;
     // A button scrolled out of sight cannot be pressed through the clip.
     for (Node* n = parent(); n; n = n->parent())
         if (auto* view = dynamic_cast<ScrollView*>(n); view && !view->viewRectContains(world))
             return false;
     return true;
+}
+
+float ControlButton::touchReach(Vec2 world) const {
+    if (tracking_ || !touchEnabled_ || !enabled_ || !isInside(world)) return kOutOfReach;
+    return engine::touchReach(*this, world);
 }
 
 bool ControlButton::touchBegan(Touch* touch) {

@@ -73,6 +73,8 @@ class ControlButton : public Node, public TouchHandler {
     void touchMoved(Touch* touch) override;
     void touchEnded(Touch* touch) override;
     void touchCancelled(Touch* touch) override;
+    // Out of reach while switched off or held by another finger.
+    float touchReach(Vec2 world) const override;
 
     void enter() override;
     void exit() override;

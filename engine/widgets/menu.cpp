@@ -1,5 +1,9 @@
 #include "engine/widgets/menu.h"
 
+#include <algorithm>
+
+#include "engine/nodes/touch_area.h"
+
 namespace engine {
 
 Menu* Menu::create() {
@@ -75,7 +79,27 @@ MenuItem* Menu::itemAt(Vec2 world) const {
         if (item && item->visible() && item->isEnabled() && item->rect().contains(local))
             return item;
     }
-    return nullptr;
+    MenuItem* nearest = nullptr;
+    float best = kOutOfReach;
+    for (size_t i = kids.size(); i-- > 0;) {
+        auto* item = dynamic_cast<MenuItem*>(kids[i]);
+        if (!item || !item->isEnabled()) continue;
+        if (float reach = engine::touchReach(*item, world); reach < best) {
+            best = reach;
+            nearest = item;
+        }
+    }
+    return nearest;
+}
+
+float Menu::touchReach(Vec2 world) const {
+    if (tracking_ || !enabled_ || !shownOnScreen()) return kOutOfReach;
+    float best = kOutOfReach;
+    for (Node* kid : children()) {
+        auto* item = dynamic_cast<MenuItem*>(kid);
+        if (item && item->isEnabled()) best = std::min(best, engine::touchReach(*item, world));
+    }
+    return best;
 }
 
 bool Menu::touchBegan(Touch* touch) {
@@ -107,7 +131,7 @@ void Menu::touchEnded(Touch* touch) {
     item->unselected();
     // The item may have been taken out of the menu while it was held.
     if (item->parent() == this && enabled_ && item->isEnabled() &&
-        item->rect().contains(toNodeSpace(touch->location()))) {
+        touchAreaContains(*item, touch->location())) {
         RefPtr<Menu> keep(this);
         item->activate();
     }

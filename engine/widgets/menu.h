@@ -46,12 +46,16 @@ class Menu : public Layer {
     void touchMoved(Touch* touch) override;
     void touchEnded(Touch* touch) override;
     void touchCancelled(Touch* touch) override;
+    // The nearest enabled, shown item's reach (engine/nodes/touch_area.h);
+    // out of reach while disabled, hidden or held by another finger.
+    float touchReach(Vec2 world) const override;
 
     void exit() override;
     const char* className() const override { return "Menu"; }
 
   private:
-    // The topmost enabled, visible item under the world point, or null.
+    // The topmost enabled, visible item under the world point; else the one
+    // whose picture lies nearest, if the point is in its touch area; or null.
     MenuItem* itemAt(Vec2 world) const;
     bool shownOnScreen() const;
     void dropPress();

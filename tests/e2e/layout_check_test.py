@@ -33,7 +33,7 @@ def dump(*children, outgoing=None):
 
 
 def outside(d):
-    return [" > ".join(path) for path, _, _, _ in layout_check.check(d)[1]]
+    return [" > ".join(path) for path, *_ in layout_check.check(d)[1]]
 
 
 def checked(d):
@@ -58,6 +58,34 @@ class LayoutCheckTest(unittest.TestCase):
                 d = dump(node("Piece", box, **fields))
                 self.assertEqual(checked(d), counted)
                 self.assertEqual(bool(outside(d)), off)
+
+    def test_at_a_phones_shape_every_touch_area_is_a_fingertip_across(self):
+        # A 2402 x 1082 frame shows 1024 x 461.3 points: 146 mm across, so
+        # 10 mm is 70.1 points.
+        phone = [0, 153.35, 1024, 461.3]
+        cases = [
+            # (frame's visible rect, worldBox, touchBox, fails)
+            (phone, [100, 200, 80, 80], None, False),
+            (phone, [100, 200, 37, 300], None, True),             # the thin ladder as drawn
+            (phone, [100, 200, 37, 300], [78, 200, 81, 300], False),  # ... with its wider area
+            (phone, [100, 200, 80, 80], [110, 210, 60, 60], True),    # an area smaller than it
+            (phone, [100, 200, 54, 54], [92, 192, 70.1, 70.1], False),  # just a fingertip
+            ([0, 147.7, 1024, 472.6], [100, 200, 54, 54], None, True),  # 19.5:9, a top button
+            (VISIBLE, [100, 200, 54, 54], None, False),           # 16:9 is not a phone's shape
+            ([0, 0, 1024, 768], [100, 200, 30, 30], None, False),  # nor is 4:3
+        ]
+        for area, box, touch, fails in cases:
+            with self.subTest(area=area, box=box, touch=touch):
+                piece = node("Piece", box, touchable=True)
+                if touch:
+                    piece["touchBox"] = touch
+                d = {"visibleRect": area, "running": node("Scene", [0, 0, 1024, 768], [piece]),
+                     "outgoing": None}
+                self.assertEqual(bool(outside(d)), fails)
+        # What only must be seen has no touch area to measure.
+        d = {"visibleRect": phone, "outgoing": None,
+             "running": node("Scene", [0, 0, 1024, 768], [node("Fire", [300, 300, 20, 20], mustSee=True)])}
+        self.assertFalse(outside(d))
 
     def test_a_hidden_parent_hides_the_pieces_under_it(self):
         d = dump(node("Layer", [0, 0, 10, 10], [node("Piece", [0, 900, 50, 50], touchable=True)],
@@ -109,6 +137,16 @@ class LayoutCheckTest(unittest.TestCase):
             self.assertEqual(failed.returncode, 1)
             self.assertIn("bad.json: OUTSIDE touchable", failed.stdout)
             self.assertIn("WaterBar", failed.stdout)
+            small = os.path.join(tmp, "small.json")
+            with open(small, "w") as f:
+                d = dump(node("Ladder", [100, 200, 37, 300], touchable=True))
+                d["visibleRect"] = [0, 153.35, 1024, 461.3]
+                json.dump(d, f)
+            tiny = run(small)
+            self.assertEqual(tiny.returncode, 1)
+            self.assertIn("small.json: TOO SMALL touchable", tiny.stdout)
+            self.assertIn("touch 5.3 x 42.8 mm (under 10 mm)", tiny.stdout)
+            self.assertIn("0 outside, 1 under a fingertip", tiny.stdout)
             self.assertEqual(run(broken).returncode, 2)
 
 

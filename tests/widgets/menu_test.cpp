@@ -81,6 +81,10 @@ TEST_F(MenuTest, PressAndReleaseCases) {
     const Case cases[] = {
         {"tap on A", {{200, 200}, {200, 200}}, {1}},
         {"edge of A counts", {{150, 175}, {150, 175}}, {1}},
+        // A 50-point item is under a fingertip (70 points at this frame) and
+        // answers 10 points above and below its picture.
+        {"just above A's picture", {{200, 234}, {200, 234}}, {1}},
+        {"past A's touch area", {{200, 236}, {200, 236}}, {}},
         {"released off every item", {{200, 200}, {200, 300}, {200, 300}}, {}},
         {"off and back onto A", {{200, 200}, {200, 300}, {210, 205}, {210, 205}}, {1}},
         {"began between items", {{300, 200}, {200, 200}, {200, 200}}, {}},
@@ -93,6 +97,26 @@ TEST_F(MenuTest, PressAndReleaseCases) {
         h_.up(c.path.back().x, c.path.back().y);
         EXPECT_EQ(target_->fired, c.fired) << c.name;
         EXPECT_EQ(menu_->selectedItem(), nullptr) << c.name;
+    }
+}
+
+TEST_F(MenuTest, BetweenTwoSmallItemsTheNearerPictureIsPressed) {
+    // 40-point items 10 apart: their fingertip areas overlap.
+    MenuItemImage* c = makeItem(3, "UI/c.png");
+    MenuItemImage* d = makeItem(4, "UI/d.png");
+    c->setScale(0.4f);
+    d->setScale(0.4f);
+    c->setPosition(600, 500);  // 580..620
+    d->setPosition(650, 500);  // 630..670, drawn over c
+    Menu* small = Menu::create({c, d});
+    menu_->parent()->addChild(small, 2);
+    const std::pair<float, int> cases[] = {
+        {610, 3}, {624, 3}, {626, 4}, {640, 4}, {575, 3}, {675, 4},
+    };
+    for (auto [x, fired] : cases) {
+        target_->fired.clear();
+        h_.tap(x, 500);
+        EXPECT_EQ(target_->fired, std::vector<int>{fired}) << x;
     }
 }
 
