@@ -28,6 +28,10 @@ namespace {
 
 const char* const kRoadPicture = "Content/DriveCar/bg.jpg";
 const char* const kStarBlink = "Particle/starBlink.plist";
+// The gauge's centre from the screen's right edge, and how far off screen it
+// waits until the drive starts.
+constexpr float kScoreBoardEdgeGap = 70;
+constexpr float kScoreBoardSlide = 200;
 
 int depthOf(float y) {
     return static_cast<int>(ScreenLayout::getDesignSize().height - y);
@@ -128,12 +132,14 @@ void DriveCarLayer::_initUI() {
         m_pScoreBoard->setDelegate(this);
         m_pScoreBoard->setMustBeSeen();
         addChild(m_pScoreBoard, 3);
-        // As far from the screen's top and left edges as on 4:3, whatever its
-        // shape (it slides in from the left, 200 points away).
+        // At the right edge, where the truck never goes (its whole reach is
+        // left of x 700), at the same height under the screen's top as on
+        // 4:3 whatever its shape; it slides in from the right, 200 points away.
         ScreenLayout::follow(m_pScoreBoard, [](Node&) {
             const Vec2 shown = Director::shared().visibleOrigin();
-            const float top = shown.y + Director::shared().visibleSize().height;
-            return Vec2{shown.x + 70 - 200, top - (ScreenLayout::getDesignSize().height - 320)};
+            const Size size = Director::shared().visibleSize();
+            return Vec2{shown.x + size.width - kScoreBoardEdgeGap + kScoreBoardSlide,
+                        shown.y + size.height - (ScreenLayout::getDesignSize().height - 320)};
         });
     }
 }
@@ -217,7 +223,8 @@ void DriveCarLayer::onShakeDeviceHintLayerDismissed() {
         m_pCountDownLayer->runAction(
             EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, -200})));
     if (m_pScoreBoard)
-        m_pScoreBoard->runAction(EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{200, 0})));
+        m_pScoreBoard->runAction(
+            EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{-kScoreBoardSlide, 0})));
 }
 
 void DriveCarLayer::_startGame() {

@@ -17,6 +17,7 @@
 #include "engine/core/keypad_dispatcher.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/scheduler.h"
+#include "engine/harness/node_query.h"
 #include "engine/media/sprite.h"
 #include "engine/nodes/layer.h"
 #include "engine/widgets/progress_bar.h"
@@ -121,8 +122,30 @@ TEST_F(CarDriveTest, TruckDrivesInUnderTheHintAndTheOverlaysSlideInWhenItReports
     EXPECT_TRUE(h().findAllIncludingHidden("ShakeDeviceHintLayer").empty());
     h().advance(1.05);
     EXPECT_NEAR(layer_->getCountDownLayer()->position().y, barY - 200, 0.01);
-    EXPECT_NEAR(board()->position().x, boardX + 200, 0.01);
+    EXPECT_NEAR(board()->position().x, boardX - 200, 0.01);
     EXPECT_LT(timeLeft(), 100);
+}
+
+TEST_F(CarDriveTest, TheGaugeStaysClearOfTheTruckWhereverItIsSteered) {
+    // The truck's reach: its centre from x 100 to 450 and its foot from the
+    // design bottom up 400 points (AMoveOutOfTheRoadIsRefusedOnThatAxisOnly).
+    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1280, 1024},
+                               engine::Size{1920, 1080}, engine::Size{2400, 1080}}) {
+        startPlaying(frame);
+        h().advance(1.05);  // the gauge slides in
+        const engine::Rect gauge = engine::worldBoundingBox(board());
+        const engine::Rect shown = engine::Director::shared().screen().visibleRect();
+        EXPECT_TRUE(gauge.minX() >= shown.minX() && gauge.maxX() <= shown.maxX() &&
+                    gauge.minY() >= shown.minY() && gauge.maxY() <= shown.maxY())
+            << frame.width << "x" << frame.height << ": the gauge is not wholly on screen";
+        const float bottom = ScreenLayout::getDesignOffset().y;
+        for (Vec2 at : {Vec2{101, bottom + 1}, Vec2{449, bottom + 1}, Vec2{449, bottom + 399},
+                        Vec2{101, bottom + 399}, Vec2{300, 300}}) {
+            car()->setPosition(at);
+            EXPECT_FALSE(engine::worldBoundingBox(car()).intersects(gauge))
+                << frame.width << "x" << frame.height << ": truck at " << at.x << ", " << at.y;
+        }
+    }
 }
 
 // ---- Steering
