@@ -17,6 +17,7 @@
 
 #include "app/runner/refusal_box.h"
 #include "app/runner/resource_root.h"
+#include "app/runner/window_memory.h"
 #include "engine/core/application.h"
 #include "engine/core/checked_file.h"
 #include "engine/core/director.h"
@@ -335,6 +336,10 @@ int Runner::setUp() {
         // fits the screen it is on. (A page's canvas follows the page.)
         window.resizable = true;
         window.fitToScreen = !options_.frameSize;
+        // Asked for a size, the player gets it; otherwise the window opens
+        // where they left it last time.
+        if (!options_.frameSize && !options_.fullscreen)
+            window.rememberedSize = rememberedWindowSize().value_or(engine::Size{0, 0});
 #endif
         // Timed frames must not include the wait for the display's refresh;
         // the platform then paces itself to 60 a second, outside the timing.
@@ -379,6 +384,10 @@ void Runner::tearDown() {
     if (eventListener_) engine::EventStream::shared().removeListener(eventListener_);
     logListener_ = eventListener_ = 0;
     if (!platform_ && !app_) return;
+    // Once, at the end: a window dragged larger changes size many times.
+    if (windowSizeToStore_ && !engine::UserDefaults::shared().flush())
+        engine::log("window: its size could not be stored for the next start");
+    windowSizeToStore_ = false;
     engine::Director::shared().reset();
     app_.reset();
     // The fresh director's objects wait in the pool; let it go of them now,
@@ -409,7 +418,15 @@ bool Runner::takePlatformEvents() {
     engine::Director& director = engine::Director::shared();
     for (engine::AppEvent e : platform_->pollEvents(*director.inputQueue(), director.screen())) {
         if (e == engine::AppEvent::Quit) stopped_ = true;
-        if (e == engine::AppEvent::Resized) director.changeFrameSize(platform_->frameSize());
+        if (e != engine::AppEvent::Resized) continue;
+        director.changeFrameSize(platform_->frameSize());
+#ifndef __EMSCRIPTEN__
+        // A page's size is the browser's; a fullscreen window's the screen's.
+        if (!platform_->headless() && !options_.fullscreen) {
+            rememberWindowSize(platform_->windowSize());
+            windowSizeToStore_ = true;
+        }
+#endif
     }
     return !stopped_;
 }

@@ -113,6 +113,8 @@ class Runner {
     double lastClock_ = 0;  // the platform clock at the last hand-played frame
     long frames_ = 0;
     bool stopped_ = false;
+    // The player resized the window: its size goes to the settings at the end.
+    bool windowSizeToStore_ = false;
     bool eventsFailed_ = false;
     size_t nextCommand_ = 0;
     int status_ = kExitOk;

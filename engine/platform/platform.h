@@ -24,6 +24,12 @@ enum class AppEvent {
     Resized,     // the drawable size changed (a browser window or a rotation)
 };
 
+// The smallest window the player can drag it to, in window units.
+inline constexpr int kMinWindowWidth = 480;
+inline constexpr int kMinWindowHeight = 360;
+// The largest side a frame may have (the runner's --frame-size bound too).
+inline constexpr int kMaxWindowSide = 16384;
+
 struct WindowOptions {
     Size frameSize{1024, 768};  // pixels; ignored when fullscreen
     bool fullscreen = false;
@@ -33,6 +39,11 @@ struct WindowOptions {
     // The size was not asked for: shrink it, keeping its shape, to fit
     // within 80 % of the usable area of the screen it opens on.
     bool fitToScreen = false;
+    // The size the player left the window at last time, in window units
+    // (0 x 0: none). It is used instead of frameSize when it fits the usable
+    // area of the screen whole; otherwise the window opens as above, with a
+    // log line.
+    Size rememberedSize{};
 };
 
 // Why createWindow() gave no window.
@@ -61,6 +72,10 @@ class Platform {
     virtual bool headless() const = 0;
     // The drawable size in pixels (the screen's frame size).
     virtual Size frameSize() const = 0;
+    // The window's size in the desktop's window units, which the window is
+    // opened in (a high-density screen has more pixels than units). Without
+    // a window: the frame size.
+    virtual Size windowSize() const { return frameSize(); }
 
     // Moves pending OS events into `input`, world points through `screen`;
     // returns the app events among them, oldest first.

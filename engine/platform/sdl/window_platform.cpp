@@ -22,9 +22,6 @@ namespace {
 constexpr double kFrameWorkSeconds = 0.014;
 constexpr double kMinUploadSeconds = 0.001;
 constexpr double kMaxUploadSeconds = 0.004;
-// The smallest window the player can drag it to, in window units.
-constexpr int kMinWindowWidth = 480;
-constexpr int kMinWindowHeight = 360;
 #ifdef __EMSCRIPTEN__
 // The page runs without threads: pictures decode on the main thread when first drawn.
 constexpr bool kDecodeAhead = false;
@@ -89,10 +86,27 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
 
     int w = options.frameSize.width >= 1 ? static_cast<int>(options.frameSize.width) : 1024;
     int h = options.frameSize.height >= 1 ? static_cast<int>(options.frameSize.height) : 768;
-    if (options.fitToScreen && !options.fullscreen) {
+    SDL_Rect usable{};
+    const bool knowsScreen =
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    bool remembered = false;
+    if (options.rememberedSize.width >= 1 && options.rememberedSize.height >= 1 &&
+        !options.fullscreen) {
+        const int rw = static_cast<int>(options.rememberedSize.width);
+        const int rh = static_cast<int>(options.rememberedSize.height);
+        if (!knowsScreen || (rw <= usable.w && rh <= usable.h)) {
+            w = rw;
+            h = rh;
+            remembered = true;
+        } else {
+            log("window: the %d x %d window of last time does not fit the screen's %d x %d; "
+                "opening at the default size",
+                rw, rh, usable.w, usable.h);
+        }
+    }
+    if (options.fitToScreen && !options.fullscreen && !remembered) {
         // A 1280 x 720 window hangs off a 1024 x 600 screen, out of reach.
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (knowsScreen) {
             const double room = std::min(0.8 * usable.w / w, 0.8 * usable.h / h);
             if (room < 1) {
                 w = std::max(kMinWindowWidth, static_cast<int>(w * room));
@@ -166,6 +180,12 @@ WindowPlatform::~WindowPlatform() {
 const char* WindowPlatform::rendererName() const {
     static SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+}
+
+Size WindowPlatform::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Size WindowPlatform::frameSize() const {

@@ -22,6 +22,7 @@ class WindowPlatform : public Platform {
 
     bool headless() const override { return false; }
     Size frameSize() const override;
+    Size windowSize() const override;
     std::vector<AppEvent> pollEvents(InputQueue& input, const Screen& screen) override;
     void present(Director& director) override;
     void waitForNextFrame() override;
