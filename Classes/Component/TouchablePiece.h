@@ -35,8 +35,10 @@ class TouchablePiece : public engine::Sprite, public engine::TouchHandler {
     virtual void setStartPosition(engine::Vec2 point);
     engine::Vec2 getStartPosition() const { return m_tStartPosition; }
 
-    // Whether the touch lands on the piece: inside its box, in its parent's
-    // space. The one hit test of every piece; off the stage nothing hits.
+    // Whether the touch lands on the piece, as FingerDrag::hits measures it
+    // (in its parent's space). The one hit test of every piece: a wider or
+    // narrower touch area changes it here for all of them. Off the stage
+    // nothing hits.
     bool hits(const engine::Touch& touch) const;
 
     bool touchBegan(engine::Touch* touch) final;
