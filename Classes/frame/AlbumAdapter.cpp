@@ -10,9 +10,11 @@
 #include "Classes/app/FileUtility.h"
 #include "Classes/app/STSystemFunction.h"
 #include "Classes/frame/Dialog.h"
+#include "Classes/frame/PhotoSavingLayer.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/media/image_saver.h"
 #include "engine/media/render_image.h"
 #include "engine/nodes/layer.h"
 
@@ -21,6 +23,9 @@ namespace {
 // How many names after the clock's own are tried before giving up: a second
 // of photos taken in the same millisecond is far more than a child manages.
 constexpr int kNameTries = 1000;
+constexpr int kJpegQuality = 90;
+// Over everything the scene has, the button bar included.
+constexpr int kDialogZ = 9999;
 
 // The path of a photo taken at `millis`: the first free "<number>.jpg" from
 // the clock's reading on, made as an empty file so that nothing else takes
@@ -55,11 +60,30 @@ void AlbumAdapter::saveToAlbum(engine::RenderImage* image) {
     const std::string path = image ? reservePhotoPath(folder, millis, &reserved)
                                    : folder + std::to_string(millis) + ".jpg";
     if (!path.empty()) engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
-
-    bool saved = image && !path.empty() && image->save(path);
     if (!image) engine::logError("AlumnAdapter::saveToAlumn: no picture to save");
-    // An empty file left behind would look like a broken photo in the gallery.
-    if (!saved && reserved) ::unlink(path.c_str());
+    if (!image || path.empty()) {
+        finishSave(path, false);
+        return;
+    }
+    // Only the copy of the pixels is made here: the file is encoded and
+    // written while the game goes on, and the child hears of it once it is
+    // whole. An empty file left behind would look like a broken photo in
+    // the gallery, so a failed save takes the name's claim away too.
+    engine::SaveTicket ticket =
+        engine::saveInBackground(image->surface(), {path, kJpegQuality, reserved});
+    engine::Scene* scene = engine::Director::shared().runningScene();
+    PhotoSavingLayer* waiting =
+        scene ? PhotoSavingLayer::create(ticket, [path](bool saved) { finishSave(path, saved); })
+              : nullptr;
+    if (!waiting) {
+        finishSave(path, engine::waitForSave(ticket) == engine::SaveOutcome::Saved);
+        return;
+    }
+    scene->addChild(waiting, kDialogZ);
+}
+
+void AlbumAdapter::finishSave(const std::string& path, bool saved) {
+    STSystemFunction system;
     if (saved) {
         system.offerPhoto(path, [](host::PhotoHandOver outcome) { showResult(outcome); });
     } else {
@@ -93,7 +117,7 @@ void AlbumAdapter::showResult(host::PhotoHandOver outcome) {
         dialog->setPositiveButtonText("OK");
         dialog->setContentText(resultText(outcome));
         if (engine::Scene* scene = engine::Director::shared().runningScene()) {
-            scene->addChild(dialog, 9999);
+            scene->addChild(dialog, kDialogZ);
         } else {
             engine::logWarning("AlumnAdapter::saveToAlumn: no running scene for the result");
         }

@@ -5,6 +5,7 @@
 #include "Classes/app/GameManager.h"
 #include "Classes/app/KeypadDispatchCenter.h"
 #include "Classes/frame/Dialog.h"
+#include "Classes/frame/PhotoSavingLayer.h"
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/core/log.h"
@@ -85,10 +86,11 @@ void GameLayerBase::onResume() {
 
 void GameLayerBase::onBackKeyPressed() {
     engine::logDebug("keyBackClicked");
-    if (Dialog::isNoticeShowing()) {
-        // The child pressed back while a notice popped in or stood there:
-        // it has nothing to decide, so the press is not lost but waits for
-        // the notice to be answered.
+    if (Dialog::isNoticeShowing() || PhotoSavingLayer::isWaiting()) {
+        // The child pressed back while a notice popped in or stood there, or
+        // while the photo whose notice comes next was written: it has nothing
+        // to decide, so the press is not lost but waits for the notice to be
+        // answered.
         if (!m_bBackHeld) {
             m_bBackHeld = true;
             engine::log("keyBackClicked: held until the notice is answered");
@@ -112,7 +114,7 @@ void GameLayerBase::onBackKeyPressed() {
 }
 
 void GameLayerBase::_askHeldBack(float) {
-    if (GameManager::getInstance()->getDialogIsShowing()) return;
+    if (GameManager::getInstance()->getDialogIsShowing() || PhotoSavingLayer::isWaiting()) return;
     unschedule(&GameLayerBase::_askHeldBack);
     m_bBackHeld = false;
     onBackKeyPressed();

@@ -31,6 +31,7 @@
 #include "engine/harness/node_query.h"
 #include "engine/media/audio_engine.h"
 #include "engine/media/audio_sdl_device.h"
+#include "engine/media/image_saver.h"
 #include "engine/media/resources.h"
 #include "engine/nodes/layer.h"
 #include "engine/platform/platform.h"
@@ -384,6 +385,9 @@ void Runner::tearDown() {
     if (eventListener_) engine::EventStream::shared().removeListener(eventListener_);
     logListener_ = eventListener_ = 0;
     if (!platform_ && !app_) return;
+    // A photo still being written is finished first: quitting leaves the
+    // whole file or none.
+    engine::finishAllSaves();
     // Once, at the end: a window dragged larger changes size many times.
     if (windowSizeToStore_ && !engine::UserDefaults::shared().flush())
         engine::log("window: its size could not be stored for the next start");

@@ -293,27 +293,26 @@ SDL_Surface* loadImageSurface(const std::string& path) {
     return rgba;
 }
 
-bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat format,
-                      int jpegQuality) {
+bool encodeImage(SDL_Surface* surface, ImageFormat format, int jpegQuality,
+                 std::vector<unsigned char>& bytes, std::string& error) {
+    bytes.clear();
     if (!surface) {
-        logError("saving '%s': there is no picture to save", path.c_str());
+        error = "there is no picture to save";
         return false;
     }
 #if FIRECREW_FAST_PNG
     if (format == ImageFormat::Png) {
-        std::vector<unsigned char> bytes;
         if (surface->w <= 0 || surface->h <= 0 || !encodePng(surface, bytes)) {
-            logError("saving '%s': encoding failed", path.c_str());
+            error = "encoding failed";
             return false;
         }
-        return writeFileAtomically(path, bytes.data(), bytes.size());
+        return true;
     }
 #endif
-    ensureImageLibrary();
     MemoryWriter writer;
     SDL_RWops* rw = openMemoryWriter(&writer);
     if (!rw) {
-        logError("saving '%s': %s", path.c_str(), SDL_GetError());
+        error = SDL_GetError();
         return false;
     }
     int rc;
@@ -322,7 +321,7 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
         if (!rgb) {
             SDL_RWclose(rw);
-            logError("saving '%s': %s", path.c_str(), SDL_GetError());
+            error = SDL_GetError();
             return false;
         }
         int q = jpegQuality < 1 ? 1 : jpegQuality > 100 ? 100 : jpegQuality;
@@ -332,17 +331,31 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
         rc = IMG_SavePNG_RW(surface, rw, 1);
     }
     if (rc != 0 || writer.bytes.empty()) {
-        logError("saving '%s': encoding failed: %s", path.c_str(), SDL_GetError());
+        error = std::string("encoding failed: ") + SDL_GetError();
         return false;
     }
-    return writeFileAtomically(path, writer.bytes.data(), writer.bytes.size());
+    bytes = std::move(writer.bytes);
+    return true;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size) {
+bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat format,
+                      int jpegQuality) {
+    ensureImageLibrary();
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!encodeImage(surface, format, jpegQuality, bytes, error)) {
+        logError("saving '%s': %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string& error) {
     std::string tmp = path + ".tmp-" + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logError("saving '%s': cannot create a file there: %s", path.c_str(), std::strerror(errno));
+        error = std::string("cannot create a file there: ") + std::strerror(errno);
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -374,10 +387,17 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
     }
     if (failedStep) {
         ::unlink(tmp.c_str());
-        logError("saving '%s': %s failed: %s", path.c_str(), failedStep, std::strerror(err));
+        error = std::string(failedStep) + " failed: " + std::strerror(err);
         return false;
     }
     return true;
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size) {
+    std::string error;
+    if (writeFileAtomically(path, data, size, error)) return true;
+    logError("saving '%s': %s", path.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/checked_file.h"
 
@@ -50,5 +51,13 @@ bool saveImageSurface(SDL_Surface* surface, const std::string& path, ImageFormat
 // Writes bytes to `path` through "<path>.tmp-<pid>" and a rename; checks every
 // write, the flush and the close. On failure nothing is left behind.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+// The same two steps without a log line, safe off the main thread once the
+// image library has started: false with the reason in `error`, in the words
+// the logging forms above use after "saving '<path>': ".
+bool encodeImage(SDL_Surface* surface, ImageFormat format, int jpegQuality,
+                 std::vector<unsigned char>& bytes, std::string& error);
+bool writeFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string& error);
 
 }  // namespace engine

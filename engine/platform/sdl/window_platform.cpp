@@ -9,6 +9,7 @@
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/media/image_saver.h"
 #include "engine/media/image_texture.h"
 #include "engine/media/render_image.h"
 #include "engine/media/sdl_canvas.h"
@@ -141,6 +142,8 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
     const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
     const bool software = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead, !software);
+    // Frames go on while a photo is written; the game hears of it when it is.
+    setSaveDelivery(SaveDelivery::WhenDone);
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
@@ -169,6 +172,7 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
 }
 
 WindowPlatform::~WindowPlatform() {
+    setSaveDelivery(SaveDelivery::AtFirstCheck);
     if (renderer_) {
         ImageTexture::forgetRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);

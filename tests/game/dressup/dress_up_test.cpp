@@ -4,9 +4,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/app/GameController.h"
@@ -14,6 +17,7 @@
 #include "Classes/util/NodeHelper.h"
 #include "Classes/util/ScreenLayout.h"
 #include "engine/harness/node_query.h"
+#include "engine/media/image_saver.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/resources.h"
 #include "engine/media/sprite.h"
@@ -36,6 +40,30 @@ constexpr const char* kStarBlink = "Sounds/46_starblink.mp3";
 constexpr const char* kSaved = "Your image was saved to your Pictures folder!";
 constexpr const char* kNotSaved =
     "Your image was unable to be saved. Please check your device storage and try again.";
+
+// A window's pace for the photo: the game hears of the save when it has
+// ended, and until release() it does not end.
+struct WindowPace {
+    WindowPace() {
+        engine::setSaveDelivery(engine::SaveDelivery::WhenDone);
+        engine::holdSaves(true);
+    }
+    ~WindowPace() {
+        engine::finishAllSaves();
+        engine::setSaveDelivery(engine::SaveDelivery::AtFirstCheck);
+    }
+    void release() { engine::holdSaves(false); }
+    // Steps frames (a millisecond of real time apart, for the worker) until
+    // `ready`, for at most ten seconds.
+    bool framesUntil(engine::TestHarness& h, const std::function<bool()>& ready) {
+        for (int i = 0; i < 10000; ++i) {
+            if (ready()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            h.frames(1);
+        }
+        return false;
+    }
+};
 
 std::vector<Node*> childrenTagged(Node* parent, int tag) {
     std::vector<Node*> out;
@@ -481,6 +509,44 @@ TEST_F(DressUpPhotoTest, ABackPressUnderThePhotosNoticeAsksOnceTheNoticeIsAnswer
         EXPECT_TRUE(shows(kStartOver));
         EXPECT_EQ(h().findAll("Dialog").size(), 1u);
         h().back();  // under the question: nothing more
+        ASSERT_TRUE(h().tapNode("Label[text=NO]"));
+        h().advance(1.0);
+        EXPECT_TRUE(h().findAllIncludingHidden("Dialog").empty());
+        EXPECT_EQ(h().sceneName(), "DressUpLayer");
+    }
+}
+
+// In a window the photo is written while frames go on. Until its notice
+// shows, the child's taps and back presses are handled as under the notice:
+// taps go nowhere (no second question from the home button, no other
+// button), and back waits for the notice to be answered. Held here, the
+// save stays unwritten for as long as the test needs.
+TEST_F(DressUpPhotoTest, TapsAndBackPressesWhileThePhotoIsWrittenAreHandledAsUnderItsNotice) {
+    const char* kStartOver = "Are you sure you want to start over?";
+    for (int gap : {0, 1, 12, 90}) {
+        SCOPED_TRACE("the save held " + std::to_string(gap) + " frames");
+        finishPage(root);
+        WindowPace pace;
+        ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/photo.png]"));
+        EXPECT_EQ(saves(), 1);
+        h().frames(gap);
+        h().back();
+        ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/home.png]"));
+        h().back();
+        ASSERT_TRUE(h().tapNode("MenuItemImage[file=UI/photo.png]"));
+        h().frames(20);
+        EXPECT_TRUE(h().findAllIncludingHidden("Dialog").empty()) << "nothing asked meanwhile";
+        EXPECT_EQ(saves(), 1);
+        EXPECT_EQ(h().sceneName(), "DressUpLayer");
+        pace.release();
+        ASSERT_TRUE(pace.framesUntil(h(), [&] { return h().find("Dialog") != nullptr; }));
+        EXPECT_TRUE(shows(kSaved));
+        EXPECT_FALSE(shows(kStartOver));
+        h().advance(0.6);
+        ASSERT_TRUE(h().tapNode("Label[text=OK]"));
+        h().advance(0.6);
+        EXPECT_TRUE(shows(kStartOver)) << "the held back press asks once the notice is answered";
+        EXPECT_EQ(h().findAll("Dialog").size(), 1u);
         ASSERT_TRUE(h().tapNode("Label[text=NO]"));
         h().advance(1.0);
         EXPECT_TRUE(h().findAllIncludingHidden("Dialog").empty());

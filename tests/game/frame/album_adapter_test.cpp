@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "Classes/frame/AlbumAdapter.h"
 #include "Classes/frame/Dialog.h"
+#include "Classes/frame/PhotoSavingLayer.h"
 #include "Classes/util/NodeHelper.h"
 #include "engine/core/director.h"
+#include "engine/media/image_file.h"
+#include "engine/media/image_saver.h"
 #include "engine/media/render_image.h"
 #include "host/desktop/desktop_host.h"
 #include "host/host_services.h"
@@ -59,10 +67,111 @@ class AlbumAdapterTest : public ::testing::Test {
         return "<none>";
     }
 
+    // As in a window: the game hears of the save once it has ended, and a
+    // held save does not end until let go.
+    void paceAsAWindow() {
+        engine::setSaveDelivery(engine::SaveDelivery::WhenDone);
+        engine::holdSaves(true);
+        paced = true;
+    }
+    // Frames a millisecond of real time apart until `ready` (at most 10 s).
+    bool framesUntil(const std::function<bool()>& ready) {
+        for (int i = 0; i < 10000; ++i) {
+            if (ready()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            h().frames(1);
+        }
+        return false;
+    }
+    void TearDown() override {
+        if (!paced) return;
+        engine::finishAllSaves();
+        engine::setSaveDelivery(engine::SaveDelivery::AtFirstCheck);
+    }
+    std::vector<std::string> filesIn(const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& f : fs::directory_iterator(dir)) names.push_back(f.path().filename());
+        return names;
+    }
+
     gametest::GameStage stage;
     fs::path root;
     engine::RenderImage* picture = nullptr;
+    bool paced = false;
 };
+
+// The notice says "saved" only about a whole file: on every frame it shows,
+// the photo is there, complete, at the name the log gave.
+TEST_F(AlbumAdapterTest, TheSavedNoticeComesOnlyOnceTheFileIsWhole) {
+    useStorage(root);
+    paceAsAWindow();
+    AlbumAdapter::saveToAlbum(picture);
+    const fs::path file = root / "Marovine" / "12345.jpg";
+    EXPECT_TRUE(h().logContains("Android: AlumnAdapter::saveToAlumn at " + file.string()));
+    h().frames(10);
+    EXPECT_EQ(h().find("Dialog"), nullptr);
+    EXPECT_EQ(h().findAllIncludingHidden("PhotoSavingLayer").size(), 1u);
+    EXPECT_EQ(refreshedPath(), "<none>") << "the gallery hears of it once it is whole";
+    engine::holdSaves(false);
+    ASSERT_TRUE(framesUntil([&] {
+        if (!h().find("Dialog")) return false;
+        engine::ImageHeader header;
+        EXPECT_TRUE(engine::readImageHeader(file.string(), header));
+        EXPECT_EQ(header.width, 32);
+        EXPECT_FALSE(engine::isCutShortPicture(file.string()));
+        return true;
+    }));
+    EXPECT_TRUE(shows(kSaved));
+    EXPECT_TRUE(h().findAllIncludingHidden("PhotoSavingLayer").empty());
+    EXPECT_EQ(refreshedPath(), file.string());
+    EXPECT_EQ(filesIn(root / "Marovine"), std::vector<std::string>{"12345.jpg"});
+}
+
+// The disk fills up while the photo is written (a file size limit fails the
+// write the same way): the child is told it was not saved, and neither the
+// name claimed for it nor a temporary file is left in the folder.
+TEST_F(AlbumAdapterTest, AWriteThatFailsMidSaveSaysNotSavedAndLeavesNoFile) {
+    useStorage(root);
+    paceAsAWindow();
+    AlbumAdapter::saveToAlbum(picture);
+    const fs::path folder = root / "Marovine";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"12345.jpg"}) << "the name is claimed";
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit tiny = before;
+    tiny.rlim_cur = 64;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    engine::holdSaves(false);
+    const bool answered = framesUntil([&] { return h().find("Dialog") != nullptr; });
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(shows(kNotSaved));
+    EXPECT_FALSE(shows(kSaved));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+    EXPECT_TRUE(h().logContains("saving '" + (folder / "12345.jpg").string() + "': write failed"));
+}
+
+// The scene the photo was taken in goes while it is written (no tap can do
+// that, but the game may): nothing waits on the scene gone, the photo is
+// still written whole, and no notice turns up on the next scene.
+TEST_F(AlbumAdapterTest, TheSceneLeavingWhileThePhotoIsWrittenKeepsThePhotoAndShowsNoNotice) {
+    useStorage(root);
+    paceAsAWindow();
+    AlbumAdapter::saveToAlbum(picture);
+    EXPECT_TRUE(PhotoSavingLayer::isWaiting());
+    h().run(PlainLayer::scene());
+    EXPECT_FALSE(PhotoSavingLayer::isWaiting());
+    engine::holdSaves(false);
+    engine::finishAllSaves();
+    h().frames(10);
+    EXPECT_EQ(h().find("Dialog"), nullptr);
+    const fs::path file = root / "Marovine" / "12345.jpg";
+    EXPECT_FALSE(engine::isCutShortPicture(file.string()));
+    EXPECT_GT(fs::file_size(file), 100u);
+    EXPECT_EQ(filesIn(root / "Marovine"), std::vector<std::string>{"12345.jpg"});
+}
 
 TEST_F(AlbumAdapterTest, SavesAJpegNamedByTheClockAndSaysSo) {
     useStorage(root);

@@ -1,0 +1,135 @@
+// photo_frame [WxH] [photos]: launches the game headless, goes to the
+// dress-up's finish page and takes photos the way a child does (a tap on the
+// camera button), paced like a window at 60 frames a second. For each photo
+// it prints how long the frame that took it ran (input, timers, the picture
+// of the screen, whatever of the save runs there), the longest frame after it
+// until the notice showed, and how long after the tap that was. A window's
+// own drawing of each frame comes on top of these and is the same with or
+// without a photo. Pin it to two cores (taskset -c 2,3) for figures that
+// compare.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/app/GameApplicationFactory.h"
+#include "Classes/app/GameController.h"
+#include "Classes/frame/Dialog.h"
+#include "engine/core/log.h"
+#include "engine/harness/test_harness.h"
+#include "engine/media/audio_device.h"
+#include "engine/media/audio_engine.h"
+#include "host/desktop/desktop_host.h"
+#include "host/host_services.h"
+#if __has_include("engine/media/image_saver.h")
+#include "engine/media/image_saver.h"
+#define PHOTO_SAVED_IN_BACKGROUND 1
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int width = 1920, height = 1080, photos = 10;
+    if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: photo_frame [WxH] [photos]\n");
+        return 2;
+    }
+    if (argc > 2) photos = std::max(1, std::atoi(argv[2]));
+
+    const fs::path storage =
+        fs::temp_directory_path() / ("firecrew-photo-bench-" + std::to_string(::getpid()));
+    fs::create_directories(storage / "config");
+    engine::setLogLevel(engine::LogLevel::Warning);
+
+    engine::HarnessOptions options;
+    options.frameSize = {static_cast<float>(width), static_cast<float>(height)};
+    options.resourceDir = FIRECREW_RESOURCE_DIR;
+    options.configDir = (storage / "config").string();
+    engine::TestHarness h(options);
+    engine::AudioEngine::shared().reset();
+    engine::AudioEngine::shared().setDevice(std::make_unique<engine::SilentAudioDevice>());
+    std::unique_ptr<engine::Application> app = firecrew::makeGameApplication();
+    if (!h.launch(*app)) {
+        std::fprintf(stderr, "photo_frame: the game did not launch\n");
+        return 1;
+    }
+    host::setHostServices(
+        std::make_unique<host::DesktopHost>(host::DesktopHostOptions{storage.string()}));
+#ifdef PHOTO_SAVED_IN_BACKGROUND
+    // As in a window: frames go on while the file is written.
+    engine::setSaveDelivery(engine::SaveDelivery::WhenDone);
+#endif
+    h.advance(6);
+    GameController::getInstance()->enterDressScene();
+    h.advance(5);
+    if (!h.tapNode("MenuItemImage[file=UI/right.png]")) {
+        std::fprintf(stderr, "photo_frame: no finish page (scene %s)\n", h.sceneName().c_str());
+        return 1;
+    }
+    h.advance(4);
+
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    std::vector<double> shots, worstAfter, toNotice;
+    std::printf("photo  frame ms  worst frame after ms  frames to notice  ms to notice\n");
+    for (int i = 0; i < photos; ++i) {
+        engine::Node* camera = h.find("MenuItemImage[file=UI/photo.png]");
+        if (!camera) {
+            std::fprintf(stderr, "photo_frame: no camera button\n");
+            return 1;
+        }
+        const engine::Vec2 at = engine::TestHarness::centreOf(camera);
+        h.down(at.x, at.y);
+        std::this_thread::sleep_for(kFrame);
+        // The button answers as the finger lifts: this is the photo's frame.
+        const Clock::time_point tapped = Clock::now();
+        h.up(at.x, at.y);
+        const double shot = msSince(tapped);
+        double worst = 0;
+        int frames = 0;
+        Clock::time_point frameStart = tapped;
+        while (!Dialog::isNoticeShowing() && frames < 600) {
+            std::this_thread::sleep_until(frameStart + kFrame);
+            frameStart = Clock::now();
+            h.frames(1);
+            worst = std::max(worst, msSince(frameStart));
+            ++frames;
+        }
+        const double notice = msSince(tapped);
+        std::printf("%5d  %8.2f  %20.2f  %16d  %12.1f\n", i + 1, shot, worst, frames, notice);
+        shots.push_back(shot);
+        worstAfter.push_back(worst);
+        toNotice.push_back(notice);
+        h.advance(0.6);
+        if (!h.tapNode("Label[text=OK]")) {
+            std::fprintf(stderr, "photo_frame: no notice to answer\n");
+            return 1;
+        }
+        h.advance(1.5);
+    }
+    std::printf("median %8.2f  %20.2f  %16s  %12.1f\n", median(shots), median(worstAfter), "",
+                median(toNotice));
+    std::printf("worst  %8.2f  %20.2f\n", *std::max_element(shots.begin(), shots.end()),
+                *std::max_element(worstAfter.begin(), worstAfter.end()));
+    std::error_code ignored;
+    fs::remove_all(storage, ignored);
+    return 0;
+}

@@ -1,0 +1,385 @@
+#include "engine/media/image_saver.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <map>
+#else
+#include <thread>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#endif
+#endif
+
+#include "engine/core/log.h"
+#include "engine/media/image_file.h"
+#include "engine/media/sdl_setup.h"
+
+namespace engine {
+
+struct SaveJob {
+    SaveRequest request;
+    SDL_Surface* pixels = nullptr;  // our own copy, let go once written
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool saved = false;
+    std::string error;
+    bool reported = false;  // main thread only
+    ~SaveJob() { SDL_FreeSurface(pixels); }
+};
+
+namespace {
+
+std::atomic<SaveDelivery> g_delivery{SaveDelivery::AtFirstCheck};
+
+void endJob(SaveJob& job, bool saved, std::string error) {
+    {
+        std::lock_guard<std::mutex> lock(job.mutex);
+        job.saved = saved;
+        job.error = std::move(error);
+        job.done = true;
+    }
+    job.ended.notify_all();
+}
+
+// Encodes and writes on whatever thread it is called; no log line.
+void writeJob(SaveJob& job) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    bool saved = encodeImage(job.pixels, imageFormatForPath(job.request.path),
+                             job.request.jpegQuality, bytes, error) &&
+                 writeFileAtomically(job.request.path, bytes.data(), bytes.size(), error);
+    SDL_FreeSurface(job.pixels);
+    job.pixels = nullptr;
+    if (!saved && job.request.removeClaimOnFailure) ::unlink(job.request.path.c_str());
+    endJob(job, saved, std::move(error));
+}
+
+SDL_Surface* copyPixels(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* copy =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!copy) return nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32 && surface->pitch == copy->pitch) {
+        std::memcpy(copy->pixels, surface->pixels,
+                    static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h));
+    } else if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                 surface->pitch, SDL_PIXELFORMAT_RGBA32, copy->pixels,
+                                 copy->pitch) != 0) {
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+#ifndef __EMSCRIPTEN__
+
+// Never destroyed: the worker sleeps on it until the process ends.
+class Worker {
+  public:
+    static Worker& shared() {
+        static auto* worker = new Worker();
+        return *worker;
+    }
+
+    void queue(const SaveTicket& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(job);
+            ++unfinished_;
+        }
+        wake_.notify_all();
+    }
+
+    void hold(bool held) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = held;
+        }
+        wake_.notify_all();
+    }
+
+    bool held() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_;
+    }
+
+    void finishAll() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        held_ = false;
+        wake_.notify_all();
+        idle_.wait(lock, [this] { return unfinished_ == 0; });
+    }
+
+  private:
+    Worker() {
+        // One is enough: a child takes a photo a second at most, and each
+        // is written well within that.
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run() {
+#ifdef __linux__
+        // Behind the main thread: the save must never be what makes a frame late.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+        for (;;) {
+            SaveTicket job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return !held_ && !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            writeJob(*job);
+            job.reset();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --unfinished_;
+            }
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<SaveTicket> jobs_;
+    int unfinished_ = 0;
+    bool held_ = false;
+};
+
+void start(const SaveTicket& job) {
+    Worker::shared().queue(job);
+}
+
+bool isHeld() {
+    return Worker::shared().held();
+}
+
+#else  // __EMSCRIPTEN__: no threads; the page's encoder works between frames
+
+std::map<int, std::weak_ptr<SaveJob> >& pageJobs() {
+    static std::map<int, std::weak_ptr<SaveJob> > jobs;
+    return jobs;
+}
+int g_nextPageJob = 1;
+bool g_held = false;
+std::deque<std::pair<int, SaveTicket> > g_heldJobs;
+
+void startInPage(int id, const SaveTicket& job) {
+    SDL_Surface* s = job->pixels;
+    const char* type =
+        imageFormatForPath(job->request.path) == ImageFormat::Jpeg ? "image/jpeg" : "image/png";
+    pageJobs()[id] = job;
+    // The page encodes (OffscreenCanvas or a canvas, both asynchronous) and
+    // writes the file itself, then answers through firecrew_image_saved:
+    // 0 saved, 1 the encoder failed, 2 the file could not be made or written,
+    // 3 it could not be renamed into place; the second number is the errno.
+    // The body is JavaScript, which the formatter would break.
+    // clang-format off
+    EM_ASM({
+        const id = $0, w = $1, h = $2, at = $3, pitch = $4;
+        const path = UTF8ToString($5), quality = $6 / 100, type = UTF8ToString($7);
+        const answer = (step, errno) => Module._firecrew_image_saved(id, step, errno || 0);
+        const rgba = new Uint8ClampedArray(w * h * 4);
+        for (let y = 0; y < h; ++y)
+            rgba.set(HEAPU8.subarray(at + y * pitch, at + y * pitch + w * 4), y * w * 4);
+        let blob;
+        try {
+            const picture = new ImageData(rgba, w, h);
+            if (typeof OffscreenCanvas !== 'undefined') {
+                const canvas = new OffscreenCanvas(w, h);
+                canvas.getContext('2d').putImageData(picture, 0, 0);
+                blob = canvas.convertToBlob({type: type, quality: quality});
+            } else {
+                const canvas = document.createElement('canvas');
+                canvas.width = w;
+                canvas.height = h;
+                canvas.getContext('2d').putImageData(picture, 0, 0);
+                blob = new Promise((ok, no) => canvas.toBlob(
+                    b => b ? ok(b) : no(new Error('no picture')), type, quality));
+            }
+        } catch (e) {
+            answer(1, 0);
+            return;
+        }
+        blob.then(b => b.arrayBuffer()).then(bytes => {
+            const tmp = path + '.tmp-page';
+            try {
+                FS.writeFile(tmp, new Uint8Array(bytes));
+            } catch (e) {
+                try { FS.unlink(tmp); } catch (ignored) {}
+                answer(2, e.errno);
+                return;
+            }
+            try {
+                FS.rename(tmp, path);
+            } catch (e) {
+                try { FS.unlink(tmp); } catch (ignored) {}
+                answer(3, e.errno);
+                return;
+            }
+            answer(0, 0);
+        }, () => answer(1, 0));
+    }, id, s->w, s->h, s->pixels, s->pitch, job->request.path.c_str(), job->request.jpegQuality,
+       type);
+    // clang-format on
+    // The page holds its own copy now.
+    SDL_FreeSurface(job->pixels);
+    job->pixels = nullptr;
+}
+
+void start(const SaveTicket& job) {
+    if (g_delivery.load() == SaveDelivery::AtFirstCheck) {
+        // A headless page replays frame for frame: the save ends right here.
+        writeJob(*job);
+        return;
+    }
+    const int id = g_nextPageJob++;
+    if (g_held) {
+        g_heldJobs.emplace_back(id, job);
+        return;
+    }
+    startInPage(id, job);
+}
+
+bool isHeld() {
+    return g_held;
+}
+
+#endif
+
+}  // namespace
+
+void setSaveDelivery(SaveDelivery delivery) {
+    g_delivery.store(delivery);
+}
+
+SaveDelivery saveDelivery() {
+    return g_delivery.load();
+}
+
+SaveTicket saveInBackground(SDL_Surface* surface, SaveRequest request) {
+    auto job = std::make_shared<SaveJob>();
+    job->request = std::move(request);
+    if (!surface) {
+        if (job->request.removeClaimOnFailure) ::unlink(job->request.path.c_str());
+        endJob(*job, false, "there is no picture to save");
+        return job;
+    }
+    job->pixels = copyPixels(surface);
+    if (!job->pixels) {
+        if (job->request.removeClaimOnFailure) ::unlink(job->request.path.c_str());
+        endJob(*job, false, std::string("no memory for a copy of the picture: ") + SDL_GetError());
+        return job;
+    }
+    ensureImageLibrary();  // the encoders start on this thread, once
+    start(job);
+    return job;
+}
+
+namespace {
+
+SaveOutcome collect(const SaveTicket& ticket, bool wait) {
+    if (!ticket) return SaveOutcome::Failed;
+    bool saved = false;
+    std::string error;
+    {
+        std::unique_lock<std::mutex> lock(ticket->mutex);
+        if (!ticket->done) {
+            if (!wait) return SaveOutcome::Pending;
+            ticket->ended.wait(lock, [&] { return ticket->done; });
+        }
+        saved = ticket->saved;
+        error = ticket->error;
+    }
+    if (!saved && !ticket->reported) {
+        ticket->reported = true;
+        logError("saving '%s': %s", ticket->request.path.c_str(), error.c_str());
+    }
+    return saved ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+}  // namespace
+
+SaveOutcome checkSave(const SaveTicket& ticket) {
+    // Waiting on a held save would never end.
+    return collect(ticket, g_delivery.load() == SaveDelivery::AtFirstCheck && !isHeld());
+}
+
+SaveOutcome waitForSave(const SaveTicket& ticket) {
+#ifdef __EMSCRIPTEN__
+    // The page answers between frames, never while we wait here.
+    if (!ticket || !ticket->done) return SaveOutcome::Failed;
+#else
+    if (isHeld()) holdSaves(false);
+#endif
+    return collect(ticket, true);
+}
+
+void finishAllSaves() {
+#ifndef __EMSCRIPTEN__
+    Worker::shared().finishAll();
+#else
+    // A page is never quit mid-save; a held save is let go to the page.
+    g_held = false;
+    while (!g_heldJobs.empty()) {
+        auto [id, job] = g_heldJobs.front();
+        g_heldJobs.pop_front();
+        startInPage(id, job);
+    }
+#endif
+}
+
+void holdSaves(bool held) {
+#ifndef __EMSCRIPTEN__
+    Worker::shared().hold(held);
+#else
+    if (held) {
+        g_held = true;
+    } else {
+        finishAllSaves();
+    }
+#endif
+}
+
+}  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void firecrew_image_saved(int id, int step, int error) {
+    auto& jobs = engine::pageJobs();
+    auto it = jobs.find(id);
+    if (it == jobs.end()) return;
+    engine::SaveTicket job = it->second.lock();
+    jobs.erase(it);
+    if (!job) return;  // nobody is waiting for it any more
+    std::string why;
+    switch (step) {
+        case 0:
+            break;
+        case 1:
+            why = "encoding failed: the page's encoder gave no picture";
+            break;
+        case 2:
+            why = std::string("cannot create a file there: ") + std::strerror(error);
+            break;
+        default:
+            why = std::string("rename failed: ") + std::strerror(error);
+            break;
+    }
+    if (step != 0 && job->request.removeClaimOnFailure) ::unlink(job->request.path.c_str());
+    engine::endJob(*job, step == 0, why);
+}
+#endif
