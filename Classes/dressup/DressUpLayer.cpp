@@ -14,6 +14,7 @@
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/media/frame_capture.h"
 #include "engine/media/particle_system.h"
 #include "engine/media/render_image.h"
 #include "engine/media/sprite.h"
@@ -350,29 +351,16 @@ void DressUpLayer::onButtonClicked(Node* node) {
 void DressUpLayer::_takePhoto() {
     if (m_bPhotoBusy) return;
     m_bPhotoBusy = true;
-    const Size screen = Director::shared().visibleSize();
-    RenderImage* image =
-        RenderImage::create(Size{static_cast<float>(static_cast<int>(screen.width)),
-                                 static_cast<float>(static_cast<int>(screen.height))});
-    // The picture's origin is the world's; shift the layer so that it shows
-    // just what the screen shows, balloons included.
-    const Vec2 origin = Director::shared().visibleOrigin();
-    const Vec2 at = position();
-    if (m_pButtonsLayer) m_pButtonsLayer->setVisible(false);
-    setPosition(at - origin);
-    // The finish page's blink may have the layer hidden at this moment; the
-    // photo shows the picture all the same.
-    const bool shown = visible();
-    setVisible(true);
-    if (image) {
-        image->clear(Color4{0, 0, 0, 255});
-        image->draw(this);
-    }
-    setVisible(shown);
-    setPosition(at);
-    if (m_pButtonsLayer) m_pButtonsLayer->setVisible(true);
-    // A picture that could not be made is reported as not saved.
-    AlbumAdapter::saveToAlbum(image);
+    // The photo is what the screen shows, balloons included, without the
+    // button bar. The finish page's blink may have the layer hidden at this
+    // moment; the photo shows the picture all the same. In a window it is
+    // the frame itself, read back as it is drawn; a picture that could not
+    // be made is reported as not saved.
+    FrameCaptureRequest photo;
+    if (m_pButtonsLayer) photo.leftOut.emplace_back(m_pButtonsLayer);
+    photo.shown.emplace_back(this);
+    photo.done = [](RenderImage* picture) { AlbumAdapter::saveToAlbum(picture); };
+    captureFrame(std::move(photo));
     scheduleOnce(&DressUpLayer::_setAllowClick, 1.0f);
 }
 

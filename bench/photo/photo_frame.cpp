@@ -1,11 +1,12 @@
-// photo_frame [WxH] [photos]: launches the game headless, goes to the
+// photo_frame [--window] [WxH] [photos]: launches the game, goes to the
 // dress-up's finish page and takes photos the way a child does (a tap on the
-// camera button), paced like a window at 60 frames a second. For each photo
-// it prints how long the frame that took it ran (input, timers, the picture
-// of the screen, whatever of the save runs there), the longest frame after it
-// until the notice showed, and how long after the tap that was. A window's
-// own drawing of each frame comes on top of these and is the same with or
-// without a photo. Pin it to two cores (taskset -c 2,3) for figures that
+// camera button), paced at 60 frames a second. For each photo it prints how
+// long the frame that took it ran (input, timers, the picture of the screen,
+// whatever of the save runs there, and with --window the frame's own drawing
+// and present), the longest frame after it until the notice showed, and how
+// long after the tap that was. Headless, the photo is drawn by SDL's software
+// renderer; --window opens a window (run it under Xvfb for a software GL) and
+// draws it there. Pin it to two cores (taskset -c 2,3) for figures that
 // compare.
 #include <algorithm>
 #include <chrono>
@@ -20,10 +21,13 @@
 #include "Classes/app/GameApplicationFactory.h"
 #include "Classes/app/GameController.h"
 #include "Classes/frame/Dialog.h"
+#include "engine/core/director.h"
+#include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/harness/test_harness.h"
 #include "engine/media/audio_device.h"
 #include "engine/media/audio_engine.h"
+#include "engine/platform/platform.h"
 #include "host/desktop/desktop_host.h"
 #include "host/host_services.h"
 #if __has_include("engine/media/image_saver.h")
@@ -49,11 +53,17 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int width = 1920, height = 1080, photos = 10;
-    if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: photo_frame [WxH] [photos]\n");
+    bool window = false;
+    int arg = 1;
+    if (arg < argc && std::string(argv[arg]) == "--window") {
+        window = true;
+        ++arg;
+    }
+    if (arg < argc && std::sscanf(argv[arg++], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: photo_frame [--window] [WxH] [photos]\n");
         return 2;
     }
-    if (argc > 2) photos = std::max(1, std::atoi(argv[2]));
+    if (arg < argc) photos = std::max(1, std::atoi(argv[arg]));
 
     const fs::path storage =
         fs::temp_directory_path() / ("firecrew-photo-bench-" + std::to_string(::getpid()));
@@ -65,6 +75,22 @@ int main(int argc, char** argv) {
     options.resourceDir = FIRECREW_RESOURCE_DIR;
     options.configDir = (storage / "config").string();
     engine::TestHarness h(options);
+    std::unique_ptr<engine::Platform> platform;
+    if (window) {
+        engine::WindowOptions w;
+        w.frameSize = options.frameSize;
+        w.vsync = false;
+        platform = engine::Platform::createWindow(w);
+        if (!platform) {
+            std::fprintf(stderr, "photo_frame: no window\n");
+            return 1;
+        }
+    }
+    // One frame: the game's step, and in a window its drawing.
+    auto frame = [&] {
+        h.frames(1);
+        if (platform) platform->present(h.director());
+    };
     engine::AudioEngine::shared().reset();
     engine::AudioEngine::shared().setDevice(std::make_unique<engine::SilentAudioDevice>());
     std::unique_ptr<engine::Application> app = firecrew::makeGameApplication();
@@ -78,14 +104,17 @@ int main(int argc, char** argv) {
     // As in a window: frames go on while the file is written.
     engine::setSaveDelivery(engine::SaveDelivery::WhenDone);
 #endif
-    h.advance(6);
+    auto advance = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) frame();
+    };
+    advance(6);
     GameController::getInstance()->enterDressScene();
-    h.advance(5);
+    advance(5);
     if (!h.tapNode("MenuItemImage[file=UI/right.png]")) {
         std::fprintf(stderr, "photo_frame: no finish page (scene %s)\n", h.sceneName().c_str());
         return 1;
     }
-    h.advance(4);
+    advance(4);
 
     constexpr auto kFrame = std::chrono::microseconds(16667);
     std::vector<double> shots, worstAfter, toNotice;
@@ -97,11 +126,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         const engine::Vec2 at = engine::TestHarness::centreOf(camera);
-        h.down(at.x, at.y);
+        h.director().inputQueue()->touchDown(0, at);
+        frame();
         std::this_thread::sleep_for(kFrame);
         // The button answers as the finger lifts: this is the photo's frame.
         const Clock::time_point tapped = Clock::now();
-        h.up(at.x, at.y);
+        h.director().inputQueue()->touchUp(0, at);
+        frame();
         const double shot = msSince(tapped);
         double worst = 0;
         int frames = 0;
@@ -109,7 +140,7 @@ int main(int argc, char** argv) {
         while (!Dialog::isNoticeShowing() && frames < 600) {
             std::this_thread::sleep_until(frameStart + kFrame);
             frameStart = Clock::now();
-            h.frames(1);
+            frame();
             worst = std::max(worst, msSince(frameStart));
             ++frames;
         }
@@ -118,17 +149,18 @@ int main(int argc, char** argv) {
         shots.push_back(shot);
         worstAfter.push_back(worst);
         toNotice.push_back(notice);
-        h.advance(0.6);
+        advance(0.6);
         if (!h.tapNode("Label[text=OK]")) {
             std::fprintf(stderr, "photo_frame: no notice to answer\n");
             return 1;
         }
-        h.advance(1.5);
+        advance(1.5);
     }
     std::printf("median %8.2f  %20.2f  %16s  %12.1f\n", median(shots), median(worstAfter), "",
                 median(toNotice));
     std::printf("worst  %8.2f  %20.2f\n", *std::max_element(shots.begin(), shots.end()),
                 *std::max_element(worstAfter.begin(), worstAfter.end()));
+    platform.reset();
     std::error_code ignored;
     fs::remove_all(storage, ignored);
     return 0;

@@ -170,8 +170,65 @@ bool isHeld() {
 
 #else  // __EMSCRIPTEN__: no threads; the page's encoder works between frames
 
-std::map<int, std::weak_ptr<SaveJob> >& pageJobs() {
-    static std::map<int, std::weak_ptr<SaveJob> > jobs;
+// The page encodes (OffscreenCanvas or a canvas, both asynchronous) and
+// writes the file itself, then answers through firecrew_image_saved: 0 saved,
+// 1 the encoder failed, 2 the file could not be made or written, 3 it could
+// not be renamed into place; the second number is the errno.
+// The body is JavaScript, which the formatter would break.
+// clang-format off
+EM_JS(void, pageEncode, (int id, int w, int h, const unsigned char* at, int pitch,
+                         const char* pathText, int qualityPercent, const char* typeText), {
+    const path = UTF8ToString(pathText);
+    const type = UTF8ToString(typeText);
+    const quality = qualityPercent / 100;
+    const answer = (step, errno) => Module._firecrew_image_saved(id, step, errno || 0);
+    const rgba = new Uint8ClampedArray(w * h * 4);
+    for (let y = 0; y < h; ++y)
+        rgba.set(HEAPU8.subarray(at + y * pitch, at + y * pitch + w * 4), y * w * 4);
+    let blob;
+    try {
+        const picture = new ImageData(rgba, w, h);
+        if (typeof OffscreenCanvas !== 'undefined') {
+            const canvas = new OffscreenCanvas(w, h);
+            canvas.getContext('2d').putImageData(picture, 0, 0);
+            blob = canvas.convertToBlob({type: type, quality: quality});
+        } else {
+            const canvas = document.createElement('canvas');
+            canvas.width = w;
+            canvas.height = h;
+            canvas.getContext('2d').putImageData(picture, 0, 0);
+            blob = new Promise((ok, no) => canvas.toBlob(
+                b => b ? ok(b) : no(new Error('no picture')), type, quality));
+        }
+    } catch (e) {
+        answer(1, 0);
+        return;
+    }
+    blob.then(b => b.arrayBuffer()).then(bytes => {
+        const tmp = path + '.tmp-page';
+        try {
+            FS.writeFile(tmp, new Uint8Array(bytes));
+        } catch (e) {
+            try { FS.unlink(tmp); } catch (ignored) {}
+            answer(2, e.errno);
+            return;
+        }
+        try {
+            FS.rename(tmp, path);
+        } catch (e) {
+            try { FS.unlink(tmp); } catch (ignored) {}
+            answer(3, e.errno);
+            return;
+        }
+        answer(0, 0);
+    }, () => answer(1, 0));
+});
+// clang-format on
+
+using PageJobs = std::map<int, std::weak_ptr<SaveJob> >;
+
+PageJobs& pageJobs() {
+    static PageJobs jobs;
     return jobs;
 }
 int g_nextPageJob = 1;
@@ -183,59 +240,8 @@ void startInPage(int id, const SaveTicket& job) {
     const char* type =
         imageFormatForPath(job->request.path) == ImageFormat::Jpeg ? "image/jpeg" : "image/png";
     pageJobs()[id] = job;
-    // The page encodes (OffscreenCanvas or a canvas, both asynchronous) and
-    // writes the file itself, then answers through firecrew_image_saved:
-    // 0 saved, 1 the encoder failed, 2 the file could not be made or written,
-    // 3 it could not be renamed into place; the second number is the errno.
-    // The body is JavaScript, which the formatter would break.
-    // clang-format off
-    EM_ASM({
-        const id = $0, w = $1, h = $2, at = $3, pitch = $4;
-        const path = UTF8ToString($5), quality = $6 / 100, type = UTF8ToString($7);
-        const answer = (step, errno) => Module._firecrew_image_saved(id, step, errno || 0);
-        const rgba = new Uint8ClampedArray(w * h * 4);
-        for (let y = 0; y < h; ++y)
-            rgba.set(HEAPU8.subarray(at + y * pitch, at + y * pitch + w * 4), y * w * 4);
-        let blob;
-        try {
-            const picture = new ImageData(rgba, w, h);
-            if (typeof OffscreenCanvas !== 'undefined') {
-                const canvas = new OffscreenCanvas(w, h);
-                canvas.getContext('2d').putImageData(picture, 0, 0);
-                blob = canvas.convertToBlob({type: type, quality: quality});
-            } else {
-                const canvas = document.createElement('canvas');
-                canvas.width = w;
-                canvas.height = h;
-                canvas.getContext('2d').putImageData(picture, 0, 0);
-                blob = new Promise((ok, no) => canvas.toBlob(
-                    b => b ? ok(b) : no(new Error('no picture')), type, quality));
-            }
-        } catch (e) {
-            answer(1, 0);
-            return;
-        }
-        blob.then(b => b.arrayBuffer()).then(bytes => {
-            const tmp = path + '.tmp-page';
-            try {
-                FS.writeFile(tmp, new Uint8Array(bytes));
-            } catch (e) {
-                try { FS.unlink(tmp); } catch (ignored) {}
-                answer(2, e.errno);
-                return;
-            }
-            try {
-                FS.rename(tmp, path);
-            } catch (e) {
-                try { FS.unlink(tmp); } catch (ignored) {}
-                answer(3, e.errno);
-                return;
-            }
-            answer(0, 0);
-        }, () => answer(1, 0));
-    }, id, s->w, s->h, s->pixels, s->pitch, job->request.path.c_str(), job->request.jpegQuality,
-       type);
-    // clang-format on
+    pageEncode(id, s->w, s->h, static_cast<const unsigned char*>(s->pixels), s->pitch,
+               job->request.path.c_str(), job->request.jpegQuality, type);
     // The page holds its own copy now.
     SDL_FreeSurface(job->pixels);
     job->pixels = nullptr;

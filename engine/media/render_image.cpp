@@ -66,7 +66,8 @@ bool RenderImage::init(int w, int h, float scale) {
         logError("RenderImage: no renderer: %s", SDL_GetError());
         return false;
     }
-    clear();
+    // SDL hands the pixels over zeroed: transparent black, as clear() would
+    // leave them, without a second pass over a frame's worth of memory.
     return true;
 }
 

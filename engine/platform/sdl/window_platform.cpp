@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/window_platform.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/media/frame_capture.h"
 #include "engine/media/image_saver.h"
 #include "engine/media/image_texture.h"
 #include "engine/media/render_image.h"
@@ -143,7 +145,9 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
     const bool software = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead, !software);
     // Frames go on while a photo is written; the game hears of it when it is.
+    // And a photo is the frame itself, read back as it is drawn.
     setSaveDelivery(SaveDelivery::WhenDone);
+    setFramesCapturedByPlatform(true);
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
@@ -173,6 +177,7 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
 
 WindowPlatform::~WindowPlatform() {
     setSaveDelivery(SaveDelivery::AtFirstCheck);
+    setFramesCapturedByPlatform(false);
     if (renderer_) {
         ImageTexture::forgetRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
@@ -219,6 +224,11 @@ void WindowPlatform::present(Director& director) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // A photo asked for this frame: the frame is drawn without what the
+    // photo leaves out, read back, and then those are drawn over it.
+    std::vector<FrameCaptureRequest> captures = takeFrameCaptures();
+    std::optional<CaptureVisibility> visibility;
+    if (!captures.empty()) visibility.emplace(captures);
     SdlCanvas canvas(renderer_, mapping);
     {
         // What an opaque draw hides wholly is never sent.
@@ -230,6 +240,19 @@ void WindowPlatform::present(Director& director) {
     canvas.finish();
     lastCalls_ = canvas.geometryCalls();
     lastFill_ = canvas.fill();
+    RefPtr<RenderImage> picture;
+    if (!captures.empty()) {
+        picture = readFrame(director);
+        visibility.reset();
+        for (const FrameCaptureRequest& request : captures)
+            for (const RefPtr<Node>& node : request.leftOut)
+                if (node && node->isOnStage()) {
+                    Node* parent = node->parent();
+                    node->visit(canvas, parent ? parent->worldTransform() : Affine::identity());
+                }
+        canvas.finish();
+        lastCalls_ = canvas.geometryCalls();
+    }
     // With vsync the present waits for the display, which is no cost of the
     // frame's; the queued drawing is sent first so that it is measured.
     if (vsync_) {
@@ -238,6 +261,23 @@ void WindowPlatform::present(Director& director) {
     }
     SDL_RenderPresent(renderer_);
     if (!vsync_) lastDrawSeconds_ = now() - drawStart;
+    for (FrameCaptureRequest& request : captures)
+        if (request.done) request.done(picture.get());
+}
+
+RefPtr<RenderImage> WindowPlatform::readFrame(Director& director) {
+    RefPtr<RenderImage> picture(RenderImage::createForScreen(director.screen()));
+    if (!picture) return picture;
+    SDL_Surface* pixels = picture->surface();
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    const SDL_Rect all{0, 0, std::min(pw, pixels->w), std::min(ph, pixels->h)};
+    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, pixels->pixels,
+                             pixels->pitch) != 0) {
+        logError("window: the frame could not be read back for a picture: %s", SDL_GetError());
+        return {};
+    }
+    return picture;
 }
 
 void WindowPlatform::waitForNextFrame() {

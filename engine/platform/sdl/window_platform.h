@@ -7,10 +7,13 @@
 
 #include <memory>
 
+#include "engine/core/ref.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_input.h"
 
 namespace engine {
+
+class RenderImage;
 
 class WindowPlatform : public Platform {
   public:
@@ -44,6 +47,8 @@ class WindowPlatform : public Platform {
     // line, when SDL video, the window or every renderer fails (no line
     // and WindowProblem::NoDisplay when there is no display at all).
     bool init(const WindowOptions& options, WindowProblem* problem = nullptr);
+    // The frame drawn so far, read back (null, logged, when it cannot be).
+    RefPtr<RenderImage> readFrame(Director& director);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
