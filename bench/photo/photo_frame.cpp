@@ -6,8 +6,8 @@
 // and present), the longest frame after it until the notice showed, and how
 // long after the tap that was. Headless, the photo is drawn by SDL's software
 // renderer; --window opens a window (run it under Xvfb for a software GL) and
-// draws it there. Pin it to two cores (taskset -c 2,3) for figures that
-// compare.
+// draws it there (PHOTO_FRAME_KEEP=DIR keeps the photos). Pin it to two cores (taskset -c 2,3) for
+// figures that compare.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -161,6 +161,13 @@ int main(int argc, char** argv) {
     std::printf("worst  %8.2f  %20.2f\n", *std::max_element(shots.begin(), shots.end()),
                 *std::max_element(worstAfter.begin(), worstAfter.end()));
     platform.reset();
+    // PHOTO_FRAME_KEEP=DIR keeps the photos, for a look at them.
+    if (const char* keep = std::getenv("PHOTO_FRAME_KEEP")) {
+        std::error_code failed;
+        fs::create_directories(keep, failed);
+        fs::copy(storage / "Marovine", keep,
+                 fs::copy_options::overwrite_existing | fs::copy_options::recursive, failed);
+    }
     std::error_code ignored;
     fs::remove_all(storage, ignored);
     return 0;
