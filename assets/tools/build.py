@@ -34,6 +34,7 @@ import time
 
 import loudness
 from cover import COVER_INDEX, write_cover_index
+import trim
 
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOOLS = os.path.join(ASSETS, "tools")
@@ -239,7 +240,7 @@ def svg_size(path):
     return size
 
 
-def render(resource, source, out_dir):
+def render(resource, source, out_dir, cache, scales):
     out = os.path.join(out_dir, resource)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     w, h = svg_size(source)
@@ -253,6 +254,12 @@ def render(resource, source, out_dir):
                 resource)
             os.replace(jtmp, out)
         else:
+            try:
+                line = trim.finish_png(resource, tmp, trim.stored_scale(resource, scales))
+            except subprocess.CalledProcessError as e:
+                raise BuildError(f"{resource}: cutting it to its drawn part failed: "
+                                 f"{(e.stderr or b'').decode(errors='replace').strip()}")
+            trim.write_record(cache, resource, line)
             os.replace(tmp, out)
     finally:
         for t in (tmp, out + ".tmp.jpg"):
@@ -407,14 +414,25 @@ def build(out_dir, jobs, force, log, levels_path):
     fonts = plain_files(os.path.join(ASSETS, "fonts"), "fonts/")
 
     settings = encoding_settings(cache)
-    for table, fn in ((pictures, render), (sounds, encode), (particles, copy), (fonts, copy)):
+    scales = trim.read_drawn_scales()
+    cut_settings = trim.settings_file(cache, scales)
+
+    def render_picture(resource, source, out_dir):
+        return render(resource, source, out_dir, cache, scales)
+
+    for table, fn in ((pictures, render_picture), (sounds, encode), (particles, copy),
+                      (fonts, copy)):
         for resource, (source, deps) in sorted(table.items()):
-            deps = [source, *deps] + ([settings] if fn is encode else [])
-            if force or not up_to_date(os.path.join(out_dir, resource), deps):
+            extra = {encode: [settings], render_picture: [cut_settings]}.get(fn, [])
+            deps = [source, *deps, *extra]
+            # A PNG built before its cut was recorded is cut now.
+            unrecorded = (fn is render_picture and resource.endswith(".png")
+                          and not os.path.exists(trim.record_path(cache, resource)))
+            if force or unrecorded or not up_to_date(os.path.join(out_dir, resource), deps):
                 tasks.append((resource, source, fn))
 
     all_resources = (set(pictures) | set(sounds) | set(particles) | set(fonts)
-                     | {SIZE_INDEX, COVER_INDEX})
+                     | {SIZE_INDEX, COVER_INDEX, trim.TRIM_INDEX})
     clashes = set(pictures) & (set(sounds) | set(particles) | set(fonts))
     for c in sorted(clashes):
         errors.append(f"{c} comes from more than one kind of source")
@@ -436,6 +454,10 @@ def build(out_dir, jobs, force, log, levels_path):
             write_size_index(pictures, out_dir)
         except BuildError as e:
             errors.append(str(e))
+        try:
+            trim.write_trim_index(pictures, out_dir, cache)
+        except OSError as e:
+            errors.append(f"{trim.TRIM_INDEX}: {e}")
         try:
             if write_levels(sounds, out_dir, levels_path, jobs, force):
                 log(f"measured {len(sounds)} sounds into {levels_path}")

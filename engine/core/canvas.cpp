@@ -11,6 +11,26 @@ Size Texture::size() const {
     return {static_cast<float>(pixelWidth()) / s, static_cast<float>(pixelHeight()) / s};
 }
 
+bool heldPart(const Texture& texture, Rect uv, Rect& share, Rect& held) {
+    const Rect area = texture.heldArea();
+    const float x0 = std::max(uv.minX(), area.minX()), x1 = std::min(uv.maxX(), area.maxX());
+    const float y0 = std::max(uv.minY(), area.minY()), y1 = std::min(uv.maxY(), area.maxY());
+    if (!(x1 > x0) || !(y1 > y0) || !(area.size.width > 0) || !(area.size.height > 0) ||
+        !(uv.size.width > 0) || !(uv.size.height > 0))
+        return false;
+    share = Rect{(x0 - uv.minX()) / uv.size.width, (y0 - uv.minY()) / uv.size.height,
+                 (x1 - x0) / uv.size.width, (y1 - y0) / uv.size.height};
+    // Kept inside 0..1 against rounding: a renderer takes a coordinate past
+    // the texture's edge for a draw to be cut up.
+    auto inside = [](float t) { return std::clamp(t, 0.0f, 1.0f); };
+    const float u0 = inside((x0 - area.minX()) / area.size.width),
+                u1 = inside((x1 - area.minX()) / area.size.width);
+    const float v0 = inside((y0 - area.minY()) / area.size.height),
+                v1 = inside((y1 - area.minY()) / area.size.height);
+    held = Rect{u0, v0, u1 - u0, v1 - v0};
+    return true;
+}
+
 bool Canvas::mayShow(const Vertex* vertices, int count) const {
     if (!bounded_ || count <= 0) return true;
     float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
@@ -59,6 +79,15 @@ void fillRect(const DrawContext& ctx, Rect rect, Color4 color, BlendMode blend) 
 
 void drawTexturedRect(const DrawContext& ctx, const Texture* texture, Rect rect, Rect uv,
                       BlendMode blend) {
+    if (texture && !texture->holdsWhole()) {
+        Rect share, held;
+        if (!heldPart(*texture, uv, share, held)) return;
+        // share's v grows downwards, the rectangle's y upwards.
+        rect = Rect{rect.minX() + share.minX() * rect.size.width,
+                    rect.minY() + (1 - share.maxY()) * rect.size.height,
+                    share.size.width * rect.size.width, share.size.height * rect.size.height};
+        uv = held;
+    }
     Vertex v[4];
     quadCorners(ctx, rect, v);
     // Texture v grows downwards, world y upwards.

@@ -30,11 +30,15 @@ struct PicturePiece {
 };
 
 // A picture a renderer can draw. Its size in points is its pixel size divided
-// by its content scale.
+// by its content scale, unless it holds only part of the picture as designed
+// (heldArea): then size() is the designed picture's, and the pixels (and every
+// texture coordinate a canvas is given) cover the held part alone.
 class Texture : public Ref {
   public:
+    // The pixels the renderer holds.
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
+    // Those pixels per point.
     virtual float contentScale() const { return 1.0f; }
     // The file it came from; empty for pictures made at run time.
     virtual std::string path() const { return {}; }
@@ -45,8 +49,20 @@ class Texture : public Ref {
     // parts, in texture coordinates (v down), none of them empty; null when
     // the picture is drawn whole.
     virtual const std::vector<PicturePiece>* pieces() const { return nullptr; }
-    Size size() const;
+    // The size in points of the picture as designed: what sprites are sized,
+    // placed and touched by.
+    virtual Size size() const;
+    // The part of the picture as designed that the pixels hold, in 0..1 of it
+    // (v down); the asset build cuts see-through borders away.
+    virtual Rect heldArea() const { return Rect{0, 0, 1, 1}; }
+    bool holdsWhole() const { return heldArea() == Rect(0, 0, 1, 1); }
 };
+
+// The part of `uv` (0..1 of `texture`'s picture as designed, v down) that
+// the texture's pixels hold: `share` is where it lies in `uv`, as 0..1 of
+// `uv` itself, and `held` the same part in texture coordinates. False when
+// none of `uv` is held, so nothing is to be drawn.
+bool heldPart(const Texture& texture, Rect uv, Rect& share, Rect& held);
 
 class Canvas {
   public:
@@ -96,8 +112,9 @@ struct DrawContext {
 // of a colour that comes out fully opaque is sent as no blending.
 void fillRect(const DrawContext& ctx, Rect rect, Color4 color, BlendMode blend = BlendMode::Alpha);
 
-// A quad of a texture region (u, v in 0..1) over `rect` in node space, tinted
-// by the context's colour and opacity.
+// A quad of a texture region (u, v in 0..1 of the picture as designed) over
+// `rect` in node space, tinted by the context's colour and opacity; only the
+// held part of it is sent.
 void drawTexturedRect(const DrawContext& ctx, const Texture* texture, Rect rect, Rect uv,
                       BlendMode blend = BlendMode::Alpha);
 

@@ -57,6 +57,7 @@ uint64_t maxFileBytes(FileKind kind) {
         case FileKind::Font:
             return 32 * kMiB;
         case FileKind::PictureSizes:
+        case FileKind::PictureTrims:
             return kMiB;
         case FileKind::PictureCover:
             // A line of runs a picture; lines may be long, but not many.
@@ -85,6 +86,8 @@ const char* fileKindName(FileKind kind) {
             return "the picture size index";
         case FileKind::PictureCover:
             return "the picture cover index";
+        case FileKind::PictureTrims:
+            return "the picture trim index";
         case FileKind::Script:
             return "a script";
         case FileKind::Settings:

@@ -21,6 +21,7 @@ enum class FileKind {
     Font,          // TrueType, kept in memory while it is open
     PictureSizes,  // the picture size index the asset build writes
     PictureCover,  // the picture cover index the asset build writes
+    PictureTrims,  // the picture trim index the asset build writes
     Script,        // a runner script
     Settings,      // the settings file
 };

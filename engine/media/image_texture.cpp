@@ -11,6 +11,7 @@
 #include "engine/media/image_decoder.h"
 #include "engine/media/image_file.h"
 #include "engine/media/picture_cover.h"
+#include "engine/media/picture_trim.h"
 #include "engine/media/sdl_setup.h"
 
 namespace engine {
@@ -111,6 +112,18 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
     t->name_ = name;
     t->fullPath_ = fullPath;
     t->cutShortLogged_ = cutShort;
+    if (const PictureTrim trim = pictureTrim(name, header.width, header.height); trim.known) {
+        const Rect& held = trim.held;
+        t->designSize_ =
+            Size{trim.design.width / t->contentScale_, trim.design.height / t->contentScale_};
+        t->heldArea_ =
+            Rect{held.minX() / trim.design.width, held.minY() / trim.design.height,
+                 held.size.width / trim.design.width, held.size.height / trim.design.height};
+        // Pixels a point of what the file holds: fewer than the art's where
+        // the build made it smaller.
+        t->contentScale_ *= std::max(static_cast<float>(header.width) / held.size.width,
+                                     static_cast<float>(header.height) / held.size.height);
+    }
     if (header.format == ImageFormat::Jpeg) {
         t->opaque_ = t->opacityKnown_ = true;
     } else {

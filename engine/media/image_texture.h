@@ -55,6 +55,10 @@ class ImageTexture : public Texture {
     int pixelWidth() const override { return width_; }
     int pixelHeight() const override { return height_; }
     float contentScale() const override { return contentScale_; }
+    // A file the asset build cut to its drawn part (picture_trim.h) keeps the
+    // size it was designed at; its pixels hold only that part.
+    Size size() const override { return designSize_.width > 0 ? designSize_ : Texture::size(); }
+    Rect heldArea() const override { return heldArea_; }
     std::string path() const override { return name_; }
     // Every pixel fully opaque (JPEGs always; PNGs once decoded).
     bool isOpaque() const override;
@@ -167,6 +171,8 @@ class ImageTexture : public Texture {
     mutable bool opacityKnown_ = false;
     bool placeholder_ = false;
     std::vector<PicturePiece> pieces_;
+    Size designSize_;  // 0 x 0: the pixels are the whole picture
+    Rect heldArea_{0, 0, 1, 1};
     mutable std::vector<OnRenderer> perRenderer_;
     // Pixels on their way for the retaining renderer: decoding, then
     // collected and waiting for the rest of their bands.

@@ -37,6 +37,10 @@ class NineSliceSprite : public Node {
     std::string imageFile() const override;
 
   private:
+    static bool narrowToHeld(float (&s)[4], float (&d)[4], float lo, float hi);
+    void drawHeldCells(DrawContext& ctx, const float (&su)[4], const float (&sv)[4],
+                       const float (&dx)[4], const float (&dy)[4]);
+
     RefPtr<SpriteFrame> frame_;
     Rect insets_;
 };

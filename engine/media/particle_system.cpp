@@ -219,6 +219,23 @@ void ParticleSystem::draw(DrawContext& ctx) {
     const float tint[3] = {ctx.color.r / 255.0f, ctx.color.g / 255.0f, ctx.color.b / 255.0f};
     const float opacity = ctx.opacity / 255.0f;
 
+    // A texture holding only part of its picture draws that part of each
+    // particle's square: its corners as shares of the side, from the centre
+    // (x right, y up), and its texture coordinates.
+    float sx0 = -0.5f, sx1 = 0.5f, sy0 = -0.5f, sy1 = 0.5f;
+    Rect held{0, 0, 1, 1};
+    const bool whole = texture_->holdsWhole();
+    if (!whole) {
+        Rect share;
+        if (!heldPart(*texture_, Rect{0, 0, 1, 1}, share, held)) return;
+        sx0 = share.minX() - 0.5f;
+        sx1 = share.maxX() - 0.5f;
+        sy0 = 0.5f - share.maxY();
+        sy1 = 0.5f - share.minY();
+    }
+    const float heldUs[4] = {held.minX(), held.maxX(), held.minX(), held.maxX()};
+    const float heldVs[4] = {held.maxY(), held.maxY(), held.minY(), held.minY()};
+
     size_t n = particles_.size();
     vertices_.resize(std::min<size_t>(n, kQuadsPerCall) * 4);
     indices_.resize(std::min<size_t>(n, kQuadsPerCall) * 6);
@@ -230,9 +247,19 @@ void ParticleSystem::draw(DrawContext& ctx) {
             // Clockwise turn on screen, y up: rotate by -rotation.
             float rad = -p.rotation * kPi / 180.0f;
             float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
-            const Vec2 corner[4] = {
+            Vec2 corner[4] = {
                 {-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {-cs - sn, -sn + cs}, {cs - sn, sn + cs}};
-            const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+            float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+            if (!whole) {
+                // The same turn of the held part's corners.
+                const float c = std::cos(rad) * p.size, s = std::sin(rad) * p.size;
+                const Vec2 local[4] = {{sx0, sy0}, {sx1, sy0}, {sx0, sy1}, {sx1, sy1}};
+                for (int i = 0; i < 4; ++i) {
+                    corner[i] = {local[i].x * c - local[i].y * s, local[i].x * s + local[i].y * c};
+                    us[i] = heldUs[i];
+                    vs[i] = heldVs[i];
+                }
+            }
             uint8_t r = toByte(p.r * tint[0]), g = toByte(p.g * tint[1]), b = toByte(p.b * tint[2]);
             uint8_t a = toByte(p.a * opacity);
             for (int i = 0; i < 4; ++i) {

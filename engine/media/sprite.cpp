@@ -89,33 +89,60 @@ std::string Sprite::imageFile() const {
 
 void Sprite::draw(DrawContext& ctx) {
     if (!frame_) return;
+    const Texture* texture = frame_->texture();
     Size size = contentSize();
-    Rect uv = frame_->uvRect();
+    const Rect frameUv = frame_->uvRect();
+    Rect uv = frameUv;
+    // The quad's sides as shares of the node's box: all of it, unless the
+    // picture's pixels hold only part of the frame.
+    float left = 0, right = 1, bottom = 0, top = 1;
+    if (!texture->holdsWhole()) {
+        Rect share;
+        if (!heldPart(*texture, frameUv, share, uv)) return;
+        left = share.minX();
+        right = share.maxX();
+        // share's v grows downwards, the node's y upwards.
+        bottom = 1 - share.maxY();
+        top = 1 - share.minY();
+    }
     float u0 = uv.minX(), u1 = uv.maxX(), v0 = uv.minY(), v1 = uv.maxY();
-    if (flipX_) std::swap(u0, u1);
-    if (flipY_) std::swap(v0, v1);
+    if (flipX_) {
+        std::swap(u0, u1);
+        left = 1 - left;
+        right = 1 - right;
+        std::swap(left, right);
+    }
+    if (flipY_) {
+        std::swap(v0, v1);
+        bottom = 1 - bottom;
+        top = 1 - top;
+        std::swap(bottom, top);
+    }
     // The four corners straight from the transform's columns: this runs for
     // every sprite every frame.
     const Affine& m = ctx.transform;
-    const float ax = m.a * size.width, bx = m.b * size.width;
-    const float cy = m.c * size.height, dy = m.d * size.height;
+    const float x0 = left * size.width, x1 = right * size.width;
+    const float y0 = bottom * size.height, y1 = top * size.height;
+    const float ox = m.tx + m.a * x0 + m.c * y0, oy = m.ty + m.b * x0 + m.d * y0;
+    const float ax = m.a * (x1 - x0), bx = m.b * (x1 - x0);
+    const float cy = m.c * (y1 - y0), dy = m.d * (y1 - y0);
     const uint8_t r = ctx.color.r, g = ctx.color.g, b = ctx.color.b, a = ctx.opacity;
     // Texture v grows downwards, world y upwards.
     const Vertex v[4] = {
-        {m.tx, m.ty, u0, v1, r, g, b, a},
-        {m.tx + ax, m.ty + bx, u1, v1, r, g, b, a},
-        {m.tx + cy, m.ty + dy, u0, v0, r, g, b, a},
-        {m.tx + ax + cy, m.ty + bx + dy, u1, v0, r, g, b, a},
+        {ox, oy, u0, v1, r, g, b, a},
+        {ox + ax, oy + bx, u1, v1, r, g, b, a},
+        {ox + cy, oy + dy, u0, v0, r, g, b, a},
+        {ox + ax + cy, oy + bx + dy, u1, v0, r, g, b, a},
     };
     static constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
     if (!ctx.canvas.mayShow(v, 4)) return;
     // A picture with no see-through texel, shown unfaded, covers what is
     // behind it anyway: blending it would only cost fill.
     BlendMode blend = blend_;
-    const Texture* texture = frame_->texture();
     if (blend == BlendMode::Alpha && a == 255 && texture->isOpaque()) blend = BlendMode::None;
     const std::vector<PicturePiece>* pieces = texture->pieces();
-    if (blend == BlendMode::Alpha && pieces && ctx.canvas.drawsPieces() && uv == Rect(0, 0, 1, 1)) {
+    if (blend == BlendMode::Alpha && pieces && ctx.canvas.drawsPieces() &&
+        frameUv == Rect(0, 0, 1, 1)) {
         drawPieces(ctx, *pieces, v);
         return;
     }

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -112,6 +114,47 @@ std::vector<FitRow> readFitTables() {
         }
     }
     return rows;
+}
+
+// A line of the asset build's record of the pictures it cut to their drawn
+// part: the picture as designed, the rectangle of it the file holds (both in
+// the design's pixels) and the file's own size.
+struct Trim {
+    int width = 0, height = 0, left = 0, top = 0, cutWidth = 0, cutHeight = 0;
+    int fileWidth = 0, fileHeight = 0;
+};
+
+std::map<std::string, Trim> readTrims() {
+    std::map<std::string, Trim> trims;
+    std::ifstream in(kResources / "picture-trims.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string path;
+        Trim t;
+        if (fields >> path >> t.width >> t.height >> t.left >> t.top >> t.cutWidth >> t.cutHeight >>
+            t.fileWidth >> t.fileHeight)
+            trims[path] = t;
+        else
+            trims["unreadable line: " + line] = Trim{};
+    }
+    return trims;
+}
+
+// Every picture's size in points, as the asset build writes it.
+std::map<std::string, std::pair<double, double>> readPictureSizes() {
+    std::map<std::string, std::pair<double, double>> sizes;
+    std::ifstream in(kResources / "picture-sizes.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string path;
+        double w = 0, h = 0;
+        if (fields >> path >> w >> h) sizes[path] = {w, h};
+    }
+    return sizes;
 }
 
 std::string list(const std::vector<std::string>& items) {
@@ -259,6 +302,7 @@ TEST_F(Resources, ParticleTexturesAreBuilt) {
 TEST_F(Resources, PicturesAreTwiceTheirFitSizeAndButtonsAreBigEnough) {
     const auto rows = readFitTables();
     ASSERT_FALSE(rows.empty());
+    const auto trims = readTrims();
     std::vector<std::string> bad;
     for (const auto& row : rows) {
         const bool button = row.note.find("button") != std::string::npos;
@@ -273,12 +317,89 @@ TEST_F(Resources, PicturesAreTwiceTheirFitSizeAndButtonsAreBigEnough) {
                               row.table.lexically_relative(kSource).string() + " but not built");
                 continue;
             }
-            if (s->w != 2 * row.width || s->h != 2 * row.height)
-                bad.push_back(rel + ": " + std::to_string(s->w) + " x " + std::to_string(s->h) +
+            // A picture cut to its drawn part keeps its designed size in the record.
+            int w = s->w, h = s->h;
+            if (auto cut = trims.find(rel); cut != trims.end()) {
+                w = cut->second.width;
+                h = cut->second.height;
+            }
+            if (w != 2 * row.width || h != 2 * row.height)
+                bad.push_back(rel + ": " + std::to_string(w) + " x " + std::to_string(h) +
                               " pixels, expected " + std::to_string(2 * row.width) + " x " +
                               std::to_string(2 * row.height));
             SDL_FreeSurface(s);
         }
+    }
+    EXPECT_TRUE(bad.empty()) << list(bad);
+}
+
+namespace {
+
+// Whether every pixel of column x (or row y, when x < 0) of an RGBA surface
+// is fully transparent.
+bool seeThroughLine(const SDL_Surface* s, int x, int y) {
+    const int n = x >= 0 ? s->h : s->w;
+    for (int i = 0; i < n; ++i) {
+        const int px = x >= 0 ? x : i, py = x >= 0 ? i : y;
+        const auto* p = static_cast<const uint8_t*>(s->pixels) + py * s->pitch + px * 4;
+        if (p[3] != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The record the engine places cut pictures by must say what the files are:
+// each cut lies inside its picture, the file is the size recorded, the
+// designed size is twice the points the game sizes the picture by, and a cut
+// edge inside the picture runs through see-through pixels only (a cut that
+// took away something visible would leave it standing at the file's edge).
+// A picture the record does not list is its whole designed size.
+TEST_F(Resources, TheTrimRecordMatchesThePictures) {
+    const auto trims = readTrims();
+    const auto sizes = readPictureSizes();
+    ASSERT_FALSE(sizes.empty()) << "no picture-sizes.txt in " << kResources;
+    std::vector<std::string> bad;
+    for (const auto& [rel, t] : trims) {
+        const std::string f = (kResources / rel).string();
+        SDL_Surface* loaded = IMG_Load(f.c_str());
+        SDL_Surface* s =
+            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(loaded);
+        if (!s) {
+            bad.push_back(rel + ": recorded as cut but not a picture that decodes");
+            continue;
+        }
+        auto size = sizes.find(rel);
+        if (size == sizes.end() || t.width != std::lround(2 * size->second.first) ||
+            t.height != std::lround(2 * size->second.second))
+            bad.push_back(rel + ": designed " + std::to_string(t.width) + " x " +
+                          std::to_string(t.height) + " pixels, not twice its size in points");
+        if (t.left < 0 || t.top < 0 || t.cutWidth <= 0 || t.cutHeight <= 0 ||
+            t.left + t.cutWidth > t.width || t.top + t.cutHeight > t.height)
+            bad.push_back(rel + ": the cut is not inside the picture");
+        if (s->w != t.fileWidth || s->h != t.fileHeight)
+            bad.push_back(rel + ": " + std::to_string(s->w) + " x " + std::to_string(s->h) +
+                          " pixels, recorded as " + std::to_string(t.fileWidth) + " x " +
+                          std::to_string(t.fileHeight));
+        else if (t.fileWidth > t.cutWidth || t.fileHeight > t.cutHeight)
+            bad.push_back(rel + ": made larger than drawn");
+        else if ((t.left > 0 && !seeThroughLine(s, 0, 0)) ||
+                 (t.top > 0 && !seeThroughLine(s, -1, 0)) ||
+                 (t.left + t.cutWidth < t.width && !seeThroughLine(s, s->w - 1, 0)) ||
+                 (t.top + t.cutHeight < t.height && !seeThroughLine(s, -1, s->h - 1)))
+            bad.push_back(rel + ": a cut edge inside the picture runs through visible pixels");
+        SDL_FreeSurface(s);
+    }
+    for (const auto& [rel, points] : sizes) {
+        if (trims.count(rel) || !endsWith(rel, ".png")) continue;
+        const std::string f = (kResources / rel).string();
+        SDL_Surface* s = IMG_Load(f.c_str());
+        if (!s) continue;  // the manifest test names it
+        if (s->w != std::lround(2 * points.first) || s->h != std::lround(2 * points.second))
+            bad.push_back(rel + ": " + std::to_string(s->w) + " x " + std::to_string(s->h) +
+                          " pixels but not in the trim record");
+        SDL_FreeSurface(s);
     }
     EXPECT_TRUE(bad.empty()) << list(bad);
 }

@@ -16,6 +16,7 @@
 #include "engine/media/particle_system.h"
 #include "engine/media/picture_cover.h"
 #include "engine/media/picture_placeholder.h"
+#include "engine/media/picture_trim.h"
 #include "media_fixture.h"
 #include "tests/fixtures/odd_files.h"
 
@@ -73,6 +74,8 @@ std::vector<Reader> readers() {
          }},
         {"picture cover", kPictureCoverIndex, FileKind::PictureCover, "UI/a.png 8 1 1 1s\n",
          [](const std::string&) { return !pictureCover("UI/a.png", 8, 8).known; }},
+        {"picture trims", kPictureTrimIndex, FileKind::PictureTrims, "UI/a.png 8 8 0 0 4 4 4 4\n",
+         [](const std::string&) { return !pictureTrim("UI/a.png", 4, 4).known; }},
         {"sound effect", "Sounds/button.wav", FileKind::SoundEffect, "RIFF",
          [](const std::string& f) { return !sdlAudio() || !sdlAudio()->loadEffect(f); }},
         {"music", "Sounds/bgm.mp3", FileKind::Music, "ID3",
@@ -95,7 +98,8 @@ TEST(OddFiles, EveryReaderTreatsAnOddThingInAFilesPlaceAsAMissingFile) {
             const fs::path root = makeScratchDir();
             setResourceRoot(root.string());
             std::string file = reader.file;
-            if (reader.kind != FileKind::PictureSizes && reader.kind != FileKind::PictureCover)
+            if (reader.kind != FileKind::PictureSizes && reader.kind != FileKind::PictureCover &&
+                reader.kind != FileKind::PictureTrims)
                 file.insert(file.rfind('.'), std::string("-") + oddityName(oddity));
             oddfiles::makeOddity(root / file, oddity, maxFileBytes(reader.kind) + 1, reader.start);
             LogRecorder log;

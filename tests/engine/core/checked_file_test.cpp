@@ -88,9 +88,10 @@ TEST_F(CheckedFileTest, AnythingButABoundedRegularFileIsRefusedAndNamed) {
 }
 
 TEST_F(CheckedFileTest, EachKindReadsUpToItsBoundAndNoFurther) {
-    const FileKind kinds[] = {FileKind::Picture,      FileKind::Particles, FileKind::SoundEffect,
-                              FileKind::Music,        FileKind::Font,      FileKind::PictureSizes,
-                              FileKind::PictureCover, FileKind::Script,    FileKind::Settings};
+    const FileKind kinds[] = {
+        FileKind::Picture, FileKind::Particles,    FileKind::SoundEffect,  FileKind::Music,
+        FileKind::Font,    FileKind::PictureSizes, FileKind::PictureCover, FileKind::PictureTrims,
+        FileKind::Script,  FileKind::Settings};
     for (FileKind kind : kinds) {
         SCOPED_TRACE(fileKindName(kind));
         const uint64_t bound = maxFileBytes(kind);
