@@ -31,6 +31,8 @@ std::string usageText() {
            "  --script FILE         run the commands in FILE (- for standard input)\n"
            "  --events FILE         write events as JSON lines to FILE (- for standard output)\n"
            "  --frame-stats FILE    write each scene's frame times (median, p95, longest) to FILE\n"
+           "  --drawn-scales FILE   write the most screen pixels a point each picture was drawn "
+           "at\n"
            "  --max-seconds S       quit after S seconds of game time\n"
            "  --log-level LEVEL     log lines shown: error, warning, info (default) or debug\n"
            "  --demo                show the engine's widgets demo instead of the game\n"
@@ -121,18 +123,20 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 return result;
             }
         } else if (arg == "--resources" || arg == "--config-dir" || arg == "--storage" ||
-                   arg == "--script" || arg == "--events" || arg == "--frame-stats") {
+                   arg == "--script" || arg == "--events" || arg == "--frame-stats" ||
+                   arg == "--drawn-scales") {
             if (!needValue()) return result;
             if (value.empty()) {
                 result.error = arg + " needs a non-empty value";
                 return result;
             }
-            std::string* target = arg == "--resources"    ? &o.resources
-                                  : arg == "--config-dir" ? &o.configDir
-                                  : arg == "--storage"    ? &o.storage
-                                  : arg == "--script"     ? &o.script
-                                  : arg == "--events"     ? &o.events
-                                                          : &o.frameStats;
+            std::string* target = arg == "--resources"      ? &o.resources
+                                  : arg == "--config-dir"   ? &o.configDir
+                                  : arg == "--storage"      ? &o.storage
+                                  : arg == "--script"       ? &o.script
+                                  : arg == "--events"       ? &o.events
+                                  : arg == "--drawn-scales" ? &o.drawnScales
+                                                            : &o.frameStats;
             *target = value;
         } else {
             result.error = "unknown option " + quoteForMessage(args[i]);

@@ -21,12 +21,13 @@ struct RunnerOptions {
     std::optional<engine::Size> frameSize;  // pixels; default by mode
     bool fullscreen = false;
     std::optional<long> seed;
-    std::string resources;   // empty: the installed folder, else "resources" beside the program
-    std::string configDir;   // empty: the user-defaults store's own default
-    std::string storage;     // photos; empty: the host's default
-    std::string script;      // a file, "-" for standard input, empty for none
-    std::string events;      // a file, "-" for standard output, empty for none
-    std::string frameStats;  // per-scene frame times written here at the end; empty for none
+    std::string resources;    // empty: the installed folder, else "resources" beside the program
+    std::string configDir;    // empty: the user-defaults store's own default
+    std::string storage;      // photos; empty: the host's default
+    std::string script;       // a file, "-" for standard input, empty for none
+    std::string events;       // a file, "-" for standard output, empty for none
+    std::string frameStats;   // per-scene frame times written here at the end; empty for none
+    std::string drawnScales;  // each picture's largest drawn scale written here at the end
     std::optional<double> maxSeconds;
     std::optional<engine::LogLevel> logLevel;  // what standard error shows; default info
     bool help = false;

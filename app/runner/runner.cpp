@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -21,6 +22,7 @@
 #include "engine/core/application.h"
 #include "engine/core/checked_file.h"
 #include "engine/core/director.h"
+#include "engine/core/drawn_scale_meter.h"
 #include "engine/core/event_stream.h"
 #include "engine/core/input_queue.h"
 #include "engine/core/log.h"
@@ -33,6 +35,7 @@
 #include "engine/media/audio_sdl_device.h"
 #include "engine/media/image_saver.h"
 #include "engine/media/resources.h"
+#include "engine/media/sdl_canvas.h"
 #include "engine/nodes/layer.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/video_driver.h"
@@ -167,6 +170,14 @@ int Runner::finish() {
     if (!options_.frameStats.empty() && !frameStats_.write(options_.frameStats)) {
         err_ << "firecrew: cannot write the frame stats file " << options_.frameStats << "\n";
         if (status_ == kExitOk) status_ = kExitExpectationFailed;
+    }
+    if (!options_.drawnScales.empty()) {
+        std::ofstream out(options_.drawnScales);
+        for (const auto& [file, scale] : drawnScales_) out << file << " " << scale << "\n";
+        if (!out) {
+            err_ << "firecrew: cannot write the drawn scales file " << options_.drawnScales << "\n";
+            if (status_ == kExitOk) status_ = kExitExpectationFailed;
+        }
     }
     return status_;
 }
@@ -462,6 +473,7 @@ bool Runner::stepFrame() {
     const double started = options_.frameStats.empty() ? 0 : platform_->now();
     director.step(static_cast<float>(dt));
     platform_->present(director);
+    if (!options_.drawnScales.empty()) measureDrawnScales(director);
     if (!options_.frameStats.empty()) {
         // The window times its frame; the fill is counted outside the timing.
         const double seconds = platform_->now() - started;
@@ -479,6 +491,18 @@ bool Runner::stepFrame() {
     platform_->waitForNextFrame();
     if (director.hasEnded()) stopped_ = true;
     return !stopped_;
+}
+
+void Runner::measureDrawnScales(engine::Director& director) {
+    const engine::Screen& screen = director.screen();
+    const engine::Size frame = screen.frameSize();
+    engine::DrawnScaleMeter meter(engine::SdlCanvas::screenMapping(screen));
+    const engine::Vec2 low = screen.frameToWorld({0, frame.height});
+    const engine::Vec2 high = screen.frameToWorld({frame.width, 0});
+    meter.setVisibleArea(engine::Rect{low.x, low.y, high.x - low.x, high.y - low.y});
+    director.drawFrame(meter);
+    for (const auto& [file, scale] : meter.largest())
+        drawnScales_[file] = std::max(drawnScales_[file], scale);
 }
 
 bool Runner::stepFrames(long n) {

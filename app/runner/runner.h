@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace engine {
 class Application;
+class Director;
 class Platform;
 }  // namespace engine
 
@@ -81,6 +83,8 @@ class Runner {
     void tearDown();
     int execute(const Command& command);
     bool stepFrames(long n);
+    // Draws the frame once more, counting only how large each picture shows.
+    void measureDrawnScales(engine::Director& director);
     int readScript(std::string& text);
     int failure(const Command& command, const std::string& what,
                 int status = kExitExpectationFailed);
@@ -109,6 +113,7 @@ class Runner {
     int logListener_ = 0;
     int eventListener_ = 0;
     FrameStats frameStats_;
+    std::map<std::string, double> drawnScales_;  // --drawn-scales: picture -> largest
     double time_ = 0;
     double lastClock_ = 0;  // the platform clock at the last hand-played frame
     long frames_ = 0;

@@ -6,8 +6,10 @@ its visible pixels, with a ring of RING see-through pixels kept around it so
 that a renderer's linear filtering (and the engine's shrinking of art finer
 than the screen) reads the same texels at its edges as it did before the cut.
 A picture that every supported screen draws smaller than the art's own
-ART_SCALE pixels a point (the table in DRAWN_SCALES, measured by
-scripts/measure-drawn-scales) is made smaller to match; never larger.
+ART_SCALE pixels a point (the table in DRAWN_SCALES, measured over whole
+play-throughs by scripts/measure-drawn-scales) is made smaller to match, with
+SCALE_MARGIN to spare; never larger, and only where that saves at least a
+fifth of each side.
 
 The game still sizes and places every picture as designed. The index
 (TRIM_INDEX in the resources folder) says where the file's pixels sit in the
