@@ -251,6 +251,13 @@ void CoveringCanvas::cutToWhatShows(Op& op, const Rect& box) {
         cutVertices_.insert(cutVertices_.end(), quad, quad + 4);
         for (uint16_t i : pattern) cutIndices_.push_back(static_cast<uint16_t>(base + i));
     };
+    // The pieces of one draw are indexed by 16 bits too: past that it goes whole.
+    auto roomFor = [&](size_t vertices) {
+        if (cutVertices_.size() - firstVertex + vertices <= 65536) return true;
+        cutVertices_.resize(firstVertex);
+        cutIndices_.resize(firstIndex);
+        return false;
+    };
     for (int q = 0; q < op.vertexCount / 4; ++q) {
         const Vertex* p = v + q * 4;
         const Rect whole{std::min(p[0].x, p[1].x), std::min(p[0].y, p[2].y),
@@ -272,15 +279,12 @@ void CoveringCanvas::cutToWhatShows(Op& op, const Rect& box) {
         int budget = kSplitBudget;
         if (straight && sameColour && !empty(shown))
             uncoveredParts(shown, covers_, 0, inset, budget, parts);
-        if (!straight || !sameColour || parts.size() > kMostPieces) {
+        const bool asItIs = !straight || !sameColour || parts.size() > kMostPieces;
+        if (!roomFor(asItIs ? 4 : parts.size() * 4)) return;
+        if (asItIs) {
             after += area;
             keepWhole(p);
             continue;
-        }
-        if (cutVertices_.size() - firstVertex + parts.size() * 4 > 65535) {
-            cutVertices_.resize(firstVertex);
-            cutIndices_.resize(firstIndex);
-            return;
         }
         for (const Rect& r : parts) {
             after += static_cast<double>(r.size.width) * r.size.height;

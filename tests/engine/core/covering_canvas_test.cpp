@@ -275,3 +275,36 @@ TEST(CoveringCanvas, OnlyStraightOneColourQuadsAreCutTheRestGoWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+TEST(CoveringCanvas, PiecesPastWhatSixteenBitIndicesReachLeaveTheDrawWhole) {
+    // 2000 quads over the screen, each cut into four around a cover in the
+    // middle, then 14000 small turned ones that go whole: cut, the draw
+    // would need more vertices than its indices can name.
+    std::vector<Vertex> v;
+    std::vector<uint16_t> idx;
+    const uint16_t pattern[6] = {0, 1, 2, 2, 1, 3};
+    auto add = [&](std::initializer_list<Vertex> corners) {
+        const auto base = static_cast<uint16_t>(v.size());
+        v.insert(v.end(), corners);
+        for (uint16_t i : pattern) idx.push_back(static_cast<uint16_t>(base + i));
+    };
+    for (int i = 0; i < 2000; ++i) add({{0, 0}, {100, 0}, {0, 100}, {100, 100}});
+    for (int i = 0; i < 14000; ++i) add({{5, 4}, {6, 5}, {4, 5}, {5, 6}});
+    RecordingCanvas target;
+    {
+        CoveringCanvas covering(target, Rect{0, 0, 100, 100}, 1.0f);
+        covering.drawTriangles(nullptr, A, v.data(), static_cast<int>(v.size()), idx.data(),
+                               static_cast<int>(idx.size()));
+        quad(covering, {30, 30, 40, 40}, N, 1);
+    }
+    ASSERT_EQ(target.calls().size(), 2u);
+    const auto& sent = target.calls()[0];
+    EXPECT_EQ(sent.vertices.size(), v.size());
+    for (uint16_t i : sent.indices) ASSERT_LT(i, sent.vertices.size());
+}
+
+}  // namespace
