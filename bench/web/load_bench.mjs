@@ -3,7 +3,8 @@
 // shape with a fresh profile. For each link it gives the time to the
 // loading picture, to the game's first frame and to the home scene, the
 // bytes sent before the home scene and in all (once the service worker has
-// kept everything and the link is idle), and the requests per file.
+// kept everything and the link has been idle for 3 s after the home scene),
+// and the requests per file.
 //   node load_bench.mjs [MBIT/S:RTT_MS ...]   (default 9:60 1.6:150)
 // A benchmark: it prints one JSON line per link and passes or fails nothing.
 import { throttledServer } from './throttle.mjs';
@@ -28,10 +29,11 @@ for (const [mbit, rtt] of links) {
       return p ? p.startTime : null;
     });
     const beforeHome = server.bytesBefore(home.at - server.started);
-    // Everything else arrives in the background; wait for an idle link.
+    // Everything else arrives in the background, the far packs only once
+    // the home scene asks: wait for a link idle since after that.
     for (;;) {
       const last = server.sent.length ? server.sent[server.sent.length - 1][0] + server.started : 0;
-      if (Date.now() - last > 3000) break;
+      if (Date.now() - Math.max(last, home.at) > 3000) break;
       await sleep(250);
     }
     const total = server.bytesBefore(Infinity);
