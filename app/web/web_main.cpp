@@ -25,7 +25,6 @@ constexpr const char* kResources = "/assets";
 constexpr const char* kSaveDir = "/save";
 constexpr const char* kSettingsFile = "/save/settings.txt";
 constexpr const char* kPhotoDir = "/photos";
-constexpr int kRestartDelayMs = 250;
 
 struct FileStamp {
     ino_t ino = 0;
@@ -99,10 +98,11 @@ void frame(void*) {
         return;
     }
     engine::log("web: a page cannot close itself; the game starts again");
-    // Not in this frame: a fresh start inside the old run's last frame would
-    // meet its leftovers. The closed sound device's queued buffer events are
-    // made harmless when it closes (audio_sdl_device.cpp), not by this pause.
-    emscripten_async_call([](void*) { startRunner(); }, nullptr, kRestartDelayMs);
+    // Not in this frame, but as soon as it is over: a fresh start inside the
+    // old run's last frame would meet its leftovers. The closed sound
+    // device's queued buffer events are made harmless when it closes
+    // (audio_sdl_device.cpp), so there is nothing to wait out.
+    emscripten_async_call([](void*) { startRunner(); }, nullptr, 0);
 }
 
 }  // namespace
