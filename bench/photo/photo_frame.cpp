@@ -104,8 +104,18 @@ int main(int argc, char** argv) {
     // As in a window: frames go on while the file is written.
     engine::setSaveDelivery(engine::SaveDelivery::WhenDone);
 #endif
+    // Plain frames of the finish page, paced the same way, for comparison.
+    std::vector<double> plain;
+    bool timePlain = false;
     auto advance = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) frame();
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            const Clock::time_point start = Clock::now();
+            frame();
+            if (timePlain) {
+                plain.push_back(msSince(start));
+                std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+            }
+        }
     };
     advance(6);
     GameController::getInstance()->enterDressScene();
@@ -154,12 +164,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "photo_frame: no notice to answer\n");
             return 1;
         }
+        timePlain = true;
         advance(1.5);
+        timePlain = false;
     }
     std::printf("median %8.2f  %20.2f  %16s  %12.1f\n", median(shots), median(worstAfter), "",
                 median(toNotice));
     std::printf("worst  %8.2f  %20.2f\n", *std::max_element(shots.begin(), shots.end()),
                 *std::max_element(worstAfter.begin(), worstAfter.end()));
+    std::printf("plain frames of the finish page: median %.2f ms over %zu\n", median(plain),
+                plain.size());
     platform.reset();
     // PHOTO_FRAME_KEEP=DIR keeps the photos, for a look at them.
     if (const char* keep = std::getenv("PHOTO_FRAME_KEEP")) {
