@@ -1,5 +1,6 @@
 #include "app/runner/runner.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/user_defaults.h"
+#include "engine/media/image_file.h"
+#include "engine/media/image_saver.h"
 #include "engine/nodes/layer.h"
 #include "tests/fixtures/odd_files.h"
 
@@ -832,6 +835,33 @@ TEST_F(RunnerTest, HeadlessFrameStatsCountTheFillOfAWindowOfTheFrameSize) {
     std::getline(in, next);
     EXPECT_NE(home.find("\"fill\":{\"opaque\":[0.00,0.00]"), std::string::npos) << home;
     EXPECT_NE(next.find("\"total\":[0.00,0.00]"), std::string::npos) << next;
+}
+
+}  // namespace
+}  // namespace firecrew
+
+namespace firecrew {
+namespace {
+
+// Quitting while a photo is being written (here held back, so it is surely
+// unfinished when the script quits): the runner finishes it on its way out,
+// so the whole file is there and no temporary one is left beside it.
+TEST_F(RunnerTest, QuittingWhileAPictureIsWrittenLeavesItWhole) {
+    engine::setSaveDelivery(engine::SaveDelivery::WhenDone);
+    engine::holdSaves(true);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(picture, nullptr);
+    const fs::path photo = dir / "photo.jpg";
+    engine::SaveTicket ticket = engine::saveInBackground(picture, {photo.string()});
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(run("wait 0.1\nquit\n"), 0);
+    engine::setSaveDelivery(engine::SaveDelivery::AtFirstCheck);
+    EXPECT_EQ(engine::checkSave(ticket), engine::SaveOutcome::Saved);
+    EXPECT_FALSE(engine::isCutShortPicture(photo.string()));
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(dir))
+        if (f.is_regular_file()) names.push_back(f.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"photo.jpg"});
 }
 
 }  // namespace
