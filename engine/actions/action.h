@@ -2,6 +2,7 @@
 // a time through an ActionManager, which steps it every frame until it is done.
 #pragma once
 
+#include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -35,6 +36,14 @@ class Action : public Ref {
     // Ends the action early or after its last step; the action lets go of its
     // node. Actions that change something temporary (a blink) put it back.
     virtual void stop() { target_ = nullptr; }
+
+    // The node was moved by `delta` (in its parent's space) from outside,
+    // while this action runs on it or waits its turn in a sequence: the screen
+    // changed shape and the node was placed again. An action that heads for
+    // fixed points heads that much further along, so it ends where it would
+    // have relative to the node's new place; one that moves by an amount
+    // (MoveBy) follows the node anyway. Composites pass it on.
+    virtual void shiftBy(Vec2 delta) { (void)delta; }
 
   protected:
     Action() = default;

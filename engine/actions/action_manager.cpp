@@ -160,6 +160,13 @@ std::size_t ActionManager::runningActionCount() const {
     return n;
 }
 
+void ActionManager::shiftActions(Node* target, Vec2 delta) {
+    Element* element = find(target);
+    if (!element) return;
+    for (Action* action : element->actions)
+        if (action) action->shiftBy(delta);
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target)) e->paused = true;
 }

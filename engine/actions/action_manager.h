@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -41,6 +42,10 @@ class ActionManager : public Ref {
     std::size_t runningActionCount(Node* target) const;
     // All running actions over all nodes.
     std::size_t runningActionCount() const;
+
+    // Tells every action of `target` that the node was moved by `delta` from
+    // outside (Action::shiftBy). Unknown nodes are ignored.
+    void shiftActions(Node* target, Vec2 delta);
 
     // A paused node's actions keep their state and do not advance.
     void pauseTarget(Node* target);

@@ -315,3 +315,23 @@ void RepeatForever::stop() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void Sequence::shiftBy(Vec2 delta) {
+    for (FiniteTimeAction* child : children_) child->shiftBy(delta);
+}
+
+void Spawn::shiftBy(Vec2 delta) {
+    for (FiniteTimeAction* child : children_) child->shiftBy(delta);
+}
+
+void Repeat::shiftBy(Vec2 delta) {
+    if (inner_) inner_->shiftBy(delta);
+}
+
+void RepeatForever::shiftBy(Vec2 delta) {
+    if (inner_) inner_->shiftBy(delta);
+}
+
+}  // namespace engine

@@ -34,6 +34,7 @@ class Sequence : public IntervalAction {
     void update(float t) override;
     void seek(double seconds) override;
     void stop() override;
+    void shiftBy(Vec2 delta) override;
 
     std::size_t size() const { return children_.size(); }
 
@@ -59,6 +60,7 @@ class Spawn : public IntervalAction {
     void update(float t) override;
     void seek(double seconds) override;
     void stop() override;
+    void shiftBy(Vec2 delta) override;
 
   private:
     explicit Spawn(std::initializer_list<FiniteTimeAction*> actions);
@@ -80,6 +82,7 @@ class Repeat : public IntervalAction {
     void update(float t) override;
     void seek(double seconds) override;
     void stop() override;
+    void shiftBy(Vec2 delta) override;
 
     unsigned int times() const { return times_; }
     // Passes finished since the start.
@@ -107,6 +110,7 @@ class RepeatForever : public Action {
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
+    void shiftBy(Vec2 delta) override;
 
   private:
     explicit RepeatForever(FiniteTimeAction* action);

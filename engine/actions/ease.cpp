@@ -92,3 +92,11 @@ EaseBounceOut* EaseBounceOut::create(IntervalAction* inner) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void EaseAction::shiftBy(Vec2 delta) {
+    if (inner_) inner_->shiftBy(delta);
+}
+
+}  // namespace engine

@@ -25,6 +25,7 @@ class EaseAction : public IntervalAction {
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void shiftBy(Vec2 delta) override;
 
     IntervalAction* inner() const { return inner_; }
 

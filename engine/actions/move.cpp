@@ -50,6 +50,11 @@ void MoveTo::update(float t) {
     target_->setPosition(Vec2{std::lerp(start_.x, to_.x, t), std::lerp(start_.y, to_.y, t)});
 }
 
+void MoveTo::shiftBy(Vec2 delta) {
+    to_ += delta;
+    start_ += delta;
+}
+
 JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
     return autoreleased(new JumpBy(duration, delta, height, jumps));
 }
@@ -96,6 +101,11 @@ JumpTo::JumpTo(float duration, Vec2 to, float height, int jumps)
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = Vec2{to_.x - start_.x, to_.y - start_.y};
+}
+
+void JumpTo::shiftBy(Vec2 delta) {
+    to_ += delta;
+    start_ += delta;
 }
 
 void JumpTo::update(float t) {

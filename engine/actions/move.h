@@ -31,6 +31,7 @@ class MoveTo : public IntervalAction {
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    void shiftBy(Vec2 delta) override;
 
   private:
     MoveTo(float duration, Vec2 to);
@@ -69,6 +70,7 @@ class JumpTo : public JumpBy {
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    void shiftBy(Vec2 delta) override;
 
   private:
     JumpTo(float duration, Vec2 to, float height, int jumps);

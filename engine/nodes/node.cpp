@@ -365,7 +365,13 @@ void Node::relayoutForScreen(Size oldWinSize) {
     fitToWinSize(oldWinSize, Director::shared().winSize());
     if (screenRule_) {
         screenRule_->placedFor_ = screenChanges();
+        const Vec2 before = position_;
         screenRule_->apply(*this);
+        // A move under way to a fixed point ends as far from the new place
+        // as it would have from the old one.
+        const Vec2 moved{position_.x - before.x, position_.y - before.y};
+        if ((moved.x != 0 || moved.y != 0) && actionManager_.get())
+            actionManager_->shiftActions(this, moved);
     }
     if (!children_.empty()) {
         ChildWalk walk(children_);

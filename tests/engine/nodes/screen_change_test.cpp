@@ -1,8 +1,10 @@
 // A frame that changes size once the game runs: every scene on stage is
 // placed again by the rules its nodes keep, parents first, and each node's
 // own hook runs once its subtree is placed.
+#include <functional>
 #include <memory>
 
+#include "engine/actions/actions.h"
 #include "engine/core/application.h"
 #include "engine/core/input_queue.h"
 #include "tests/engine/nodes/node_fixture.h"
@@ -134,6 +136,77 @@ TEST_F(ScreenChangeTest, BothScenesOfAFadeArePlacedAgain) {
     journal.clear();
     director.changeFrameSize({1920, 1080});
     EXPECT_EQ(ending(journal, ".rule"), (Journal{"new.rule", "old.rule"}));
+}
+
+// Keeps the node 100 points in from the right edge of the win size, moving it
+// by as much as that place moved (as the game's rules do).
+class RightEdgeRule : public engine::ScreenRule {
+  public:
+    void apply(Node& node) override {
+        const float place = Director::shared().winSize().width - 100;
+        node.setPosition(node.position() + Vec2{place - last_, 0});
+        last_ = place;
+    }
+    float last_ = 924;  // placed on 1024 x 768
+};
+
+TEST_F(ScreenChangeTest, AMoveToAFixedPointUnderWayEndsAsFarFromTheNewPlace) {
+    // Turned from 1024 to 1920 wide half way: the place moves 896 points to
+    // the right, and so does where each move ends, also one still to come.
+    struct Case {
+        const char* name;
+        std::function<engine::FiniteTimeAction*()> make;
+        Vec2 end;  // from a start at (924, 100)
+    };
+    const Case cases[] = {
+        {"MoveTo",
+         [] {
+             return engine::MoveTo::create(1, {624, 300});
+         },
+         {624 + 896, 300}},
+        {"eased",
+         [] {
+             return engine::EaseSineOut::create(engine::MoveTo::create(1, {624, 300}));
+         },
+         {624 + 896, 300}},
+        {"JumpTo",
+         [] {
+             return engine::JumpTo::create(1, {624, 300}, 50, 2);
+         },
+         {624 + 896, 300}},
+        {"the second of a sequence, not begun",
+         [] {
+             return engine::Sequence::create({engine::MoveTo::create(0.25f, {924, 200}),
+                                              engine::Delay::create(0.5f),
+                                              engine::MoveTo::create(0.25f, {624, 300})});
+         },
+         {624 + 896, 300}},
+        {"MoveBy as before",
+         [] {
+             return engine::MoveBy::create(1, {-300, 200});
+         },
+         {624 + 896, 300}},
+    };
+    for (const Case& c : cases) {
+        director.reset();
+        director.screen().setFrameSize({1024, 768});
+        director.screen().setDesignResolution({1024, 768}, engine::ResolutionPolicy::NoBorder);
+        ResizingApp app;
+        auto* scene = engine::Scene::create();
+        auto* piece = Node::create();
+        piece->setPosition(924, 100);
+        piece->setScreenRule(std::make_unique<RightEdgeRule>());
+        scene->addChild(piece);
+        director.runWithScene(scene);
+        director.step(0);
+        piece->runAction(c.make());
+        for (int i = 0; i < 30; ++i) director.step(1.0f / 60);
+        director.changeFrameSize({1920, 768});
+        for (int i = 0; i < 40; ++i) director.step(1.0f / 60);
+        EXPECT_EQ(piece->runningActionCount(), 0) << c.name;
+        EXPECT_NEAR(piece->position().x, c.end.x, 0.01f) << c.name;
+        EXPECT_NEAR(piece->position().y, c.end.y, 0.01f) << c.name;
+    }
 }
 
 TEST_F(ScreenChangeTest, ANodeOffStageMeanwhileIsPlacedWhenItNextEnters) {

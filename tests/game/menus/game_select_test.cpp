@@ -227,6 +227,28 @@ INSTANTIATE_TEST_SUITE_P(Frames, GameSelectAccept,
                                            MiddleCase{{1920, 1080}, {682.67f, 512}},
                                            MiddleCase{{1280, 1024}, {546.13f, 409.6f}}));
 
+TEST_F(GameSelectTest, TurnedOnItsWayToTheMiddleTheTargetEndsInTheNewMiddle) {
+    for (Size turned : {Size{1920, 1080}, Size{1280, 1024}}) {
+        start(1);
+        hops();
+        const double accepted = h().time();
+        tapTarget();
+        advanceTo(h(), accepted + 0.6);
+        engine::Director::shared().changeFrameSize(turned);
+        advanceTo(h(), accepted + 1.3);
+        const engine::Rect shown = engine::Director::shared().screen().visibleRect();
+        const Vec2 centre = TestHarness::centreOf(target_);
+        EXPECT_NEAR(centre.x, shown.midX(), 1) << turned.width << "x" << turned.height;
+        EXPECT_NEAR(centre.y, shown.midY(), 1) << turned.width << "x" << turned.height;
+        // Turned again once it is there, it stays in the middle.
+        engine::Director::shared().changeFrameSize({1024, 768});
+        h().frames(1);
+        const Vec2 back = TestHarness::centreOf(target_);
+        EXPECT_NEAR(back.x, 512, 1) << turned.width << "x" << turned.height;
+        EXPECT_NEAR(back.y, 384, 1) << turned.width << "x" << turned.height;
+    }
+}
+
 enum class Leave { HomeButton, BackKey };
 
 class GameSelectLeaving : public GameSelectTest, public ::testing::WithParamInterface<Leave> {};
