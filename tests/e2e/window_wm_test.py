@@ -81,6 +81,7 @@ def main(program, resources, checker, work):
         first = run_game(program, resources, config, f"""wait 4
 expect-scene HomeScene
 dump {before}
+screenshot {os.path.join(work, "before.png")}
 resize 1600x1000
 frames 20
 dump {after}
