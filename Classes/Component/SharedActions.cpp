@@ -112,6 +112,11 @@ void SharedActions::placeRisingFire(Node* fire) {
     fire->setScreenRule(std::make_unique<RisingFireRule>(*fire->parent()));
 }
 
+FiniteTimeAction* SharedActions::riseOfFire(Node* layer) {
+    // The fire is the layer's child: the move never outlives the layer.
+    return MoveBy::create(3.0f, [layer] { return Vec2{0, layer->contentSize().height * 0.5f}; });
+}
+
 ParticleSystem* SharedActions::createBigFire() {
     ParticleSystem* fire = ParticleSystem::create("Particle/bigfire.plist");
     if (!fire) return nullptr;
@@ -141,12 +146,11 @@ ParticleSystem* SharedActions::_fireAnimationWithCall(Node* node, FiniteTimeActi
         if (call) node->runAction(call);
         return nullptr;
     }
-    Size size = node->contentSize();
     fire->setMustBeSeen();
     node->addChild(fire, zOrder);
     placeRisingFire(fire);
 
-    FiniteTimeAction* rise = MoveBy::create(3.0f, {0, size.height * 0.5f});
+    FiniteTimeAction* rise = riseOfFire(node);
     FiniteTimeAction* remove = removeAtEnd ? RemoveSelf::create(true) : nullptr;
     FiniteTimeAction* path = rise;
     if (call && remove) {

@@ -61,6 +61,10 @@ class SharedActions {
     // a wide screen), from where it rises by half the layer's height; on a
     // new shape it keeps its height above that start.
     static void placeRisingFire(engine::Node* fire);
+    // The big fire's 3 s rise through half of `layer`'s height, as tall as
+    // the layer is on the screen's shape at each moment (its rule keeps the
+    // fire as far through its rise on a new shape).
+    static engine::FiniteTimeAction* riseOfFire(engine::Node* layer);
 
     // Frames "<prefix>1.png" to "<prefix><count>.png", 0.2 s each, `loops`
     // passes. A count of 0 gives an animation without frames.

@@ -258,7 +258,6 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
         MoveTo::create(1.25f, middle),
         Delay::create(2.0f),
     }));
-    const Size size = contentSize();
 
     GameController::getInstance()->setCurGameIndex(static_cast<Mission>(m_pTarget->tag()));
 
@@ -273,7 +272,7 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
     addChild(fire, 100);
     SharedActions::placeRisingFire(fire);
     fire->runAction(Sequence::create({
-        MoveBy::create(3.0f, Vec2{0, size.height * 0.5f}),
+        SharedActions::riseOfFire(this),
         CallFunction::create(this, &GameSelectLayer::_nextScene),
     }));
 }

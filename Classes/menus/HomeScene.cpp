@@ -114,14 +114,14 @@ void HomeScene::_startPlayAnimation() {
         Sequence::create({Delay::create(0.4f), SharedActions::getJellyAction()}));
     m_pSoundButton->runAction(Sequence::create({
         Delay::create(0.8f),
-        EaseBounceOut::create(MoveBy::create(1.5f, _soundButtonTrip())),
+        EaseBounceOut::create(MoveBy::create(1.5f, [] { return _soundButtonTrip(); })),
     }));
 
     m_pMoreGamesButton->runAction(
         Sequence::create({Delay::create(0.6f), SharedActions::getJellyAction()}));
     m_pMoreGamesButton->runAction(Sequence::create({
         Delay::create(0.8f),
-        EaseBounceOut::create(MoveBy::create(1.2f, _moreGamesButtonTrip())),
+        EaseBounceOut::create(MoveBy::create(1.2f, [] { return _moreGamesButtonTrip(); })),
         CallFunction::create(this, &HomeScene::_animationCallback),
     }));
 }

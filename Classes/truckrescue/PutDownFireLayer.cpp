@@ -209,7 +209,6 @@ void PutDownFireLayer::onFireOutOfControl() {
 
 void PutDownFireLayer::_gameOverFire() {
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
-    const Size size = contentSize();
     ParticleSystem* bigFire = SharedActions::createBigFire();
     if (!bigFire) {
         // No fire to watch rise, but the child still needs the board.
@@ -221,7 +220,7 @@ void PutDownFireLayer::_gameOverFire() {
     addChild(bigFire, 1, kBigFireTag);
     SharedActions::placeRisingFire(bigFire);
     bigFire->runAction(Sequence::create({
-        MoveBy::create(3.0f, Vec2{0, size.height * 0.5f}),
+        SharedActions::riseOfFire(this),
         CallFunction::create([this] { _showGameOverBoard(); }),
     }));
 }

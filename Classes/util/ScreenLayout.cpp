@@ -83,13 +83,15 @@ class CoverRule : public engine::ScreenRule {
         const engine::Vec2 now = ScreenLayout::placedPosition(centre.x, centre.y, Pin::None, false);
         node.setPosition(now);
         const float scale = ScreenLayout::getRealDesignScale();
-        if (m_fScale > 0)
-            node.setScale(node.scaleX() * scale / m_fScale, node.scaleY() * scale / m_fScale);
+        m_fFactor = m_fScale > 0 ? scale / m_fScale : 1.0f;
+        node.setScale(node.scaleX() * m_fFactor, node.scaleY() * m_fFactor);
         m_fScale = scale;
     }
+    float scaleFactor() const override { return m_fFactor; }
 
   private:
     float m_fScale;
+    float m_fFactor = 1.0f;
 };
 
 class FollowRule : public engine::ScreenRule {

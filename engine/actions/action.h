@@ -9,6 +9,13 @@ namespace engine {
 
 class Node;
 
+// How a change of screen shape placed an action's node again, besides moving
+// it (Action::shiftBy): its scale was multiplied by the factors.
+struct Replacement {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+};
+
 // The base of every action. An action is single-use while it runs: running it
 // on a second node before it finished is refused by the manager.
 class Action : public Ref {
@@ -44,6 +51,13 @@ class Action : public Ref {
     // have relative to the node's new place; one that moves by an amount
     // (MoveBy) follows the node anyway. Composites pass it on.
     virtual void shiftBy(Vec2 delta) { (void)delta; }
+
+    // The screen changed shape while the action runs or waits its turn (after
+    // shiftBy, when the node was moved). A zoom to a fixed scale takes the
+    // factors the node's placement scaled it by, so it ends at the new
+    // placement's scale; a move aimed by the layout asks again where it
+    // goes. Composites pass it on.
+    virtual void screenChanged(const Replacement& change) { (void)change; }
 
   protected:
     Action() = default;

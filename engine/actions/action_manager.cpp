@@ -144,6 +144,16 @@ Action* ActionManager::actionByTag(int tag, Node* target) const {
     return nullptr;
 }
 
+void ActionManager::screenChanged(Node* target, const Replacement& change) {
+    Element* e = find(target);
+    if (!e) return;
+    // By index: an action's own answer never adds to the list, but a slot
+    // may be emptied by a removal meanwhile.
+    for (std::size_t i = 0; i < e->actions.size(); ++i) {
+        if (Action* a = e->actions[i]) a->screenChanged(change);
+    }
+}
+
 std::size_t ActionManager::runningActionCount(Node* target) const {
     Element* e = find(target);
     if (!e) return 0;

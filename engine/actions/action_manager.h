@@ -14,6 +14,7 @@ namespace engine {
 
 class Action;
 class Node;
+struct Replacement;
 
 // While actions of a node run, the manager retains the actions and the node.
 // Callbacks run during tick() may stop any action, run new ones, pause nodes
@@ -46,6 +47,9 @@ class ActionManager : public Ref {
     // Tells every action of `target` that the node was moved by `delta` from
     // outside (Action::shiftBy). Unknown nodes are ignored.
     void shiftActions(Node* target, Vec2 delta);
+    // Tells every action of `target` that the screen changed shape and how
+    // the node's scale was changed (Action::screenChanged).
+    void screenChanged(Node* target, const Replacement& change);
 
     // A paused node's actions keep their state and do not advance.
     void pauseTarget(Node* target);

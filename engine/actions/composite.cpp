@@ -122,6 +122,10 @@ void Sequence::stop() {
     IntervalAction::stop();
 }
 
+void Sequence::screenChanged(const Replacement& change) {
+    for (FiniteTimeAction* child : children_) child->screenChanged(change);
+}
+
 // --- Spawn ---
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -174,6 +178,10 @@ void Spawn::stop() {
         for (FiniteTimeAction* child : children_) child->stop();
     }
     IntervalAction::stop();
+}
+
+void Spawn::screenChanged(const Replacement& change) {
+    for (FiniteTimeAction* child : children_) child->screenChanged(change);
 }
 
 // --- Repeat ---
@@ -259,6 +267,10 @@ void Repeat::stop() {
     IntervalAction::stop();
 }
 
+void Repeat::screenChanged(const Replacement& change) {
+    inner_->screenChanged(change);
+}
+
 // --- RepeatForever ---
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
@@ -312,6 +324,10 @@ void RepeatForever::stop() {
         inner_->stop();
     }
     Action::stop();
+}
+
+void RepeatForever::screenChanged(const Replacement& change) {
+    inner_->screenChanged(change);
 }
 
 }  // namespace engine

@@ -35,6 +35,7 @@ class Sequence : public IntervalAction {
     void seek(double seconds) override;
     void stop() override;
     void shiftBy(Vec2 delta) override;
+    void screenChanged(const Replacement& change) override;
 
     std::size_t size() const { return children_.size(); }
 
@@ -61,6 +62,7 @@ class Spawn : public IntervalAction {
     void seek(double seconds) override;
     void stop() override;
     void shiftBy(Vec2 delta) override;
+    void screenChanged(const Replacement& change) override;
 
   private:
     explicit Spawn(std::initializer_list<FiniteTimeAction*> actions);
@@ -83,6 +85,7 @@ class Repeat : public IntervalAction {
     void seek(double seconds) override;
     void stop() override;
     void shiftBy(Vec2 delta) override;
+    void screenChanged(const Replacement& change) override;
 
     unsigned int times() const { return times_; }
     // Passes finished since the start.
@@ -111,6 +114,7 @@ class RepeatForever : public Action {
     void step(float dt) override;
     void stop() override;
     void shiftBy(Vec2 delta) override;
+    void screenChanged(const Replacement& change) override;
 
   private:
     explicit RepeatForever(FiniteTimeAction* action);

@@ -75,6 +75,10 @@ void EaseAction::stop() {
     IntervalAction::stop();
 }
 
+void EaseAction::screenChanged(const Replacement& change) {
+    inner_->screenChanged(change);
+}
+
 EaseExponentialOut* EaseExponentialOut::create(IntervalAction* inner) {
     return make<EaseExponentialOut>(inner, "EaseExponentialOut");
 }

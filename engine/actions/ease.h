@@ -26,6 +26,7 @@ class EaseAction : public IntervalAction {
     void update(float t) override;
     void stop() override;
     void shiftBy(Vec2 delta) override;
+    void screenChanged(const Replacement& change) override;
 
     IntervalAction* inner() const { return inner_; }
 

@@ -16,9 +16,27 @@ MoveBy::MoveBy(float duration, Vec2 delta) : delta_(delta) {
     setDuration(duration, "MoveBy");
 }
 
+MoveBy* MoveBy::create(float duration, std::function<Vec2()> delta) {
+    MoveBy* move = autoreleased(new MoveBy(duration, delta ? delta() : Vec2{0, 0}));
+    move->deltaFor_ = std::move(delta);
+    return move;
+}
+
 void MoveBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     start_ = previous_ = target->position();
+    reached_ = 0.0f;
+}
+
+void MoveBy::screenChanged(const Replacement& /*change*/) {
+    if (!deltaFor_) return;
+    delta_ = deltaFor_();
+    // Not under way (still to come in a sequence): it starts from wherever
+    // the node is then.
+    if (!target_) return;
+    const Vec2 now = target_->position();
+    start_ = Vec2{now.x - delta_.x * reached_, now.y - delta_.y * reached_};
+    previous_ = now;
 }
 
 void MoveBy::update(float t) {
@@ -30,6 +48,7 @@ void MoveBy::update(float t) {
     Vec2 p{start_.x + delta_.x * t, start_.y + delta_.y * t};
     target_->setPosition(p);
     previous_ = p;
+    reached_ = t;
 }
 
 MoveTo* MoveTo::create(float duration, Vec2 to) {

@@ -3,6 +3,8 @@
 // run (a scrolling road tile wraps around) and the move goes on from there.
 #pragma once
 
+#include <functional>
+
 #include "engine/actions/action.h"
 #include "engine/core/geometry.h"
 
@@ -12,9 +14,17 @@ namespace engine {
 class MoveBy : public IntervalAction {
   public:
     static MoveBy* create(float duration, Vec2 delta);
+    // By a distance the layout gives (a trip to the screen's edge, half the
+    // layer's height): `delta()` is asked now and again on every change of
+    // screen shape. The move keeps the point and the progress it has
+    // reached, so that whatever places the node again as far along its new
+    // trip as it was along the old one (a rule, a scene's own hook, before or
+    // after this) sees it end where the new shape wants it.
+    static MoveBy* create(float duration, std::function<Vec2()> delta);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    void screenChanged(const Replacement& change) override;
 
   protected:
     MoveBy(float duration, Vec2 delta);
@@ -22,6 +32,8 @@ class MoveBy : public IntervalAction {
     Vec2 delta_;
     Vec2 start_;
     Vec2 previous_;
+    float reached_ = 0.0f;  // the progress of the last update
+    std::function<Vec2()> deltaFor_;
 };
 
 // Moves the node from where it is at the start to `to` (absolute).

@@ -71,6 +71,13 @@ void ScaleTo::update(float t) {
     target_->setScale(std::lerp(startX_, endX_, t), std::lerp(startY_, endY_, t));
 }
 
+void ScaleTo::screenChanged(const Replacement& change) {
+    startX_ *= change.scaleX;
+    startY_ *= change.scaleY;
+    endX_ *= change.scaleX;
+    endY_ *= change.scaleY;
+}
+
 ScaleBy* ScaleBy::create(float duration, float factor) {
     return autoreleased(new ScaleBy(duration, factor, factor));
 }

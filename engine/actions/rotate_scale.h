@@ -44,6 +44,9 @@ class ScaleTo : public IntervalAction {
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // Both ends take the new placement's scale factors (a covering
+    // background on a new shape).
+    void screenChanged(const Replacement& change) override;
 
   protected:
     ScaleTo(float duration, float scaleX, float scaleY, const char* who);

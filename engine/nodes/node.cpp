@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -359,20 +360,32 @@ void Node::setScreenRule(std::unique_ptr<ScreenRule> rule) {
     if (screenRule_) screenRule_->placedFor_ = screenChanges();
 }
 
-void Node::relayoutForScreen(Size oldWinSize) {
-    // Kept alive through its own rule and hook, which may take it off its parent.
-    RefPtr<Node> self(this);
-    fitToWinSize(oldWinSize, Director::shared().winSize());
+void Node::placeForScreen() {
+    Replacement change;
     if (screenRule_) {
         screenRule_->placedFor_ = screenChanges();
         const Vec2 before = position_;
+        const float scaleX = scaleX_;
+        const float scaleY = scaleY_;
         screenRule_->apply(*this);
         // A move under way to a fixed point ends as far from the new place
         // as it would have from the old one.
         const Vec2 moved{position_.x - before.x, position_.y - before.y};
         if ((moved.x != 0 || moved.y != 0) && actionManager_.get())
             actionManager_->shiftActions(this, moved);
+        change.scaleX = scaleX != 0 ? scaleX_ / scaleX : screenRule_->scaleFactor();
+        change.scaleY = scaleY != 0 ? scaleY_ / scaleY : screenRule_->scaleFactor();
     }
+    // A zoom under way ends at the new placement's scale, a move aimed by
+    // the layout where the new shape wants it.
+    if (actionManager_.get()) actionManager_->screenChanged(this, change);
+}
+
+void Node::relayoutForScreen(Size oldWinSize) {
+    // Kept alive through its own rule and hook, which may take it off its parent.
+    RefPtr<Node> self(this);
+    fitToWinSize(oldWinSize, Director::shared().winSize());
+    placeForScreen();
     if (!children_.empty()) {
         ChildWalk walk(children_);
         for (std::size_t i = 0; i < walk.size(); ++i) {
@@ -389,10 +402,7 @@ void Node::enter() {
     // Off stage through a screen change (a piece kept for later, a scene
     // built before the turn): placed for the screen as it is now, before the
     // children, whose rules may read this node's place.
-    if (screenRule_ && screenRule_->placedFor_ != screenChanges()) {
-        screenRule_->placedFor_ = screenChanges();
-        screenRule_->apply(*this);
-    }
+    if (screenRule_ && screenRule_->placedFor_ != screenChanges()) placeForScreen();
     // On stage before the children enter, so that a child added during a
     // child's enter is entered by addChild itself.
     onStage_ = true;

@@ -30,6 +30,10 @@ class ScreenRule {
     // Places `node` again for the screen as it is now. Parents are placed
     // before their children.
     virtual void apply(Node& node) = 0;
+    // The factor the last apply() multiplied the node's scale by, for a rule
+    // that scales: read when the node's scale was 0 (a picture about to zoom
+    // in), where it cannot be told from the node.
+    virtual float scaleFactor() const { return 1.0f; }
 
   private:
     friend class Node;
@@ -260,6 +264,9 @@ class Node : public Ref {
 
   private:
     static unsigned& screenChanges();
+    // Applies the node's rule (when it has one) for the screen as it is now,
+    // and tells its running actions how it was placed again.
+    void placeForScreen();
     // Runs `step` on each child, over a copy of the list, skipping any that
     // an earlier step took away.
     void forEachOwnChild(void (Node::*step)());

@@ -17,6 +17,11 @@ SCRIPT is a sweep script (a dump at each step, @OUT@ for the dump prefix).
   before each dump: no frame passes, so it is at the same moment as the run
   started there, and every piece that takes touches or must be seen has to
   lie within a point of where that run has it.
+- Turned mid-animation (MID_TURNS: a background zooming in, buttons on their
+  bouncing way out, the chosen target gliding to the middle, a big fire
+  rising): the run started at the first SHAPE turns to the next one that far
+  before a dump, and at the dump, once the animation is over, every visible
+  node has to lie within a point of where the run started there has it.
 """
 
 import json
@@ -26,6 +31,15 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+# (dump, seconds before it): a turn while something moves to a place the
+# layout gives, settled by the dump. Counted back through waits only.
+MID_TURNS = [
+    ("splash", 0.4),       # the splash picture zooming in
+    ("home", 1.3),         # the small buttons bouncing out to the edges
+    ("alarm-fire", 2.7),   # the target gliding to the middle, the fire rising
+    ("garage-fire", 1.5),  # the big fire rising over the garage
+]
 TOOLS = os.path.join(HERE, "..", "..", "scripts")
 
 
@@ -54,6 +68,30 @@ def rewrite(text, out, before_dump):
             dumps.append(words[1])
         lines.append(line)
     return "\n".join(lines) + "\n", dumps
+
+
+def turn_before(text, dump, seconds, resize):
+    """The script with `resize` `seconds` (whole frames) before `dump`: the
+    wait it falls in is split there. None when waits alone do not reach."""
+    lines = text.splitlines()
+    at = next((i for i, l in enumerate(lines)
+               if l.split()[:1] == ["dump"] and l.split()[1].endswith("-%s.json" % dump)), None)
+    if at is None:
+        return None
+    left = round(seconds * 60)
+    for i in range(at - 1, -1, -1):
+        words = lines[i].split()
+        if words[:1] in (["expect"], ["expect-not"], ["expect-scene"]) or not words or \
+                words[0].startswith("#"):
+            continue
+        if words[:1] != ["wait"]:
+            return None
+        frames = round(float(words[1]) * 60)
+        if frames >= left:
+            lines[i:i + 1] = ["frames %d" % (frames - left), resize, "frames %d" % left]
+            return "\n".join(lines) + "\n"
+        left -= frames
+    return None
 
 
 def landscape(shape):
@@ -125,10 +163,32 @@ def main(argv):
             if compare(dump, fresh_dump(shape, prefix, dump)) != 0:
                 problems += 1
 
+    # Turned mid-animation: at the dump every node lies where the run started
+    # at the shape turned to has it.
+    mid = 0
+    for dump, seconds in MID_TURNS:
+        name = "mid-" + dump
+        prefix = os.path.join(out_dir, name)
+        body = turn_before(text.replace("@OUT@", prefix), dump, seconds, "resize " + shapes[1])
+        if body is None:
+            continue
+        path = prefix + ".txt"
+        open(path, "w").write(body)
+        play(program, resources, seed, shapes[0], path, os.path.join(out_dir, "tmp-" + name))
+        turned = "%s-%s.json" % (prefix, dump)
+        fresh_base, _ = fresh[shapes[1]]
+        if compare(turned, "%s-%s.json" % (fresh_base, dump), "--all") != 0:
+            problems += 1
+        mid += 1
+    if mid == 0:
+        print("turning sweep: no turn mid-animation could be placed")
+        problems += 1
+
     if problems:
         print("turning sweep: %d checks failed" % problems)
         return 1
-    print("turning sweep: %s; %d turned steps compared" % (" -> ".join(shapes), compared))
+    print("turning sweep: %s; %d turned steps compared, %d turns mid-animation" %
+          (" -> ".join(shapes), compared, mid))
     return 0
 
 

@@ -316,3 +316,71 @@ TEST_F(ScreenChangeTest, TouchesInTheBarsReachNothing) {
 
 }  // namespace
 }  // namespace nodes_test
+
+namespace nodes_test {
+namespace {
+
+// Each change of shape moves the node by (100, -50) and doubles its scale.
+class ShiftRule : public engine::ScreenRule {
+  public:
+    void apply(Node& node) override {
+        node.setPosition(node.position() + Vec2{100, -50});
+        node.setScale(node.scaleX() * 2, node.scaleY() * 2);
+    }
+    float scaleFactor() const override { return 2; }
+};
+
+struct MoveCase {
+    const char* name;
+    std::function<engine::Action*()> make;
+    Vec2 endPosition;
+    float endScale;
+};
+
+class RunningActions : public ScreenChangeTest, public ::testing::WithParamInterface<MoveCase> {};
+
+// Half way through a zoom (or a move), the shape changes: it still ends where
+// the node's new placement wants it, not at the scale it was aimed at.
+TEST_P(RunningActions, EndWhereTheNewPlacementWantsThem) {
+    ResizingApp app;
+    auto* scene = engine::Scene::create();
+    Node* node = Node::create();
+    node->setPosition(10, 20);
+    node->setScreenRule(std::make_unique<ShiftRule>());
+    scene->addChild(node);
+    director.runWithScene(scene);
+    node->runAction(GetParam().make());
+    for (int i = 0; i < 30; ++i) director.step(1.0f / 60);
+    director.changeFrameSize({1920, 1080});
+    for (int i = 0; i < 90; ++i) director.step(1.0f / 60);
+    EXPECT_NEAR(node->position().x, GetParam().endPosition.x, 1e-3);
+    EXPECT_NEAR(node->position().y, GetParam().endPosition.y, 1e-3);
+    EXPECT_NEAR(node->scaleX(), GetParam().endScale, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenChange, RunningActions,
+    ::testing::Values(
+        // A zoom to 1.5 of the old placement is a zoom to 3 of the new.
+        MoveCase{"ScaleTo", [] { return engine::ScaleTo::create(1, 1.5f); }, Vec2{110, -30}, 3},
+        MoveCase{"ScaleBy", [] { return engine::ScaleBy::create(1, 1.5f); }, Vec2{110, -30}, 3},
+        // A relative move keeps its distance from wherever the node was put.
+        MoveCase{"MoveBy",
+                 [] {
+                     return engine::MoveBy::create(1, Vec2{300, 0});
+                 },
+                 Vec2{410, -30}, 2},
+        // A distance the layout gives (a quarter of the win's width: 256,
+        // then 480) is asked again: half of the old trip is done, the other
+        // half of the new one is still to come, from where the rule put it.
+        MoveCase{"MoveByALayoutDistance",
+                 [] {
+                     return engine::MoveBy::create(1, [] {
+                         return Vec2{Director::shared().winSize().width * 0.25f, 0};
+                     });
+                 },
+                 Vec2{10 + 128 + 100 + 240, -30}, 2}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nodes_test
