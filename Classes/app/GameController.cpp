@@ -3,6 +3,7 @@
 #include "Classes/dressup/DressUpLayer.h"
 #include "Classes/drive/DriveCarLayer.h"
 #include "Classes/drive/DrivePlaneLayer.h"
+#include "Classes/frame/TurnDeviceLayer.h"
 #include "Classes/menus/GameSelectLayer.h"
 #include "Classes/menus/HomeScene.h"
 #include "Classes/menus/LoadingScene.h"
@@ -39,7 +40,11 @@ void GameController::_show(engine::Scene* scene, float fadeSeconds, const char* 
     if (!director.runningScene()) {
         director.runWithScene(scene);
     } else {
+        // Still held upright (a dialog's answer, a wait that ended): the new
+        // scene comes in under the sign too, held until the device is turned.
+        const bool upright = director.runningScene()->childByTag(TurnDeviceLayer::kTag) != nullptr;
         director.replaceScene(scene, fadeSeconds, engine::Color3{0, 0, 0});
+        if (upright) TurnDeviceLayer::showOn(scene, true);
     }
 }
 

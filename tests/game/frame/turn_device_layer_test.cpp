@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/GameController.h"
 #include "Classes/frame/TurnDeviceLayer.h"
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
@@ -76,6 +77,47 @@ TEST_F(TurnDevice, TouchesStopAtTheSign) {
     h.tap({shown.midX(), shown.midY()});  // where play would be
     h.advance(2.0);
     EXPECT_EQ(h.sceneName(), "HomeScene");
+}
+
+// Under the sign the back key has nothing to answer with: no question opens
+// there unseen, and turned back the home scene goes on as it was, with no
+// question waiting.
+TEST_F(TurnDevice, TheBackKeyUnderTheSignOpensNothing) {
+    auto& h = stage.harness();
+    h.advance(3.0 + 0.75 + 2.5);
+    ASSERT_EQ(h.sceneName(), "HomeScene");
+    auto& director = engine::Director::shared();
+    director.changeFrameSize({1080, 1920});
+    ASSERT_NE(sign(), nullptr);
+    h.back();
+    h.advance(1.0);
+    EXPECT_EQ(h.find("Dialog"), nullptr);
+    director.changeFrameSize({1920, 1080});
+    h.advance(1.0);
+    EXPECT_EQ(h.find("Dialog"), nullptr);
+    EXPECT_EQ(notices, (std::vector<std::string>{"pause", "resume"}));
+    // Turned, the key asks its question again.
+    h.back();
+    h.advance(1.0);
+    EXPECT_NE(h.find("Dialog"), nullptr);
+}
+
+// A scene that comes while the device is held upright (here the splash's
+// way home, asked for under the sign) comes under the sign too, held until
+// the device is turned.
+TEST_F(TurnDevice, ASceneThatComesWhileUprightComesUnderTheSign) {
+    auto& h = stage.harness();
+    auto& director = engine::Director::shared();
+    h.advance(2.0);
+    director.changeFrameSize({1080, 1920});
+    ASSERT_NE(sign(), nullptr);
+    GameController::getInstance()->enterHomeScene();
+    h.advance(2.0);
+    ASSERT_EQ(h.sceneName(), "HomeScene");
+    ASSERT_NE(sign(), nullptr) << "the new scene shows without the sign";
+    director.changeFrameSize({1920, 1080});
+    EXPECT_EQ(sign(), nullptr);
+    EXPECT_EQ(notices.back(), "resume");
 }
 
 class DesktopWindow : public TurnDevice {
