@@ -8,6 +8,7 @@
 
 #include "engine/core/checked_file.h"
 #include "engine/core/log.h"
+#include "engine/core/record_lines.h"
 #include "engine/media/resources.h"
 
 namespace engine {
@@ -49,27 +50,14 @@ void loadIndex(CoverIndex& index) {
                        kPictureCoverIndex, file.problem.c_str());
         return;
     }
-    const std::string& text = file.bytes;
-    int bad = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const size_t length = end - start;
-        const size_t from = start;
-        start = end + 1;
-        if (length == 0 || text[from] == '#') continue;
-        if (length > kLongestLine) {
-            ++bad;
-            continue;
-        }
-        std::istringstream fields(text.substr(from, length));
+    const int bad = forEachRecordLine(file.bytes, kLongestLine, [&](std::string_view line) {
+        std::istringstream fields{std::string(line)};
         std::string path;
         Entry e;
-        if (fields >> path >> e.cell >> e.columns >> e.rows >> e.cells)
-            index.entries[path] = std::move(e);
-        else
-            ++bad;
-    }
+        if (!(fields >> path >> e.cell >> e.columns >> e.rows >> e.cells)) return false;
+        index.entries[path] = std::move(e);
+        return true;
+    });
     if (bad)
         logWarning("picture cover index '%s': %d unreadable lines skipped", kPictureCoverIndex,
                    bad);

@@ -8,6 +8,7 @@
 
 #include "engine/core/checked_file.h"
 #include "engine/core/log.h"
+#include "engine/core/record_lines.h"
 #include "engine/media/image_texture.h"
 #include "engine/media/resources.h"
 
@@ -43,27 +44,16 @@ void loadIndex(SizeIndex& index) {
                    kPlaceholderFallbackSize.height);
         return;
     }
-    const std::string& text = file.bytes;
-    int bad = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const size_t length = end - start;
-        if (length > kLongestLine) {
-            ++bad;
-        } else if (length > 0 && text[start] != '#') {
-            std::istringstream fields(text.substr(start, length));
-            std::string path;
-            float w = 0, h = 0;
-            if (fields >> path >> w >> h && std::isfinite(w) && std::isfinite(h) && w > 0 &&
-                h > 0 && w <= kLargestPoints && h <= kLargestPoints) {
-                index.sizes[path] = Size{w, h};
-            } else {
-                ++bad;
-            }
-        }
-        start = end + 1;
-    }
+    const int bad = forEachRecordLine(file.bytes, kLongestLine, [&](std::string_view line) {
+        std::istringstream fields{std::string(line)};
+        std::string path;
+        float w = 0, h = 0;
+        if (!(fields >> path >> w >> h) || !std::isfinite(w) || !std::isfinite(h) || w <= 0 ||
+            h <= 0 || w > kLargestPoints || h > kLargestPoints)
+            return false;
+        index.sizes[path] = Size{w, h};
+        return true;
+    });
     if (bad)
         logWarning("picture size index '%s': %d unreadable lines skipped", kPictureSizeIndex, bad);
 }

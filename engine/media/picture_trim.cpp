@@ -6,6 +6,7 @@
 
 #include "engine/core/checked_file.h"
 #include "engine/core/log.h"
+#include "engine/core/record_lines.h"
 #include "engine/media/resources.h"
 
 namespace engine {
@@ -46,30 +47,17 @@ void loadIndex(TrimIndex& index) {
                        kPictureTrimIndex, file.problem.c_str());
         return;
     }
-    const std::string& text = file.bytes;
-    int bad = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const size_t length = end - start;
-        const size_t from = start;
-        start = end + 1;
-        if (length == 0 || text[from] == '#') continue;
-        if (length > kLongestLine) {
-            ++bad;
-            continue;
-        }
-        std::istringstream fields(text.substr(from, length));
+    const int bad = forEachRecordLine(file.bytes, kLongestLine, [&](std::string_view line) {
+        std::istringstream fields{std::string(line)};
         std::string path;
         Entry e;
         bool read = static_cast<bool>(fields >> path);
         for (long& n : e.numbers) read = read && static_cast<bool>(fields >> n);
         std::string extra;
-        if (read && !(fields >> extra))
-            index.entries[path] = e;
-        else
-            ++bad;
-    }
+        if (!read || fields >> extra) return false;
+        index.entries[path] = e;
+        return true;
+    });
     if (bad)
         logWarning("picture trim index '%s': %d unreadable lines skipped", kPictureTrimIndex, bad);
 }
