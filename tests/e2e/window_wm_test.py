@@ -31,6 +31,12 @@ def start_display(work):
     if not number:
         raise RuntimeError("Xvfb did not start")
     env = dict(os.environ, DISPLAY=":" + number)
+    # Under the sanitizer a real window loads the system's GL and X drivers,
+    # which keep allocations to the end and are unloaded before the leak
+    # report can name them; what this test checks is the layout, so leaks
+    # are not counted here (every headless test still counts them).
+    if "detect_leaks=1" in env.get("ASAN_OPTIONS", ""):
+        env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"].replace("detect_leaks=1", "detect_leaks=0")
     env.pop("WAYLAND_DISPLAY", None)
     env.pop("SDL_VIDEODRIVER", None)
     ready = os.path.join(work, "openbox-ready")
