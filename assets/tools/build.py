@@ -35,6 +35,7 @@ import time
 import loudness
 from cover import COVER_INDEX, write_cover_index
 import trim
+import textfiles
 
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOOLS = os.path.join(ASSETS, "tools")
@@ -275,15 +276,7 @@ def encoding_settings(cache):
     text = (f"music {MUSIC_KBPS} kb/s, effects {EFFECT_KBPS} kb/s, "
             f"{loudness.MUSIC_TARGET} / {loudness.EFFECT_TARGET} LUFS, "
             f"{loudness.TRUE_PEAK_LIMIT} dBTP\n")
-    try:
-        if open(path, encoding="utf-8").read() == text:
-            return path
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-    return path
+    return textfiles.write_if_changed(path, text)
 
 
 # Figures of the sounds encoded in this run, so the levels table need not
@@ -367,10 +360,7 @@ def write_levels(sounds, out_dir, levels_path, jobs, force):
         figures = dict(zip(files, pool.map(
             lambda r: _measured.get(r) or loudness.measure(files[r]), files)))
     lines = [loudness.table_line(r, figures[r], os.path.getsize(p)) for r, p in files.items()]
-    tmp = levels_path + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(loudness.HEADER + "\n".join(lines) + "\n")
-    os.replace(tmp, levels_path)
+    textfiles.write_text(levels_path, loudness.HEADER + "\n".join(lines) + "\n")
     return True
 
 
@@ -382,13 +372,7 @@ def write_size_index(pictures, out_dir):
         w, h = svg_size(source)
         lines.append(f"{resource} {w:g} {h:g}")
     text = "\n".join(lines) + "\n"
-    out = os.path.join(out_dir, SIZE_INDEX)
-    if os.path.exists(out) and open(out, encoding="utf-8").read() == text:
-        return
-    tmp = out + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, out)
+    textfiles.write_if_changed(os.path.join(out_dir, SIZE_INDEX), text)
 
 
 def build(out_dir, jobs, force, log, levels_path):

@@ -22,6 +22,8 @@ pictures that were rebuilt are read again.
 import os
 import subprocess
 
+import textfiles
+
 CELL = 32
 RING = 4
 MIN_SIDE = 64  # smaller pictures are drawn whole
@@ -95,18 +97,11 @@ def write_cover_index(resources, out_dir, cache_dir, pool):
         except FileNotFoundError:
             pass
         line = cover_line(resource, png)
-        with open(cached + ".tmp", "w", encoding="utf-8") as f:
-            f.write(line)
-        os.replace(cached + ".tmp", cached)
+        textfiles.write_text(cached, line)
         return line
 
     pngs = sorted(r for r in resources if r.endswith(".png"))
     lines = [l for l in pool.map(one, pngs) if l]
     text = ("# picture cell columns rows cells (s solid, e empty, m mixed; runs, rows from the "
             "top), written by assets/tools/build.py\n" + "\n".join(lines) + "\n")
-    out = os.path.join(out_dir, COVER_INDEX)
-    if os.path.exists(out) and open(out, encoding="utf-8").read() == text:
-        return
-    with open(out + ".tmp", "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(out + ".tmp", out)
+    textfiles.write_if_changed(os.path.join(out_dir, COVER_INDEX), text)

@@ -26,6 +26,8 @@ import os
 import re
 import subprocess
 
+import textfiles
+
 ART_SCALE = 2.0     # pixels a point every picture is rendered at
 RING = 2            # see-through pixels kept around the drawn part
 # The cut's edges fall on multiples of this many pixels: drawn at a whole
@@ -79,15 +81,7 @@ def settings_file(cache, scales):
     table last changed, so a change renders every picture again."""
     path = os.path.join(cache, "pictures", "trim-settings.txt")
     text = settings_text(scales)
-    try:
-        if open(path, encoding="utf-8").read() == text:
-            return path
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-    return path
+    return textfiles.write_if_changed(path, text)
 
 
 def drawn_box(png, width, height):
@@ -161,11 +155,7 @@ def record_path(cache, resource):
 
 
 def write_record(cache, resource, line):
-    path = record_path(cache, resource)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
-        f.write(line)
-    os.replace(path + ".tmp", path)
+    textfiles.write_text(record_path(cache, resource), line)
 
 
 def write_trim_index(resources, out_dir, cache):
@@ -178,9 +168,4 @@ def write_trim_index(resources, out_dir, cache):
     text = ("# picture width height left top cut-width cut-height file-width file-height "
             "(pixels of the picture as designed, then of the file), written by "
             "assets/tools/build.py\n" + "\n".join(lines) + "\n")
-    out = os.path.join(out_dir, TRIM_INDEX)
-    if os.path.exists(out) and open(out, encoding="utf-8").read() == text:
-        return
-    with open(out + ".tmp", "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(out + ".tmp", out)
+    textfiles.write_if_changed(os.path.join(out_dir, TRIM_INDEX), text)
