@@ -78,7 +78,7 @@ bool DriveCarLayer::init() {
 
 void DriveCarLayer::_initUI() {
     m_pBg->setVisible(false);
-    m_fOffsetY = ScreenLayout::getDesignOffset().y;
+    m_tOffset = ScreenLayout::getDesignOffset();
 
     m_pRoadScheduler = Scheduler::create();
     m_pRoadActionManager = ActionManager::create();
@@ -146,15 +146,23 @@ void DriveCarLayer::_initUI() {
 
 void DriveCarLayer::screenChanged() {
     GameLayerBase::screenChanged();
-    const float shiftY = ScreenLayout::getDesignOffset().y - m_fOffsetY;
-    m_fOffsetY = ScreenLayout::getDesignOffset().y;
+    const Vec2 shift = ScreenLayout::getDesignOffset() - m_tOffset;
+    m_tOffset = ScreenLayout::getDesignOffset();
     m_tRoads.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
     m_fRoadWidth = m_tRoads.width;
     m_fLeftLimit = m_tRoads.leftLimit;
     // The truck's lane and the items on the road keep their height above
-    // the design rectangle's bottom, where the truck's range is measured.
-    if (m_pCar) m_pCar->setPosition(m_pCar->position() + Vec2{0, shiftY});
-    for (Sprite* item : m_pItems) item->setPosition(item->position() + Vec2{0, shiftY});
+    // the design rectangle's bottom, where the truck's range is measured, and
+    // their depth goes with it: an item left at its old depth would pass
+    // through the truck uncounted. An item keeps its way from where items
+    // come in, so one that came on the other shape is not late or early.
+    if (m_pCar) _moveOnRoad(m_pCar, Vec2{0, shift.y});
+    for (Sprite* item : m_pItems) _moveOnRoad(item, shift);
+}
+
+void DriveCarLayer::_moveOnRoad(Node* node, Vec2 shift) {
+    node->setPosition(node->position() + shift);
+    if (node->parent() == m_pRoadNode) m_pRoadNode->reorderChild(node, depthOf(node->position().y));
 }
 
 void DriveCarLayer::_attachRoadClock() {

@@ -99,6 +99,8 @@ class DriveCarLayer : public GameLayerBase,
     void _updateAcceleration();
     void _updateCar(float dt);
     void _updateAABB();
+    // Moves a piece on the road by a change of the layout, depth and all.
+    void _moveOnRoad(engine::Node* node, engine::Vec2 shift);
     void _createObstacle(float dt);
     void _onBump();
     void _onAddScore(engine::Sprite* item);
@@ -122,7 +124,7 @@ class DriveCarLayer : public GameLayerBase,
     engine::RefPtr<engine::Scheduler> m_pMainScheduler;
     float m_fLeftLimit = 0;
     ScrollingPicture m_tRoads;
-    float m_fOffsetY = 0;  // the design offset's y the lane was placed for
+    engine::Vec2 m_tOffset;  // the design offset the lane and the items were placed for
     double m_dAccelX = 0;
     double m_dAccelY = 0;
     FireTruck* m_pCar = nullptr;          // child of the road node; null without its picture

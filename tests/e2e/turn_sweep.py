@@ -22,6 +22,10 @@ SCRIPT is a sweep script (a dump at each step, @OUT@ for the dump prefix).
   rising): the run started at the first SHAPE turns to the next one that far
   before a dump, and at the dump, once the animation is over, every visible
   node has to lie within a point of where the run started there has it.
+- Away and back mid-play (TRIPS): the run started at the second SHAPE turns
+  to the first one that long after a dump and back some frames later; it has
+  to finish (each answer the child gives after it still reaches its button),
+  and at the next dump it is compared like a turned step.
 """
 
 import json
@@ -39,6 +43,15 @@ MID_TURNS = [
     ("home", 1.3),         # the small buttons bouncing out to the edges
     ("alarm-fire", 2.7),   # the target gliding to the middle, the fire rising
     ("garage-fire", 1.5),  # the big fire rising over the garage
+]
+# (script, dump, seconds after it, frames away): a turn away and back while
+# a game plays on, its pieces moving on the other shape for a while.
+TRIPS = [
+    # The second drive round: items on the road when the phone turns, and
+    # items that come in on the phone; each must still meet the truck, or the
+    # round ends otherwise than the child sees it.
+    ("sweep-car.txt", "lost", 38.8, 30),
+    ("sweep-car.txt", "lost", 41.8, 30),
 ]
 TOOLS = os.path.join(HERE, "..", "..", "scripts")
 
@@ -92,6 +105,38 @@ def turn_before(text, dump, seconds, resize):
             return "\n".join(lines) + "\n"
         left -= frames
     return None
+
+
+def trip_after(text, dump, seconds, away, back, frames_away):
+    """The script with `away`, `frames_away` frames, `back` `seconds` (whole
+    frames) after `dump`, the wait it falls in split there; a tap on the way
+    counts its two frames. None when no wait is reached; also returns the
+    next dump."""
+    lines = text.splitlines()
+    at = next((i for i, l in enumerate(lines)
+               if l.split()[:1] == ["dump"] and l.split()[1].endswith("-%s.json" % dump)), None)
+    if at is None:
+        return None, None
+    left = round(seconds * 60)
+    for i in range(at + 1, len(lines)):
+        words = lines[i].split()
+        if not words or words[0].startswith("#") or words[0] in (
+                "expect", "expect-not", "expect-scene", "dump", "screenshot"):
+            continue
+        if words[0] in ("tap", "tap-node", "tap-node?"):
+            left -= 2
+            continue
+        if words[0] not in ("wait", "frames"):
+            return None, None
+        frames = round(float(words[1]) * 60) if words[0] == "wait" else int(words[1])
+        if frames >= left + frames_away:
+            lines[i:i + 1] = ["frames %d" % left, away, "frames %d" % frames_away, back,
+                              "frames %d" % (frames - left - frames_away)]
+            following = next((l.split()[1] for l in lines[i + 5:] if l.split()[:1] == ["dump"]),
+                             None)
+            return "\n".join(lines) + "\n", following
+        left -= frames
+    return None, None
 
 
 def landscape(shape):
@@ -184,11 +229,32 @@ def main(argv):
         print("turning sweep: no turn mid-animation could be placed")
         problems += 1
 
+    # Away and back while a game plays on: the run finishes, and the next
+    # dump is compared where the two runs drew the same random numbers.
+    trips = 0
+    for trip, (mission, dump, seconds, frames_away) in enumerate(TRIPS):
+        if os.path.basename(script) != mission:
+            continue
+        name = "trip%d-%s" % (trip, dump)
+        prefix = os.path.join(out_dir, name)
+        body, following = trip_after(text.replace("@OUT@", prefix), dump, seconds,
+                                     "resize " + shapes[0], "resize " + shapes[1], frames_away)
+        if body is None:
+            continue
+        path = prefix + ".txt"
+        open(path, "w").write(body)
+        play(program, resources, seed, shapes[1], path, os.path.join(out_dir, "tmp-" + name))
+        if following:
+            fresh_base, _ = fresh[shapes[1]]
+            if compare(following, fresh_base + following[len(prefix):], "--placed-only") not in (0, 3):
+                problems += 1
+        trips += 1
+
     if problems:
         print("turning sweep: %d checks failed" % problems)
         return 1
-    print("turning sweep: %s; %d turned steps compared, %d turns mid-animation" %
-          (" -> ".join(shapes), compared, mid))
+    print("turning sweep: %s; %d turned steps compared, %d turns mid-animation, %d trips" %
+          (" -> ".join(shapes), compared, mid, trips))
     return 0
 
 

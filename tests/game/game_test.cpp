@@ -37,18 +37,38 @@ GameStage::GameStage(engine::Size frame, std::string configDir, std::string reso
 
 GameStage::~GameStage() {
     harness_.reset();
+    layoutOnly_.reset();
     SoundUtil::destroyInstance();
     engine::AudioEngine::shared().reset();
 }
 
-void GameStage::setUpLayout() {
+namespace {
+
+void fitLayoutToFrame() {
     auto& screen = engine::Director::shared().screen();
     ScreenLayout::setupVisibleRect(screen.frameSize(), {1024, 768});
     screen.setDesignResolution(ScreenLayout::getRealDesignSize(),
                                engine::ResolutionPolicy::NoBorder);
 }
 
+// Stands in for the game's application where a test builds its own layer:
+// a changed frame size refits the layout before the stage is placed again,
+// as the game does.
+class LayoutOnlyApplication : public engine::Application {
+  public:
+    bool didFinishLaunching() override { return true; }
+    void didChangeFrameSize() override { fitLayoutToFrame(); }
+};
+
+}  // namespace
+
+void GameStage::setUpLayout() {
+    fitLayoutToFrame();
+    if (!app_ && !layoutOnly_) layoutOnly_ = std::make_unique<LayoutOnlyApplication>();
+}
+
 bool GameStage::launch() {
+    layoutOnly_.reset();
     app_ = std::make_unique<GameApplication>();
     return harness_->launch(*app_);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/application.h"
 #include "engine/harness/test_harness.h"
 #include "engine/media/audio_device.h"
 
@@ -28,13 +29,15 @@ struct GameStage {
     engine::RecordingAudioDevice& audio() { return *audio_; }
 
     // Sets up the layout helper and the design resolution for the frame size
-    // without launching (for tests of single layers).
+    // without launching (for tests of single layers); a later change of the
+    // frame size (Director::changeFrameSize) refits them as the game does.
     void setUpLayout();
 
   private:
     std::unique_ptr<engine::TestHarness> harness_;
     engine::RecordingAudioDevice* audio_ = nullptr;  // owned by the audio engine
     std::unique_ptr<::GameApplication> app_;
+    std::unique_ptr<engine::Application> layoutOnly_;
 };
 
 // Resets GameController, GameManager, SoundUtil, the target platform and the

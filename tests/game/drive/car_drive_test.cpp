@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/Component/CountDownLayer.h"
 #include "Classes/Component/FireTruck.h"
@@ -325,6 +326,60 @@ TEST_F(CarDriveTest, OnlyItemsWithinThirtyDepthUnitsAreHit) {
         if (c.hit) ++expected;
         EXPECT_EQ(board()->getScore(), expected);
         EXPECT_EQ(item->visible(), !c.hit);
+    }
+}
+
+// A turn moves the truck's lane and the items on the road with it; an item
+// left at its old depth passes through the truck, and the gauge (and so
+// whether the drive is won) no longer follows what the child sees.
+TEST_F(CarDriveTest, ItemsOnTheRoadWhenTheScreenTurnsStillMeetTheTruck) {
+    const struct {
+        const char* name;
+        std::vector<engine::Size> beforeTheItems, afterTheItems;
+    } cases[] = {
+        {"turned to a phone", {}, {{2340, 1080}}},
+        {"turned to 5:4", {}, {{1280, 1024}}},
+        {"come on a phone, turned back", {{2340, 1080}}, {{1024, 768}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startPlaying();
+        for (engine::Size frame : c.beforeTheItems)
+            engine::Director::shared().changeFrameSize(frame);
+        Sprite* drop = itemAhead(false);
+        Sprite* rock = itemAhead(true, 10);
+        for (engine::Size frame : c.afterTheItems)
+            engine::Director::shared().changeFrameSize(frame);
+        advanceOnClearRoad(2);
+        EXPECT_FALSE(drop->visible());
+        EXPECT_FALSE(rock->visible());
+        EXPECT_EQ(effects("play", kWater), 1);
+        EXPECT_EQ(effects("play", kCrash), 1);
+        mine_.clear();
+    }
+}
+
+// An item keeps its way from where items come in: turned, it lies where one
+// that came in on the new shape at the same moment does, so it reaches the
+// truck when a run played on that shape has it there.
+TEST_F(CarDriveTest, AnItemTurnedOnItsWayLiesWhereOneComingInOnTheNewShapeDoes) {
+    const struct {
+        engine::Size from, to;
+    } cases[] = {
+        {{2340, 1080}, {1024, 768}}, {{1024, 768}, {2340, 1080}}, {{1280, 1024}, {1920, 1080}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.width << "x" << c.from.height << " to "
+                                        << c.to.width << "x" << c.to.height);
+        startPlaying(c.from);
+        Sprite* early = layer_->addItem(false, 4, car()->position().y);
+        const float ahead = early->position().y - car()->position().y;
+        mine_[early] = false;
+        framesOnClearRoad(30);
+        engine::Director::shared().changeFrameSize(c.to);
+        Sprite* now = layer_->addItem(false, 4, car()->position().y + ahead);
+        EXPECT_NEAR(early->position().x, now->position().x - 150, 1);  // 30 frames of road
+        EXPECT_NEAR(early->position().y, now->position().y, 0.01);
+        EXPECT_EQ(early->zOrder(), now->zOrder());
     }
 }
 
