@@ -66,7 +66,11 @@ void GameSelectLayer::_initUI() {
         m_pTarget->setTag(kTagUndecided);
         m_pTarget->setScale(0);
         m_pTarget->setOpacity(0);
-        ScreenLayout::place(m_pTarget, centre.x, centre.y);
+        // It starts in the middle of the town and hops over places on the
+        // picture: on a new shape it stays on the same spot of the picture,
+        // wherever it is in its hops.
+        m_pTarget->setPosition(ScreenLayout::placedPosition(centre.x, centre.y, Pin::None, false));
+        ScreenLayout::keepOnPicture(m_pTarget, m_pBg);
         Menu* menu = Menu::create({m_pTarget});
         menu->setPosition(0, 0);
         addChild(menu, 3);
@@ -158,43 +162,39 @@ void GameSelectLayer::_randomCheckAnimation() {
     }
 
     for (int k = 0; k < 4; ++k) m_iHopOrder[k] = order[k];
-    m_iHopsDone = 0;
     m_eChosenMission = order[3] <= 1 ? Mission::Car : Mission::Plane;
-    _runHops(true);
+    _runHops();
 }
 
-Vec2 GameSelectLayer::_hopPoint(int hop) const {
+Vec2 GameSelectLayer::_onPicture(Vec2 point) const {
     // The picture is scaled to the screen, so its points are carried through
     // world space into this layer's. The target sits in a menu at this
     // layer's origin, so layer points are the target's parent points too.
-    return toNodeSpace(m_pBg->toWorldSpace(kCheckPoints[m_iHopOrder[hop]]));
+    return toNodeSpace(m_pBg->toWorldSpace(point));
 }
 
-void GameSelectLayer::_runHops(bool pauseFirst) {
+Vec2 GameSelectLayer::_hopPoint(int hop) const {
+    if (hop < 0) {
+        const Size size = m_pBg->contentSize();
+        return _onPicture(Vec2{0.5f * size.width, 0.5f * size.height});
+    }
+    return _onPicture(kCheckPoints[m_iHopOrder[hop]]);
+}
+
+void GameSelectLayer::_runHops() {
+    // Each hop is a trip between two places on the picture, asked again on
+    // a new shape: the target, kept on its spot of the picture, ends each
+    // hop where the new shape has the next place, on time.
     std::vector<FiniteTimeAction*> steps;
-    for (int k = m_iHopsDone; k < 4; ++k) {
-        if (k > m_iHopsDone || pauseFirst) steps.push_back(Delay::create(0.3f));
-        steps.push_back(MoveTo::create(0.75f, _hopPoint(k)));
-        steps.push_back(CallFunction::create([this] { ++m_iHopsDone; }));
+    for (int k = 0; k < 4; ++k) {
+        steps.push_back(Delay::create(0.3f));
+        steps.push_back(
+            MoveBy::create(0.75f, [this, k] { return _hopPoint(k) - _hopPoint(k - 1); }));
     }
     steps.push_back(CallFunction::create(this, &GameSelectLayer::_randomCheckDone));
     Action* hops = Sequence::create(steps);
     hops->setTag(kTagHops);
     m_pTarget->runAction(hops);
-}
-
-void GameSelectLayer::screenChanged() {
-    GameLayerBase::screenChanged();
-    if (!m_pTarget || !m_pBg || m_bAccepted || m_iHopsDone < 0) return;
-    // The points it hops to are on the picture, which the new shape scales
-    // and moves: a hop under way heads for the new places, a landed target
-    // sits on its point again.
-    if (m_iHopsDone >= 4) {
-        m_pTarget->setPosition(_hopPoint(3));
-    } else if (m_pTarget->actionByTag(kTagHops)) {
-        m_pTarget->stopActionByTag(kTagHops);
-        _runHops(false);
-    }
 }
 
 void GameSelectLayer::_randomCheckDone() {
@@ -247,15 +247,20 @@ void GameSelectLayer::_onItemSelected(Ref* /*sender*/) {
         ScaleTo::create(1.0f, 1.2f),
         CallFunction::create(this, &GameSelectLayer::_scaleDone),
     }));
-    // The middle of what the child sees. The layer has the visible size but
-    // sits at the world origin, so on wider or taller screens its own centre
-    // is off the middle of the screen by the design offset.
-    const Vec2 origin = Director::shared().visibleOrigin();
-    const Size visible = Director::shared().visibleSize();
-    const Vec2 middle =
-        toNodeSpace(Vec2{origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f});
+    // To the middle of what the child sees, from the last place it hopped
+    // to (it takes taps only once there), asked again on a new shape. The
+    // layer has the visible size but sits at the world origin, so on wider
+    // or taller screens its own centre is off the middle of the screen by
+    // the design offset.
     m_pTarget->runAction(Sequence::create({
-        MoveTo::create(1.25f, middle),
+        MoveBy::create(1.25f,
+                       [this] {
+                           const Vec2 origin = Director::shared().visibleOrigin();
+                           const Size visible = Director::shared().visibleSize();
+                           const Vec2 middle = toNodeSpace(Vec2{origin.x + visible.width * 0.5f,
+                                                                origin.y + visible.height * 0.5f});
+                           return middle - _hopPoint(3);
+                       }),
         Delay::create(2.0f),
     }));
 

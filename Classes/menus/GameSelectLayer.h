@@ -29,8 +29,6 @@ class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public Ale
     void onAlertDismissed(int alertTag, int buttonIndex) override;
 
     const char* className() const override { return "GameSelectLayer"; }
-    // The target's hops follow the picture on the new shape.
-    void screenChanged() override;
 
     // Target tags: 100 until a mission is shown, then the mission itself.
     static constexpr int kTagUndecided = 100;
@@ -45,9 +43,12 @@ class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public Ale
     void _showNextGameItem(float dt);
     void _randomCheckAnimation();
     void _randomCheckDone();
+    // A point of the background picture, in this layer's space.
+    engine::Vec2 _onPicture(engine::Vec2 point) const;
+    // Where hop `hop` (0 to 3) ends; -1 is where the target starts, the
+    // middle of the picture.
     engine::Vec2 _hopPoint(int hop) const;
-    // The hops from m_iHopsDone on; pauseFirst waits before the first one.
-    void _runHops(bool pauseFirst);
+    void _runHops();
     void _scaleDone();
     void _nextScene();
     void _onItemSelected(engine::Ref* sender);
@@ -59,7 +60,6 @@ class GameSelectLayer : public GameLayerBase, public ButtonsDelegate, public Ale
     engine::Sprite* m_pRay = nullptr;
     Mission m_eChosenMission = Mission::Car;
     int m_iHopOrder[4] = {0, 1, 2, 3};  // indices into the picture's check points
-    int m_iHopsDone = -1;               // -1 until the hops start
     // Set by the first accepted tap. The target keeps its mission tag while
     // the big fire rises, so without this every further tap would start
     // another fire and another scene change.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/ref.h"
 #include "engine/nodes/node.h"
 
 engine::Size ScreenLayout::s_tDesignSize{0, 0};
@@ -110,7 +111,37 @@ class FollowRule : public engine::ScreenRule {
     engine::Vec2 m_tPlaced;
 };
 
+// From the node's parent's points (what its position is measured in) to
+// those of the picture's parent. Both are in the same scene and no rule moves
+// one against the other, so this is the same before and after a change.
+engine::Affine parentToPictureParent(const engine::Node& node, const engine::Node& picture) {
+    if (!node.parent() || !picture.parent()) return engine::Affine::identity();
+    return node.parent()->worldTransform().concat(picture.parent()->worldTransform().inverse());
+}
+
+class PictureRule : public engine::ScreenRule {
+  public:
+    explicit PictureRule(engine::Node& picture)
+        : m_pPicture(&picture), m_tPicture(picture.parentTransform()) {}
+
+    void apply(engine::Node& node) override {
+        const engine::Affine between = parentToPictureParent(node, *m_pPicture);
+        const engine::Vec2 onPicture = m_tPicture.inverse().apply(between.apply(node.position()));
+        m_tPicture = m_pPicture->parentTransform();
+        node.setPosition(between.inverse().apply(m_tPicture.apply(onPicture)));
+    }
+
+  private:
+    engine::RefPtr<engine::Node> m_pPicture;
+    engine::Affine m_tPicture;  // where the picture lay when the node was last placed
+};
+
 }  // namespace
+
+void ScreenLayout::keepOnPicture(engine::Node* node, engine::Node* picture) {
+    if (!node || !picture) return;
+    node->setScreenRule(std::make_unique<PictureRule>(*picture));
+}
 
 void ScreenLayout::follow(engine::Node* node, std::function<engine::Vec2(engine::Node&)> where) {
     if (!node || !where) return;

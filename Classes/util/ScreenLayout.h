@@ -61,6 +61,13 @@ class ScreenLayout {
     // is called with the node, its parent already placed again.
     static void follow(engine::Node* node, std::function<engine::Vec2(engine::Node&)> where);
 
+    // A node that keeps its place on a picture placed for the screen (a
+    // background from cover()): on a new shape it goes with the point of the
+    // picture under it, as the picture moves and scales. The picture must be
+    // placed before the node (an earlier sibling, or one of an ancestor's)
+    // and outlive its place in the scene. A null node or picture is ignored.
+    static void keepOnPicture(engine::Node* node, engine::Node* picture);
+
     // Where place() or placeToVisibleEdge() put a node at design (x, y), for
     // the screen as it is now.
     static engine::Vec2 placedPosition(float x, float y, Pin pins, bool toVisibleEdge);

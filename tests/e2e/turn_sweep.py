@@ -18,8 +18,8 @@ SCRIPT is a sweep script (a dump at each step, @OUT@ for the dump prefix).
   started there, and every piece that takes touches or must be seen has to
   lie within a point of where that run has it.
 - Turned mid-animation (MID_TURNS: a background zooming in, buttons on their
-  bouncing way out, the chosen target gliding to the middle, a big fire
-  rising): the run started at the first SHAPE turns to the next one that far
+  bouncing way out, the target hopping over the town, the chosen target
+  gliding to the middle, a big fire rising): the run started at the first SHAPE turns to the next one that far
   before a dump, and at the dump, once the animation is over, every visible
   node has to lie within a point of where the run started there has it.
 - Away and back mid-play (TRIPS): the run started at the second SHAPE turns
@@ -41,6 +41,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MID_TURNS = [
     ("splash", 0.4),       # the splash picture zooming in
     ("home", 1.3),         # the small buttons bouncing out to the edges
+    ("alarm", 1.0),        # the target on its last hop, its hint yet to pop in
     ("alarm-fire", 2.7),   # the target gliding to the middle, the fire rising
     ("garage-fire", 1.5),  # the big fire rising over the garage
 ]

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/util/ScreenLayout.h"
+#include "engine/core/ref.h"
 #include "engine/nodes/node.h"
 
 namespace {
@@ -198,6 +199,42 @@ TEST(Follow, MovesByAsMuchAsItsPlaceMoved) {
     node->screenRule()->apply(*node);
     EXPECT_FLOAT_EQ(node->position().x, 85);
     EXPECT_FLOAT_EQ(node->position().y, 10);
+}
+
+// A piece on a spot of the town picture (the alarm's target, hopping between
+// places of the picture) stays on that spot when the picture is covered
+// again for a new shape, wherever it is in another parent of the same layer.
+TEST(KeepOnPicture, StaysOnTheSpotOfThePictureUnderIt) {
+    struct Turn {
+        engine::Size from, to;
+    };
+    for (const Turn& turn : {Turn{{2340, 1080}, {1024, 768}}, Turn{{1024, 768}, {1280, 1024}},
+                             Turn{{1920, 1080}, {2340, 1080}}}) {
+        ScreenLayout::setupVisibleRect(turn.from, {1024, 768});
+        engine::RefPtr<engine::Node> layer(engine::Node::create());
+        engine::Node* picture = engine::Node::create();
+        picture->setContentSize({1024, 768});
+        picture->setAnchor({0.5f, 0.5f});
+        layer->addChild(picture);
+        ScreenLayout::cover(picture);
+        engine::Node* holder = engine::Node::create();  // a menu at the layer's origin
+        layer->addChild(holder);
+        engine::Node* piece = engine::Node::create();
+        holder->addChild(piece);
+        // A third of the way from one spot of the picture to another.
+        const engine::Vec2 from{299, 209}, to{821, 284};
+        const engine::Vec2 spot = from + (to - from) * (1.0f / 3);
+        piece->setPosition(picture->toWorldSpace(spot));
+        ScreenLayout::keepOnPicture(piece, picture);
+
+        ScreenLayout::setupVisibleRect(turn.to, {1024, 768});
+        picture->screenRule()->apply(*picture);
+        piece->screenRule()->apply(*piece);
+        const engine::Vec2 want = picture->toWorldSpace(spot);
+        EXPECT_NEAR(piece->position().x, want.x, 0.01) << turn.to.width << "x" << turn.to.height;
+        EXPECT_NEAR(piece->position().y, want.y, 0.01) << turn.to.width << "x" << turn.to.height;
+    }
+    ScreenLayout::keepOnPicture(nullptr, nullptr);  // ignored, as every null piece is
 }
 
 // A scene may place a piece it could not make (its picture missing): the
