@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include "Classes/frame/LayerFactory.h"
 
 #include "Classes/Component/FireTruck.h"
@@ -98,9 +99,6 @@ void DriveCarLayer::_initUI() {
     m_tRoads.first = m_pRoadA;
     m_tRoads.second = m_pRoadB;
     m_tRoads.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
-
-    m_fRoadWidth = m_tRoads.width;
-    m_fLeftLimit = m_tRoads.leftLimit;
     _attachRoadClock();
 
     m_pRoadNode = Node::create();
@@ -110,10 +108,10 @@ void DriveCarLayer::_initUI() {
     if (m_pSteeringFinger) addChild(m_pSteeringFinger, 1);
     m_pCar = FireTruck::create(GameController::getInstance()->getCurVehicleIndex());
     if (m_pCar) {
-        m_pCar->setPosition(-200, 300);
+        m_pCar->setPosition(kStart.x - kDriveIn, kStart.y);
         m_pCar->setActionManager(m_pRoadActionManager.get());
         m_pCar->setAnchor(Vec2{0.5f, 0});
-        m_pRoadNode->addChild(m_pCar, depthOf(300));
+        m_pRoadNode->addChild(m_pCar, depthOf(kStart.y));
         m_pCar->setDriveDisplayFrame();
     } else {
         // Without the truck the clock and the board still lead on to the
@@ -146,23 +144,28 @@ void DriveCarLayer::_initUI() {
 
 void DriveCarLayer::screenChanged() {
     GameLayerBase::screenChanged();
-    const Vec2 shift = ScreenLayout::getDesignOffset() - m_tOffset;
+    const Vec2 was = m_tOffset;
     m_tOffset = ScreenLayout::getDesignOffset();
     m_tRoads.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
-    m_fRoadWidth = m_tRoads.width;
-    m_fLeftLimit = m_tRoads.leftLimit;
-    // The truck's lane and the items on the road keep their height above
-    // the design rectangle's bottom, where the truck's range is measured, and
-    // their depth goes with it: an item left at its old depth would pass
-    // through the truck uncounted. An item keeps its way from where items
-    // come in, so one that came on the other shape is not late or early.
-    if (m_pCar) _moveOnRoad(m_pCar, Vec2{0, shift.y});
-    for (Sprite* item : m_pItems) _moveOnRoad(item, shift);
-}
-
-void DriveCarLayer::_moveOnRoad(Node* node, Vec2 shift) {
-    node->setPosition(node->position() + shift);
-    if (node->parent() == m_pRoadNode) m_pRoadNode->reorderChild(node, depthOf(node->position().y));
+    // The truck keeps its place inside the new lanes (SteeredPlace; their
+    // near end across is the same on every shape, and left of it the truck
+    // is still driving in). On its way out it is as far along its trip past
+    // the new right edge as it was along the old one.
+    if (m_pCar && !m_bComplete) {
+        m_pCar->setPosition(m_tCarPlace.inside(
+            m_pCar->position(), Vec2{-std::numeric_limits<float>::infinity(), m_tOffset.y},
+            Vec2{m_tOffset.x + kLaneRight, m_tOffset.y + kLaneHeight}));
+    } else if (m_pCar && m_fExitTo != m_fExitFrom) {
+        const float along = (m_pCar->position().x - m_fExitFrom) / (m_fExitTo - m_fExitFrom);
+        m_fExitTo = _offRightEdge();
+        m_pCar->setPosition(m_fExitFrom + along * (m_fExitTo - m_fExitFrom), m_pCar->position().y);
+    }
+    // Items are born a set way right of the design rectangle and run as fast
+    // on every shape: each keeps how far it has run, and its height beside
+    // the truck's. (The move is less than the truck's bump box and an item
+    // together are wide, so none is carried past the truck unmet.)
+    const float shiftX = m_tOffset.x - was.x;
+    for (Sprite* item : m_pItems) item->setPosition(item->position() + Vec2{shiftX, 0});
 }
 
 void DriveCarLayer::_attachRoadClock() {
@@ -219,7 +222,7 @@ void DriveCarLayer::_showHint() {
 
 void DriveCarLayer::_showCar() {
     if (m_pCar) {
-        m_pCar->runAction(MoveBy::create(2.0f, Vec2{500, 0}));
+        m_pCar->runAction(MoveBy::create(2.0f, Vec2{kDriveIn, 0}));
         m_pCar->rotateWheel(2, 720);
     }
     SoundUtil::getInstance()->playLoopEffect(kMusicCarDrive);
@@ -259,10 +262,7 @@ void DriveCarLayer::accelerated(const Acceleration& a) {
 void DriveCarLayer::_updateBackground(float) {
     // Positions are centres: a copy wholly off the left edge goes round to
     // the right of the other one. Its move-by carries on from there.
-    if (m_pRoadA->position().x < m_fLeftLimit)
-        m_pRoadA->setPosition(m_pRoadB->position() + Vec2{m_fRoadWidth, 0});
-    if (m_pRoadB->position().x < m_fLeftLimit)
-        m_pRoadB->setPosition(m_pRoadA->position() + Vec2{m_fRoadWidth, 0});
+    m_tRoads.wrap();
     _updateAcceleration();
 }
 
@@ -285,8 +285,8 @@ void DriveCarLayer::_updateCar(float) {
                              : static_cast<float>(m_dAccelY);
         const Vec2 candidate{now.x + static_cast<float>(m_dAccelX), now.y + up};
         Vec2 next = now;
-        if (candidate.x > 100 && candidate.x < offset.x + 450) next.x = candidate.x;
-        if (candidate.y > offset.y && candidate.y < offset.y + 400) next.y = candidate.y;
+        if (candidate.x > kLaneLeft && candidate.x < offset.x + kLaneRight) next.x = candidate.x;
+        if (candidate.y > offset.y && candidate.y < offset.y + kLaneHeight) next.y = candidate.y;
         m_pCar->setPosition(next);
         m_pRoadNode->reorderChild(m_pCar, depthOf(next.y));
     }
@@ -304,7 +304,7 @@ void DriveCarLayer::_createObstacle(float) {
         picture = 1 + static_cast<int>(lrand48() % 2);
         kind = kItemHazard;
     }
-    const float truckY = m_pCar ? m_pCar->position().y : 300;
+    const float truckY = m_pCar ? m_pCar->position().y : kStart.y;
     const float y = truckY + static_cast<float>(lrand48() % 61 - 30);
     addItem(kind == kItemHazard, picture, y);
 }
@@ -436,14 +436,22 @@ void DriveCarLayer::_gameComplete() {
 
     SoundUtil::getInstance()->playLoopEffect(kMusicBigFire);
     SharedActions::fireAnimation(this, &DriveCarLayer::_nextScene, 100, false);
-    // Off past the screen's right edge, however wide the screen is.
+    // Off past the screen's right edge, however wide the screen is (asked
+    // again on a new shape).
     if (m_pCar) {
-        const float right =
-            Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
-        const float x = std::max(
-            1500.0f, right + m_pCar->contentSize().width * m_pCar->anchor().x * m_pCar->scaleX());
-        m_pCar->runAction(MoveTo::create(2.5f, Vec2{x, m_pCar->position().y}));
+        m_fExitFrom = m_pCar->position().x;
+        m_fExitTo = _offRightEdge();
+        m_pCar->runAction(MoveBy::create(2.5f, [this] {
+            return Vec2{_offRightEdge() - m_fExitFrom, 0};
+        }));
     }
+}
+
+float DriveCarLayer::_offRightEdge() const {
+    const float right =
+        Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+    return std::max(1500.0f,
+                    right + m_pCar->contentSize().width * m_pCar->anchor().x * m_pCar->scaleX());
 }
 
 void DriveCarLayer::_nextScene() {

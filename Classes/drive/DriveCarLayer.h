@@ -10,6 +10,7 @@
 #include "Classes/Component/ScoreBoard.h"
 #include "Classes/Component/ShakeDeviceHintLayer.h"
 #include "Classes/drive/ScrollingPicture.h"
+#include "Classes/drive/SteeredPlace.h"
 #include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
@@ -41,6 +42,15 @@ class DriveCarLayer : public GameLayerBase,
     static constexpr float kRoadDistance = 1500;  // points per kRoadSeconds
     static constexpr float kRoadSeconds = 5.0f;   // of road-clock time
     static constexpr int kDepthTolerance = 30;
+    // Where the truck may be steered: x from kLaneLeft to the design offset's
+    // x plus kLaneRight, y from the design offset's y up kLaneHeight points.
+    // It drives in from kDriveIn points left of kStart, the same world point
+    // on every shape.
+    static constexpr engine::Vec2 kStart{300, 300};
+    static constexpr float kDriveIn = 500;
+    static constexpr float kLaneLeft = 100;
+    static constexpr float kLaneRight = 450;
+    static constexpr float kLaneHeight = 400;
     // What an item's user data says it is.
     static constexpr intptr_t kItemCollectible = 0;
     static constexpr intptr_t kItemHazard = 1;
@@ -71,8 +81,9 @@ class DriveCarLayer : public GameLayerBase,
     FireTruck* getCar() const { return m_pCar; }
     engine::Sprite* getRoadA() const { return m_pRoadA; }
     engine::Sprite* getRoadB() const { return m_pRoadB; }
-    float getRoadWidth() const { return m_fRoadWidth; }
-    float getLeftLimit() const { return m_fLeftLimit; }
+    float getRoadWidth() const { return m_tRoads.width; }
+    float getLeftLimit() const { return m_tRoads.leftLimit; }
+    const ScrollingPicture& getRoads() const { return m_tRoads; }
     engine::Scheduler* getRoadScheduler() const { return m_pRoadScheduler.get(); }
     engine::ActionManager* getRoadActionManager() const { return m_pRoadActionManager.get(); }
     engine::Node* getRoadNode() const { return m_pRoadNode; }
@@ -99,8 +110,6 @@ class DriveCarLayer : public GameLayerBase,
     void _updateAcceleration();
     void _updateCar(float dt);
     void _updateAABB();
-    // Moves a piece on the road by a change of the layout, depth and all.
-    void _moveOnRoad(engine::Node* node, engine::Vec2 shift);
     void _createObstacle(float dt);
     void _onBump();
     void _onAddScore(engine::Sprite* item);
@@ -108,6 +117,8 @@ class DriveCarLayer : public GameLayerBase,
     void _restartGame();
     void _gameComplete();
     void _nextScene();
+    // An x from which the truck is wholly past the screen's right edge.
+    float _offRightEdge() const;
 
     // The road clock hangs off the director's clock only while on stage.
     void _attachRoadClock();
@@ -116,15 +127,17 @@ class DriveCarLayer : public GameLayerBase,
     ButtonsLayer* m_pButtonsLayer = nullptr;  // child
     engine::Sprite* m_pRoadA = nullptr;       // children
     engine::Sprite* m_pRoadB = nullptr;
-    float m_fRoadWidth = 0;
     engine::RefPtr<engine::Scheduler> m_pRoadScheduler;
     engine::RefPtr<engine::ActionManager> m_pRoadActionManager;
     // The clock the road clock is ticked by, kept so that leaving and
     // destruction unhook it from the right one.
     engine::RefPtr<engine::Scheduler> m_pMainScheduler;
-    float m_fLeftLimit = 0;
     ScrollingPicture m_tRoads;
-    engine::Vec2 m_tOffset;  // the design offset the lane and the items were placed for
+    engine::Vec2 m_tOffset;  // the design offset the truck and the items were placed for
+    SteeredPlace m_tCarPlace;
+    // The truck's way out past the right edge, once the drive is over.
+    float m_fExitFrom = 0;
+    float m_fExitTo = 0;
     double m_dAccelX = 0;
     double m_dAccelY = 0;
     FireTruck* m_pCar = nullptr;          // child of the road node; null without its picture

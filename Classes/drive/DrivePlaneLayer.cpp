@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include "Classes/frame/LayerFactory.h"
 
@@ -32,6 +33,10 @@ constexpr float kRoadShiftSeconds = 5.0f;
 constexpr float kPlaneMinX = 100;
 constexpr float kPlaneMaxXFromOffset = 450;
 constexpr float kPlaneRangeY = 600;
+// It flies in from kFlyIn points left of kPlaneStart, the same world point on
+// every shape.
+constexpr Vec2 kPlaneStart{300, 300};
+constexpr float kFlyIn = 500;
 constexpr float kObstacleStartX = 1300;
 constexpr int kYesTag = GameOverBoard::kYesTag;
 constexpr int kBoardNoTag = GameOverBoard::kNoTag;
@@ -70,7 +75,7 @@ bool DrivePlaneLayer::init() {
     }
 
     m_pBg->setVisible(false);
-    m_fOffsetY = ScreenLayout::getDesignOffset().y;
+    m_fRightEdge = _visibleRight();
 
     m_pRoadScheduler = Scheduler::create();
     m_pRoadActionManager = ActionManager::create();
@@ -85,8 +90,6 @@ bool DrivePlaneLayer::init() {
     m_tSky.first = m_pRoadA;
     m_tSky.second = m_pRoadB;
     m_tSky.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
-    m_fRoadWidth = m_tSky.width;
-    m_fLeftLimit = m_tSky.leftLimit;
 
     // The nested clock: the main clock ticks the road clock, which ticks the
     // road's actions at its own speed.
@@ -109,12 +112,12 @@ void DrivePlaneLayer::_initUI() {
 
     m_pPlane = FirePlane::create(GameController::getInstance()->getCurVehicleIndex());
     if (m_pPlane) {
-        m_pPlane->setPosition(-200, 300);
+        m_pPlane->setPosition(kPlaneStart.x - kFlyIn, kPlaneStart.y);
         m_pPlane->setActionManager(m_pRoadActionManager.get());
         m_pPlane->setAnchor(Vec2{0.5f, 0});
         m_pPlane->setDelegate(this);
         m_pPlane->setMustBeSeen();
-        m_pSkyNode->addChild(m_pPlane, depthOf(300));
+        m_pSkyNode->addChild(m_pPlane, depthOf(kPlaneStart.y));
     }
 
     m_pCountDownLayer = CountDownLayer::create();
@@ -146,7 +149,7 @@ void DrivePlaneLayer::_showHint() {
 
 void DrivePlaneLayer::_showPlane() {
     SoundUtil::getInstance()->playLoopEffect(kMusicPlaneDrive);
-    m_pPlane->runAction(MoveBy::create(2.0f, Vec2{500, 0}));
+    m_pPlane->runAction(MoveBy::create(2.0f, Vec2{kFlyIn, 0}));
 }
 
 void DrivePlaneLayer::onShakeDeviceHintLayerDismissed() {
@@ -180,12 +183,7 @@ void DrivePlaneLayer::accelerated(const Acceleration& a) {
 void DrivePlaneLayer::_updateBackground(float /*dt*/) {
     // Positions are centres: a copy wholly off the left edge jumps behind the
     // other one; its endless move carries on from there.
-    if (m_pRoadA->position().x < m_fLeftLimit) {
-        m_pRoadA->setPosition(m_pRoadB->position() + Vec2{m_fRoadWidth, 0});
-    }
-    if (m_pRoadB->position().x < m_fLeftLimit) {
-        m_pRoadB->setPosition(m_pRoadA->position() + Vec2{m_fRoadWidth, 0});
-    }
+    m_tSky.wrap();
     _updateAcceleration();
 }
 
@@ -201,7 +199,6 @@ void DrivePlaneLayer::_updateAcceleration() {
 }
 
 void DrivePlaneLayer::_updatePlane(float /*dt*/) {
-    const Vec2 offset = ScreenLayout::getDesignOffset();
     const Vec2 now = m_pPlane->position();
     const float up = m_pSteeringFinger && m_pSteeringFinger->isSteering()
                          ? m_pSteeringFinger->stepFor(m_pSkyNode, m_pPlane->getBumpRect())
@@ -209,6 +206,7 @@ void DrivePlaneLayer::_updatePlane(float /*dt*/) {
     const Vec2 candidate{now.x + static_cast<float>(m_dTiltX), now.y + up};
     Vec2 next = now;
     // Strict bounds on each axis on its own: a refused axis keeps its value.
+    const Vec2 offset = ScreenLayout::getDesignOffset();
     if (candidate.x > kPlaneMinX && candidate.x < offset.x + kPlaneMaxXFromOffset)
         next.x = candidate.x;
     if (candidate.y > offset.y && candidate.y < offset.y + kPlaneRangeY) next.y = candidate.y;
@@ -245,17 +243,39 @@ void DrivePlaneLayer::_updateAABB() {
 
 void DrivePlaneLayer::screenChanged() {
     GameLayerBase::screenChanged();
-    const float shiftY = ScreenLayout::getDesignOffset().y - m_fOffsetY;
-    m_fOffsetY = ScreenLayout::getDesignOffset().y;
     m_tSky.fitTo(*m_pBg, ScreenLayout::getDesignSize().width);
-    m_fRoadWidth = m_tSky.width;
-    m_fLeftLimit = m_tSky.leftLimit;
-    // The plane's band of sky and the obstacles in it keep their height
-    // above the design rectangle's bottom, where the plane's range is
-    // measured.
-    if (m_pPlane) m_pPlane->setPosition(m_pPlane->position() + Vec2{0, shiftY});
-    for (Sprite* obstacle : m_pObstacles)
-        obstacle->setPosition(obstacle->position() + Vec2{0, shiftY});
+    const Vec2 offset = ScreenLayout::getDesignOffset();
+    // The plane keeps its place inside the new band of sky (SteeredPlace;
+    // its near end across is the same on every shape, and left of it the
+    // plane is still flying in). On its way out it is as far along its trip
+    // past the new right edge as it was along the old one.
+    if (m_pPlane && !m_bGameComplete) {
+        m_pPlane->setPosition(m_tPlanePlace.inside(
+            m_pPlane->position(), Vec2{-std::numeric_limits<float>::infinity(), offset.y},
+            Vec2{offset.x + kPlaneMaxXFromOffset, offset.y + kPlaneRangeY}));
+    } else if (m_pPlane && m_fExitTo != m_fExitFrom) {
+        const float along = (m_pPlane->position().x - m_fExitFrom) / (m_fExitTo - m_fExitFrom);
+        m_fExitTo = _offRightEdge(m_pPlane);
+        m_pPlane->setPosition(m_fExitFrom + along * (m_fExitTo - m_fExitFrom),
+                              m_pPlane->position().y);
+    }
+    // Obstacles are born just past the right edge and fly as fast on every
+    // shape: each keeps how far it has flown from where it was born.
+    const float right = _visibleRight();
+    for (Sprite* obstacle : m_pObstacles) {
+        const float moved = _bornX(*obstacle, right) - _bornX(*obstacle, m_fRightEdge);
+        obstacle->setPosition(obstacle->position() + Vec2{moved, 0});
+    }
+    m_fRightEdge = right;
+}
+
+float DrivePlaneLayer::_visibleRight() {
+    return Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
+}
+
+float DrivePlaneLayer::_bornX(const Node& obstacle, float right) {
+    // Past the screen's right edge, so that it flies in, on every shape.
+    return std::max(kObstacleStartX, right + obstacle.contentSize().width * 0.5f);
 }
 
 void DrivePlaneLayer::_createObstacle(float /*dt*/) {
@@ -267,11 +287,8 @@ void DrivePlaneLayer::_createObstacle(float /*dt*/) {
     if (!obstacle) return;  // the missing picture was logged
     obstacle->setActionManager(m_pRoadActionManager.get());
     obstacle->setAnchor(Vec2{0.5f, 0});
-    // Born past the screen's right edge, so that it flies in, on every shape.
-    const float right =
-        Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
-    const float startX = std::max(kObstacleStartX, right + obstacle->contentSize().width * 0.5f);
-    obstacle->setPosition(startX, m_pPlane->position().y + static_cast<float>(dy));
+    obstacle->setPosition(_bornX(*obstacle, _visibleRight()),
+                          m_pPlane->position().y + static_cast<float>(dy));
     obstacle->setUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(kHazard)));
 
     Animation* flap = Animation::create();
@@ -359,14 +376,16 @@ void DrivePlaneLayer::_gameComplete() {
     // Off past the screen's right edge, however wide the screen is; it is on
     // its way out, so leaving the screen is what it should do.
     m_pPlane->setLayoutMark(Node::LayoutMark::None);
-    m_pPlane->runAction(
-        MoveTo::create(2.5f, Vec2{_offRightEdge(m_pPlane), m_pPlane->position().y}));
+    m_fExitFrom = m_pPlane->position().x;
+    m_fExitTo = _offRightEdge(m_pPlane);
+    m_pPlane->runAction(MoveBy::create(2.5f, [this] {
+        return Vec2{_offRightEdge(m_pPlane) - m_fExitFrom, 0};
+    }));
 }
 
 float DrivePlaneLayer::_offRightEdge(const Node* node) {
-    const float right =
-        Director::shared().visibleOrigin().x + Director::shared().visibleSize().width;
-    return std::max(1500.0f, right + node->contentSize().width * node->anchor().x * node->scaleX());
+    return std::max(
+        1500.0f, _visibleRight() + node->contentSize().width * node->anchor().x * node->scaleX());
 }
 
 void DrivePlaneLayer::_nextScene() {

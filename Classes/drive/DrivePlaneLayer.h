@@ -15,6 +15,7 @@
 #include "Classes/Component/ScoreBoard.h"
 #include "Classes/Component/ShakeDeviceHintLayer.h"
 #include "Classes/drive/ScrollingPicture.h"
+#include "Classes/drive/SteeredPlace.h"
 #include "Classes/frame/AlertDelegate.h"
 #include "Classes/frame/ButtonsLayer.h"
 #include "Classes/frame/GameLayerBase.h"
@@ -95,18 +96,24 @@ class DrivePlaneLayer : public GameLayerBase,
     void _gameComplete();
     // An x from which the node is wholly past the screen's right edge.
     static float _offRightEdge(const engine::Node* node);
+    // The visible area's right edge, in world points.
+    static float _visibleRight();
+    // Where an obstacle is born for a screen whose right edge is `right`.
+    static float _bornX(const engine::Node& obstacle, float right);
     void _nextScene();
     void _stopRoadClock();
 
     ButtonsLayer* m_pButtonsLayer = nullptr;
     engine::Sprite* m_pRoadA = nullptr;
     engine::Sprite* m_pRoadB = nullptr;
-    float m_fRoadWidth = 0;
     engine::RefPtr<engine::Scheduler> m_pRoadScheduler;
     engine::RefPtr<engine::ActionManager> m_pRoadActionManager;
-    float m_fLeftLimit = 0;
     ScrollingPicture m_tSky;
-    float m_fOffsetY = 0;  // the design offset's y the plane's band was placed for
+    float m_fRightEdge = 0;  // the visible right edge the obstacles were born for
+    SteeredPlace m_tPlanePlace;
+    // The plane's way out past the right edge, once the flight is over.
+    float m_fExitFrom = 0;
+    float m_fExitTo = 0;
     double m_dTiltX = 0;
     double m_dTiltY = 0;
     FirePlane* m_pPlane = nullptr;

@@ -81,13 +81,17 @@ void PlaneRescueLayer::_initUI() {
         return;
     }
     // Where a wide screen cuts the sky's top off, the plane comes lower by as
-    // much, so it keeps its distance to the top edge and clears the buttons.
-    const float shownTop = m_pBg
-                               ->toNodeSpace(Director::shared().visibleOrigin() +
-                                             Vec2{0, Director::shared().visibleSize().height})
-                               .y;
-    const float cut = std::max(0.0f, m_pBg->contentSize().height - shownTop);
-    m_pPlane->setPosition(kPlaneStart.x, kPlaneStart.y - cut);
+    // much, so it keeps its distance to the top edge and clears the buttons;
+    // on a new shape it goes up or down by as much as the cut changed,
+    // wherever the child has flown it.
+    Sprite* sky = m_pBg;
+    ScreenLayout::follow(m_pPlane, [sky](Node&) {
+        const float shownTop = sky->toNodeSpace(Director::shared().visibleOrigin() +
+                                                Vec2{0, Director::shared().visibleSize().height})
+                                   .y;
+        const float cut = std::max(0.0f, sky->contentSize().height - shownTop);
+        return Vec2{kPlaneStart.x, kPlaneStart.y - cut};
+    });
     m_pPlane->setMustBeSeen();
     m_pPlane->setDelegate(this);
     m_pBg->addChild(m_pPlane, 10);

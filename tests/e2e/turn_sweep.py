@@ -19,9 +19,12 @@ SCRIPT is a sweep script (a dump at each step, @OUT@ for the dump prefix).
   lie within a point of where that run has it.
 - Turned mid-animation (MID_TURNS: a background zooming in, buttons on their
   bouncing way out, the target hopping over the town, the chosen target
-  gliding to the middle, a big fire rising): the run started at the first SHAPE turns to the next one that far
-  before a dump, and at the dump, once the animation is over, every visible
-  node has to lie within a point of where the run started there has it.
+  gliding to the middle, a big fire rising, the road and sky running, a
+  plane flying in): the run started at the first SHAPE turns to the next one
+  that far before a dump, and at the dump, once the animation is over, every
+  visible node has to lie within a point of where the run started there has
+  it. A turn with frames to stay turns back to the first SHAPE after them and
+  is compared with the run started there.
 - Away and back mid-play (TRIPS): the run started at the second SHAPE turns
   to the first one that long after a dump and back some frames later; it has
   to finish (each answer the child gives after it still reaches its button),
@@ -36,14 +39,19 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# (dump, seconds before it): a turn while something moves to a place the
-# layout gives, settled by the dump. Counted back through waits only.
+# (dump, seconds before it[, frames before turning back]): a turn while
+# something moves to a place the layout gives, settled by the dump. Counted
+# back through waits only.
 MID_TURNS = [
     ("splash", 0.4),       # the splash picture zooming in
     ("home", 1.3),         # the small buttons bouncing out to the edges
     ("alarm", 1.0),        # the target on its last hop, its hint yet to pop in
     ("alarm-fire", 2.7),   # the target gliding to the middle, the fire rising
     ("garage-fire", 1.5),  # the big fire rising over the garage
+    ("drive", 0.5),        # the road and the items on it running
+    ("drive", 2.0, 12),    # and turned back in the middle of a scroll
+    ("flight", 3.8),       # the plane steered on its way to the far end of its band
+    ("plane-in", 2.0),     # the rescue's plane flying in under the cut sky
 ]
 # (script, dump, seconds after it, frames away): a turn away and back while
 # a game plays on, its pieces moving on the other shape for a while.
@@ -84,9 +92,10 @@ def rewrite(text, out, before_dump):
     return "\n".join(lines) + "\n", dumps
 
 
-def turn_before(text, dump, seconds, resize):
-    """The script with `resize` `seconds` (whole frames) before `dump`: the
-    wait it falls in is split there. None when waits alone do not reach."""
+def turn_before(text, dump, seconds, insert, inserted_frames=0):
+    """The script with the lines `insert` (taking `inserted_frames` of the
+    wait) `seconds` (whole frames) before `dump`: the wait it falls in is
+    split there. None when waits alone do not reach."""
     lines = text.splitlines()
     at = next((i for i, l in enumerate(lines)
                if l.split()[:1] == ["dump"] and l.split()[1].endswith("-%s.json" % dump)), None)
@@ -101,8 +110,9 @@ def turn_before(text, dump, seconds, resize):
         if words[:1] != ["wait"]:
             return None
         frames = round(float(words[1]) * 60)
-        if frames >= left:
-            lines[i:i + 1] = ["frames %d" % (frames - left), resize, "frames %d" % left]
+        if frames >= left >= inserted_frames:
+            lines[i:i + 1] = (["frames %d" % (frames - left)] + insert +
+                              ["frames %d" % (left - inserted_frames)])
             return "\n".join(lines) + "\n"
         left -= frames
     return None
@@ -212,17 +222,21 @@ def main(argv):
     # Turned mid-animation: at the dump every node lies where the run started
     # at the shape turned to has it.
     mid = 0
-    for dump, seconds in MID_TURNS:
-        name = "mid-" + dump
+    for turn in MID_TURNS:
+        dump, seconds, back = (turn + (None,))[:3]
+        name = "mid-%s-%g%s" % (dump, seconds, "-back" if back else "")
         prefix = os.path.join(out_dir, name)
-        body = turn_before(text.replace("@OUT@", prefix), dump, seconds, "resize " + shapes[1])
+        insert, ends_at = ["resize " + shapes[1]], shapes[1]
+        if back:
+            insert, ends_at = insert + ["frames %d" % back, "resize " + shapes[0]], shapes[0]
+        body = turn_before(text.replace("@OUT@", prefix), dump, seconds, insert, back or 0)
         if body is None:
             continue
         path = prefix + ".txt"
         open(path, "w").write(body)
         play(program, resources, seed, shapes[0], path, os.path.join(out_dir, "tmp-" + name))
         turned = "%s-%s.json" % (prefix, dump)
-        fresh_base, _ = fresh[shapes[1]]
+        fresh_base, _ = fresh[ends_at]
         if compare(turned, "%s-%s.json" % (fresh_base, dump), "--all") != 0:
             problems += 1
         mid += 1

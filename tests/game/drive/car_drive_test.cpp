@@ -406,6 +406,58 @@ TEST_F(CarDriveTest, TheDiceBringAnItemEveryThreeSecondsAtTheTrucksHeight) {
             << file;
 }
 
+// ---- Turned while driving
+
+// The truck starts at world (300, 300) on every shape and is steered in
+// world points, so a turn leaves it where it is (where a drive started on the
+// new shape has it); a place the new shape's lanes do not reach is brought to
+// their edge, from where it steers on at once. Turned back before it is
+// steered, it is where it was.
+TEST_F(CarDriveTest, ATurnLeavesTheTruckWhereItIsInsideTheNewShapesLanes) {
+    const struct {
+        engine::Size from, to;
+        Vec2 at, after;
+    } cases[] = {
+        {{2340, 1080}, {1024, 768}, {300, 300}, {300, 300}},  // not steered yet
+        {{1024, 768}, {2340, 1080}, {300, 300}, {300, 300}},
+        {{1024, 768}, {2340, 1080}, {440, 390}, {440, 390}},    // in both shapes' lanes
+        {{2340, 1080}, {1024, 768}, {-100, 300}, {-100, 300}},  // still driving in
+        {{1024, 768}, {2340, 1080}, {200, 20}, {200, 240}},     // below the wide lanes
+        {{2340, 1080}, {1024, 768}, {700, 620}, {450, 400}},    // past both far ends
+        {{1920, 1080}, {1280, 1024}, {500, 450}, {484.13f, 425.6f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.at.x << ", " << c.at.y << " at " << c.from.width << "x" << c.from.height
+                     << " to " << c.to.width << "x" << c.to.height);
+        startPlaying(c.from);
+        car()->setPosition(c.at);
+        engine::Director::shared().changeFrameSize(c.to);
+        EXPECT_NEAR(car()->position().x, c.after.x, 0.01);
+        EXPECT_NEAR(car()->position().y, c.after.y, 0.01);
+        engine::Director::shared().changeFrameSize(c.from);
+        EXPECT_NEAR(car()->position().x, c.at.x, 0.01);
+        EXPECT_NEAR(car()->position().y, c.at.y, 0.01);
+        if (c.at.x != c.after.x && c.at.y != c.after.y) {
+            // Tilted back towards the road's middle, it moves on both axes,
+            // and is not taken back to where it was on the other shape.
+            engine::Director::shared().changeFrameSize(c.to);
+            const Vec2 edge = car()->position();
+            const float middleY = ScreenLayout::getDesignOffset().y + 200;
+            h().tilt(edge.x > 300 ? -0.5 : 0.5, edge.y > middleY ? -1.0 : 0.0);
+            EXPECT_NE(car()->position().x, edge.x);
+            EXPECT_NE(car()->position().y, edge.y);
+            const Vec2 steered = car()->position();
+            h().tilt(0, -0.5);
+            engine::Director::shared().changeFrameSize(c.from);
+            EXPECT_NEAR(car()->position().x, steered.x, 0.01);
+            EXPECT_NEAR(car()->position().y, steered.y, 0.01);
+        }
+        layer_ = nullptr;
+        stage_.reset();
+    }
+}
+
 // ---- The end of the time
 
 TEST_F(CarDriveTest, TimeUpStopsPlayAndShowsTheBoardWhileTheRoadRuns) {
@@ -493,6 +545,22 @@ TEST_F(CarDriveTest, EleventhItemStopsTheClockAndTheTruckLeavesUnderTheBigFire) 
     h().advance(60);
     EXPECT_TRUE(h().findAllIncludingHidden("GameOverBoard").empty());
     EXPECT_EQ(h().countEvents("effect", "path", kBigFireLoop), 2);  // one loop, one stop
+}
+
+// Turned wider on its way out, the truck still leaves the screen, on time.
+TEST_F(CarDriveTest, TurnedOnItsWayOutTheTruckStillLeavesTheScreen) {
+    startPlaying();
+    for (int i = 0; i < 10; ++i) board()->addScore();
+    itemAhead(false);
+    passItems();
+    ASSERT_EQ(board()->getScore(), 11);
+    h().advance(1.0);
+    const float y = car()->position().y;
+    engine::Director::shared().changeFrameSize({2340, 1080});
+    h().advance(1.55);
+    const engine::Rect shown = engine::Director::shared().screen().visibleRect();
+    EXPECT_GE(engine::worldBoundingBox(car()).minX(), shown.maxX());
+    EXPECT_NEAR(car()->position().y, y, 0.01);
 }
 
 // ---- Pause
