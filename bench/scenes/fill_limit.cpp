@@ -5,8 +5,9 @@
 //  - clearing and presenting an empty frame;
 //  - the same with one full-screen opaque picture at one texel a pixel (as
 //    the backgrounds are drawn);
-// the pictures in the pixel format the game's own are (RGBA bytes): a
-// software GL fills some formats faster than others.
+// the pictures in the pixel format the game's own are held in on this
+// renderer (a software GL fills some formats faster than others;
+// FILL_LIMIT_RGBA=1 in the environment holds them as RGBA bytes instead).
 //  - the same with one full-screen blended picture, linearly filtered from a
 //    smaller texture (as most of what stands in front is drawn).
 // Prints one JSON line, in milliseconds. Run it under the same X server and
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/media/image_texture.h"
 #include "engine/platform/sdl/window_platform.h"
 
 namespace {
@@ -28,16 +30,24 @@ double seconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The game's own pictures' format on this renderer, unless told RGBA (to
+// set one against the other).
+Uint32 heldFormat(SDL_Renderer* r) {
+    if (std::getenv("FILL_LIMIT_RGBA")) return static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+    return engine::ImageTexture::pixelFormatOn(r);
+}
+
 SDL_Texture* picture(SDL_Renderer* r, int w, int h, bool opaque, SDL_ScaleMode scale) {
+    const Uint32 format = heldFormat(r);
     std::vector<Uint32> pixels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Uint32 alpha = opaque ? 255u : static_cast<Uint32>(128 + (x + y) % 96);
-            // Bytes R, G, B, A in memory.
+            // Alpha in the top byte in either format; the colour only varies.
             pixels[static_cast<size_t>(y) * w + x] =
                 (alpha << 24) | static_cast<Uint32>(90 << 16 | (y * 5) % 256 << 8 | (x * 7) % 256);
         }
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -102,9 +112,10 @@ int main(int argc, char** argv) {
     const double withOpaque = medianMs(r, opaque, w, h, frames);
     const double withBlended = medianMs(r, blended, w, h, frames);
     std::printf(
-        "{\"size\":\"%dx%d\",\"renderer\":\"%s\",\"clearPresentMs\":%.3f,"
+        "{\"size\":\"%dx%d\",\"renderer\":\"%s\",\"format\":\"%s\",\"clearPresentMs\":%.3f,"
         "\"opaqueScreenMs\":%.3f,\"blendedScreenMs\":%.3f}\n",
-        w, h, window->rendererName(), clear, withOpaque - clear, withBlended - clear);
+        w, h, window->rendererName(), SDL_GetPixelFormatName(heldFormat(r)), clear,
+        withOpaque - clear, withBlended - clear);
     SDL_DestroyTexture(opaque);
     SDL_DestroyTexture(blended);
     return 0;

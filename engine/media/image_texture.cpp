@@ -269,12 +269,51 @@ TextureBand bandGeometry(int h, int count, int k) {
     return b;
 }
 
+// Sends `rows` rows of the RGBA `source` from `top` on into `texture`, held
+// in `format`. BGRA goes a slice of rows at a time through a small buffer, so
+// a large picture never needs a second whole copy.
+bool uploadRows(SDL_Texture* texture, Uint32 format, const SDL_Surface* source, int top, int rows) {
+    const auto* first =
+        static_cast<const uint8_t*>(source->pixels) + static_cast<ptrdiff_t>(top) * source->pitch;
+    if (format == SDL_PIXELFORMAT_RGBA32)
+        return SDL_UpdateTexture(texture, nullptr, first, source->pitch) == 0;
+    constexpr int kSliceRows = 64;
+    const int w = source->w;
+    std::vector<Uint32> slice(static_cast<size_t>(w) * std::min(rows, kSliceRows));
+    for (int y = 0; y < rows; y += kSliceRows) {
+        const int n = std::min(kSliceRows, rows - y);
+        for (int r = 0; r < n; ++r) {
+            const auto* in = first + static_cast<ptrdiff_t>(y + r) * source->pitch;
+            Uint32* out = slice.data() + static_cast<size_t>(r) * w;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = in + static_cast<ptrdiff_t>(x) * 4;
+                // Bytes R G B A in; the word A R G B (bytes B G R A) out.
+                out[x] = static_cast<Uint32>(p[3]) << 24 | static_cast<Uint32>(p[0]) << 16 |
+                         static_cast<Uint32>(p[1]) << 8 | p[2];
+            }
+        }
+        const SDL_Rect part{0, y, w, n};
+        if (SDL_UpdateTexture(texture, &part, slice.data(), w * 4) != 0) return false;
+    }
+    return true;
+}
+
 const std::vector<TextureBand>& noBands() {
     static const auto* none = new std::vector<TextureBand>();
     return *none;
 }
 
 }  // namespace
+
+uint32_t ImageTexture::pixelFormatOn(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name) != "opengl")
+        return SDL_PIXELFORMAT_RGBA32;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) return SDL_PIXELFORMAT_ARGB8888;
+    return SDL_PIXELFORMAT_RGBA32;
+}
 
 void ImageTexture::OnRenderer::destroyBands() {
     for (TextureBand& b : bands) SDL_DestroyTexture(b.texture);
@@ -342,14 +381,13 @@ size_t ImageTexture::nextStepBytes(const OnRenderer& entry) const {
 bool ImageTexture::makeNextBand(OnRenderer& entry, SDL_Surface* source) const {
     SDL_Texture* t = nullptr;
     TextureBand band = bandGeometry(source->h, entry.planned, static_cast<int>(entry.bands.size()));
-    if (entry.planned == 1) {
+    const Uint32 format = pixelFormatOn(entry.renderer);
+    if (entry.planned == 1 && format == SDL_PIXELFORMAT_RGBA32) {
         t = SDL_CreateTextureFromSurface(entry.renderer, source);
     } else {
-        t = SDL_CreateTexture(entry.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                              source->w, band.rows);
-        const auto* rows = static_cast<const uint8_t*>(source->pixels) +
-                           static_cast<ptrdiff_t>(band.top) * source->pitch;
-        if (t && SDL_UpdateTexture(t, nullptr, rows, source->pitch) != 0) {
+        t = SDL_CreateTexture(entry.renderer, format, SDL_TEXTUREACCESS_STATIC, source->w,
+                              band.rows);
+        if (t && !uploadRows(t, format, source, band.top, band.rows)) {
             SDL_DestroyTexture(t);
             t = nullptr;
         }

@@ -11,6 +11,7 @@
 // because making one big texture takes longer than a frame can spare.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,6 +87,11 @@ class ImageTexture : public Texture {
     static constexpr int kBandBytes = 1 << 20;
     // Textures made so far for `renderer` (tests).
     int texturesMade(SDL_Renderer* renderer) const;
+    // The pixel format pictures are held in on `renderer`: BGRA on desktop
+    // GL, whose software rasteriser (Mesa's) fills such a texture on its fast
+    // path, a quarter quicker than RGBA; RGBA everywhere else (GLES, as in
+    // the browser, takes no BGRA; SDL's software renderer blits RGBA as is).
+    static uint32_t pixelFormatOn(SDL_Renderer* renderer);
 
     // A renderer about to be destroyed takes its textures with it; this
     // drops every picture's handle on it. Owners of renderers call it first.

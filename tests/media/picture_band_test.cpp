@@ -371,3 +371,65 @@ TEST_F(PictureBandTest, ARefusedBandIsLoggedOnceAndThePictureDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Red, green and blue apart and changing along both axes, the left columns
+// half see-through: a swapped pair of channels, a misplaced alpha or a row
+// sent into the wrong place shows.
+Color4 telling(int x, int y) {
+    return Color4{static_cast<uint8_t>(40 + x % 200), static_cast<uint8_t>(y * 7),
+                  static_cast<uint8_t>(255 - (x + 3 * y) % 256),
+                  static_cast<uint8_t>(x < 16 ? 128 : 255)};
+}
+
+// What `telling` shows drawn over black.
+Color4 overBlack(Color4 c) {
+    auto scaled = [&](uint8_t v) { return static_cast<uint8_t>((v * c.a + 127) / 255); };
+    return Color4{scaled(c.r), scaled(c.g), scaled(c.b), 255};
+}
+
+}  // namespace
+
+// Whatever layout the renderer holds pictures in (BGRA on desktop GL), each
+// is drawn in its own colours, one texture or in bands alike.
+TEST_F(PictureBandTest, PicturesShowTheirOwnColoursInTheFormatTheRendererHolds) {
+    if (!gl_) GTEST_SKIP() << "no OpenGL renderer here to compare pixels on";
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(renderer_, &info), 0);
+    if (std::string(info.name) == "opengl") {
+        EXPECT_EQ(ImageTexture::pixelFormatOn(renderer_), SDL_PIXELFORMAT_ARGB8888);
+    }
+    EXPECT_EQ(ImageTexture::pixelFormatOn(nullptr), SDL_PIXELFORMAT_RGBA32);
+
+    struct Case {
+        const char* name;
+        int w, h, bands;
+        int firstRow;  // drawn at one texel a pixel from this row down
+    };
+    // Bands of over 64 rows, sent a slice of rows at a time: a window that
+    // starts inside the first band and crosses into the second.
+    const Case cases[] = {{"one texture", kSize, kSize, 1, 0}, {"in bands", kW, kH, 5, 300}};
+    for (const Case& c : cases) {
+        const ImageTexture* t = picture(c.w, c.h, telling);
+        ASSERT_EQ(t->bandsFor(renderer_).size(), static_cast<size_t>(c.bands)) << c.name;
+        const float v0 = static_cast<float>(c.firstRow) / static_cast<float>(c.h);
+        const float v1 = static_cast<float>(c.firstRow + kSize) / static_cast<float>(c.h);
+        const float u1 = static_cast<float>(kSize) / static_cast<float>(c.w);
+        const Shape s = quadShape(c.name, 0, 0, 0, kSize, kSize, 0, v0, u1, v1);
+        const std::vector<Color4> px = drawn(t, s.vertices, s.indices);
+        int wrong = 0;
+        for (int y = 0; y < kSize && wrong < 3; ++y)
+            for (int x = 0; x < kSize && wrong < 3; ++x) {
+                const Color4 want = overBlack(telling(x, c.firstRow + y));
+                const Color4 got = px[static_cast<size_t>(y * kSize + x)];
+                if (std::max({std::abs(want.r - got.r), std::abs(want.g - got.g),
+                              std::abs(want.b - got.b)}) > 2) {
+                    ++wrong;
+                    ADD_FAILURE() << c.name << ": at (" << x << ", " << y << ") "
+                                  << ::testing::PrintToString(got) << " instead of "
+                                  << ::testing::PrintToString(want);
+                }
+            }
+    }
+}
