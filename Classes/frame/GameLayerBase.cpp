@@ -11,9 +11,14 @@
 #include "engine/core/log.h"
 #include "engine/core/notification_center.h"
 #include "engine/media/sprite.h"
+#include "engine/media/texture_cache.h"
 
 bool GameLayerBase::initWithBgFileName(const std::string& fileName) {
     if (!engine::Layer::init()) return false;
+    // Covering the screen, the background is drawn larger than the screen's
+    // scale on any shape but 4:3; decoded for that scale alone, it would be
+    // stretched and blurred.
+    engine::TextureCache::shared().add(fileName, ScreenLayout::getRealDesignScale());
     m_pBg = NodeHelper::addSprite(fileName, this, 0, 0);
     if (!m_pBg) {
         engine::logWarning("GameLayerBase: background %s missing, using an empty one",

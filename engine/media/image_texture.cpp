@@ -74,7 +74,7 @@ bool everyPixelOpaque(const SDL_Surface* s) {
 }  // namespace
 
 ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const std::string& name,
-                                           float contentScale) {
+                                           float contentScale, float drawnLarger) {
     CheckedFile file(fullPath, FileKind::Picture);
     if (!file.ok()) {
         // A FIFO, a folder or a huge file is a missing picture: no decoder
@@ -136,8 +136,9 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
     if (g_retainingRenderer && g_decodeAhead) {
         // Art finer than the screen shows is decoded smaller; the picture's
         // size in points (and every texture coordinate) stays the same.
-        const Size decoded =
-            decodedSize(header.width, header.height, t->contentScale_, screenTexelsPerPoint());
+        const float larger = std::isfinite(drawnLarger) ? std::max(1.0f, drawnLarger) : 1.0f;
+        const Size decoded = decodedSize(header.width, header.height, t->contentScale_,
+                                         screenTexelsPerPoint() * larger);
         t->ahead_ = decodeInBackground(fullPath, static_cast<int>(decoded.width),
                                        static_cast<int>(decoded.height));
         awaitingUpload().push_back(t);

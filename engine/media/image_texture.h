@@ -45,9 +45,11 @@ class ImageTexture : public Texture {
     // A PNG or JPEG by full path; `name` is what path() reports (the name the
     // game used). Null with a log line when the file is missing or its header
     // is unusable; pixels that fail to decode later are logged then and draw
-    // nothing.
+    // nothing. `drawnLarger` is how many times the screen's own scale the
+    // picture is drawn at, at most (a background scaled to cover a screen of
+    // another shape): a picture decoded ahead is decoded no smaller than that.
     static ImageTexture* createFromFile(const std::string& fullPath, const std::string& name,
-                                        float contentScale);
+                                        float contentScale, float drawnLarger = 1.0f);
     // Takes ownership of `surface` (converted to RGBA when it is not).
     // Null (the surface freed) when it is null or cannot be converted.
     static ImageTexture* createFromSurface(SDL_Surface* surface, float contentScale,

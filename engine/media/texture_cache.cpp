@@ -19,9 +19,14 @@ TextureCache& TextureCache::shared() {
 }
 
 ImageTexture* TextureCache::add(const std::string& file) {
+    return add(file, 1.0f);
+}
+
+ImageTexture* TextureCache::add(const std::string& file, float drawnLarger) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.texture.get();
-    ImageTexture* t = ImageTexture::createFromFile(resourcePath(file), file, contentScaleFactor());
+    ImageTexture* t =
+        ImageTexture::createFromFile(resourcePath(file), file, contentScaleFactor(), drawnLarger);
     // One damaged or missing file must not keep a scene from building: it
     // shows as a placeholder of its size, kept under its name so that the
     // log names it once.

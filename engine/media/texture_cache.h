@@ -22,6 +22,11 @@ class TextureCache {
     // picture should have (picture_placeholder.h), logged once and kept
     // under that name like any picture. Null only if not even that works.
     ImageTexture* add(const std::string& file);
+    // The same for a picture drawn up to `drawnLarger` times the screen's
+    // own scale (a background covering a screen wider or taller than the
+    // design): loaded now, it is decoded fine enough for that. A picture
+    // already loaded is given as it is.
+    ImageTexture* add(const std::string& file, float drawnLarger);
     // Null when `file` is not in the cache.
     ImageTexture* find(const std::string& file) const;
     void remove(const std::string& file);

@@ -433,3 +433,37 @@ TEST_F(PictureBandTest, PicturesShowTheirOwnColoursInTheFormatTheRendererHolds) 
             }
     }
 }
+
+// Decoded ahead, a picture is made no finer than the screen shows it, but as
+// fine as it is drawn: a background scaled up to cover a wide screen keeps
+// the pixels that scale shows (up to the file's own).
+TEST_F(PictureBandTest, APictureDrawnLargerThanTheScreensScaleIsDecodedForThatScale) {
+    Director& d = Director::shared();
+    d.screen().setFrameSize({1920, 1080});
+    d.screen().setDesignResolution({1365.3334f, 768}, ResolutionPolicy::NoBorder);
+    // 512 x 384 pixels at 2 a point; the screen shows 1.40625 pixels a point.
+    writePicture(dir / "art.png", 512, 384, [](int x, int y) { return quadrants(x, y, 512, 384); });
+    struct Case {
+        const char* what;
+        float drawnLarger;
+        int w, h;
+    } cases[] = {
+        {"at the screen's scale", 1.0f, 360, 270},
+        {"covering 16:9 (4/3 larger)", 4.0f / 3.0f, 480, 360},
+        {"larger than the file holds", 3.0f, 512, 384},
+        {"smaller counts as the screen's", 0.5f, 360, 270},
+        {"not a number", std::nanf(""), 360, 270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageTexture* t = ImageTexture::createFromFile((dir / "art.png").string(), "art.png", 2.0f,
+                                                       c.drawnLarger);
+        ASSERT_NE(t, nullptr);
+        held_.emplace_back(t);
+        int w = 0, h = 0;
+        ASSERT_EQ(SDL_QueryTexture(t->textureFor(renderer_), nullptr, nullptr, &w, &h), 0);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(t->size(), (Size{256, 192})) << "the picture's size in points stays";
+    }
+}
