@@ -57,6 +57,8 @@ constexpr const char* kFinishBackground = "Content/FinishPage/bg.png";
 constexpr const char* kBalloonFormat = "Content/FinishPage/qiuqiu/qiqiu_%d.png";
 constexpr int kBalloonPictures = 17;
 constexpr int kBalloonCount = 20;
+constexpr int kBalloonTag = 4401;
+constexpr float kBalloonStartY = -100;
 constexpr const char* kHatThumbFolder = "Content/Dress/Hat/";
 
 // The bigger start the background zooms back from as the scene opens.
@@ -153,6 +155,18 @@ void DressUpLayer::_seatPicture() {
 void DressUpLayer::screenChanged() {
     GameLayerBase::screenChanged();
     _seatPicture();
+    // A balloon on its way is as far along its new way up as it was along
+    // the old one (its rise asks the new height itself), so it still leaves
+    // the screen before it goes, in time with the others.
+    const float top = _visibleTop();
+    for (Node* child : children()) {
+        if (child->tag() != kBalloonTag) continue;
+        const float height = child->contentSize().height;
+        const float along =
+            (child->position().y - kBalloonStartY) / _balloonRise(m_fBalloonTop, height);
+        child->setPosition(child->position().x, kBalloonStartY + along * _balloonRise(top, height));
+    }
+    m_fBalloonTop = top;
     const float offsetY = ScreenLayout::getDesignOffset().y;
     for (MenuItemToggle* button : m_pCategoryButtons) {
         for (const CategoryButton& b : kCategoryButtons)
@@ -423,11 +437,20 @@ void DressUpLayer::_createBalloonCallback(Node* /*node*/) {
     SoundUtil::getInstance()->playEffect(kMusicDecoration50);
 }
 
+float DressUpLayer::_visibleTop() {
+    const Director& director = Director::shared();
+    return director.visibleOrigin().y + director.visibleSize().height;
+}
+
+float DressUpLayer::_balloonRise(float top, float height) {
+    // Until it is wholly above the visible area (at least 900 points), so
+    // none vanishes in sight on any screen shape; 0.6 of the height leaves
+    // room for the tilt of the sway.
+    return std::max(900.0f, top - kBalloonStartY + 0.6f * height);
+}
+
 void DressUpLayer::_createBalloon() {
-    // Each balloon rises until it is wholly above the visible area (at least
-    // 900 points), so none vanishes in sight on any screen shape.
-    Director& director = Director::shared();
-    const float top = director.visibleOrigin().y + director.visibleSize().height;
+    m_fBalloonTop = _visibleTop();
     for (int i = 0; i < kBalloonCount; ++i) {
         const int picture = static_cast<int>(lrand48() % kBalloonPictures);
         const float x = static_cast<float>(lrand48() % 1201);
@@ -436,13 +459,15 @@ void DressUpLayer::_createBalloon() {
         Sprite* balloon = Sprite::create(balloonFile(picture));
         if (!balloon) continue;  // logged
         balloon->setRotation(10);
-        balloon->setPosition(x, -100);
-        addChild(balloon);
-        // 0.6 of the height leaves room for the tilt of the sway.
-        const float rise = std::max(900.0f, top + 100 + 0.6f * balloon->contentSize().height);
+        balloon->setPosition(x, kBalloonStartY);
+        addChild(balloon, 0, kBalloonTag);
+        const float height = balloon->contentSize().height;
         balloon->runAction(Sequence::create({
             Delay::create(r * 0.8f * static_cast<float>(i) + 0.1f),
-            MoveBy::create(4.0f, Vec2{0, rise}),
+            MoveBy::create(4.0f,
+                           [height] {
+                               return Vec2{0, _balloonRise(_visibleTop(), height)};
+                           }),
             RemoveSelf::create(true),
         }));
         balloon->runAction(Sequence::create({

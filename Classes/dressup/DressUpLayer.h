@@ -62,7 +62,8 @@ class DressUpLayer : public GameLayerBase,
     const engine::RefVector<MovableItem>& getDressedItems() const { return m_pDressedItems; }
     bool isFinishPage() const { return m_bFinishPage; }
     const char* className() const override { return "DressUpLayer"; }
-    // The picture sits on the new shape's bottom; the buttons follow.
+    // The picture sits on the new shape's bottom; the buttons and the
+    // balloons on their way up follow.
     void screenChanged() override;
 
   private:
@@ -81,6 +82,10 @@ class DressUpLayer : public GameLayerBase,
     void _showCategoryLayer(int category);
     void _resetAllDress();
     void _createBalloon();
+    static float _visibleTop();
+    // How far a balloon `height` tall rises under a visible area whose top
+    // is at `top`.
+    static float _balloonRise(float top, float height);
     void _takePhoto();
     void _showFinishPage();
     void _addMovableItem(int category, const std::string& fileName);
@@ -94,4 +99,5 @@ class DressUpLayer : public GameLayerBase,
     bool m_bPhotoBusy = false;
     engine::Node* m_pDressNode = nullptr;  // child of m_pBg
     bool m_bFinishPage = false;
+    float m_fBalloonTop = 0;  // the visible top the balloons on their way rise to
 };

@@ -20,11 +20,11 @@ SCRIPT is a sweep script (a dump at each step, @OUT@ for the dump prefix).
 - Turned mid-animation (MID_TURNS: a background zooming in, buttons on their
   bouncing way out, the target hopping over the town, the chosen target
   gliding to the middle, a big fire rising, the road and sky running, a
-  plane flying in): the run started at the first SHAPE turns to the next one
-  that far before a dump, and at the dump, once the animation is over, every
-  visible node has to lie within a point of where the run started there has
-  it. A turn with frames to stay turns back to the first SHAPE after them and
-  is compared with the run started there.
+  plane flying in, balloons rising): the run started at the first SHAPE
+  turns to the next one that far before a dump, and at the dump, once the
+  animation is over, every visible node has to lie within a point of where
+  the run started there has it. A turn with frames to stay turns back to the
+  first SHAPE after them and is compared with the run started there.
 - Away and back mid-play (TRIPS): the run started at the second SHAPE turns
   to the first one that long after a dump and back some frames later; it has
   to finish (each answer the child gives after it still reaches its button),
@@ -52,6 +52,7 @@ MID_TURNS = [
     ("drive", 2.0, 12),    # and turned back in the middle of a scroll
     ("flight", 3.8),       # the plane steered on its way to the far end of its band
     ("plane-in", 2.0),     # the rescue's plane flying in under the cut sky
+    ("finish", 2.5, 12),   # balloons let go while the screen is taller for a moment
 ]
 # (script, dump, seconds after it, frames away): a turn away and back while
 # a game plays on, its pieces moving on the other shape for a while.
