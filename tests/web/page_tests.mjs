@@ -1,5 +1,5 @@
 // The page around the game in the system's Chromium, one case per run:
-//   node page_tests.mjs loading|failure|once|address|fullscreen|backs|packed|ahead
+//   node page_tests.mjs loading|failure|once|update|address|fullscreen|backs|packed|ahead
 // How the game arrives (the loading picture, the failure page and its
 // button, the service worker's one download of each file and what it keeps),
 // what the page says of a bad address, and where its own button sits.
@@ -7,9 +7,10 @@
 // desktop program, for the play-throughs' dumps), FIRECREW_RESOURCES,
 // FIRECREW_SOURCE (the checkout, for the sweep's scripts), FIRECREW_OUT
 // (where screenshots and figures go).
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, openPage, waitForLine, desktop, tmpDir, main, check } from './lib.mjs';
+import { serve, launch, openPage, waitForLine, desktop, tmpDir, main, check, contentType } from './lib.mjs';
 
 const webRoot = process.env.FIRECREW_WEB;
 const outDir = process.env.FIRECREW_OUT || tmpDir('web-out');
@@ -274,6 +275,74 @@ const cases = {
         check(server.requests[rel] === 1, `${rel} was downloaded again on the second visit`);
       }
     });
+  },
+
+  // A new build on the server while a parent keeps the old one: the next
+  // visit opens the kept page, the new build's worker takes it over while it
+  // plays, and that page still gets its later packs (music, games) as its
+  // own build made them. The visit after plays the new build.
+  async update() {
+    const list = buildList();
+    const next = JSON.parse(JSON.stringify(list));
+    next.build = 'b' + list.build.slice(1);
+    const newer = {};
+    for (const rel of ['music.data', 'games.data']) {
+      newer[rel] = Buffer.concat([fs.readFileSync(path.join(webRoot, rel)), Buffer.from('next')]);
+      next.files[rel] = { size: newer[rel].length, sha256: crypto.createHash('sha256').update(newer[rel]).digest('hex') };
+    }
+    newer['build.json'] = Buffer.from(JSON.stringify(next));
+    newer['sw.js'] = Buffer.from(fs.readFileSync(path.join(webRoot, 'sw.js'), 'utf8')
+      .replace(/^const BUILD = .*;$/m, () => `const BUILD = ${JSON.stringify(next)};`));
+    let onServer = false;
+    let playing;
+    const oldPagePlays = new Promise((r) => { playing = r; });
+    const answer = async (rel, res) => {
+      if (!onServer || !newer[rel]) return false;
+      // Found while the kept page plays (before its first frame the page
+      // would start again with the new build, which is the easy case).
+      if (rel === 'sw.js') await oldPagePlays;
+      res.writeHead(200, { 'Content-Type': contentType(rel), 'Cache-Control': 'no-cache' });
+      res.end(newer[rel]);
+      return true;
+    };
+    const workerBuild = (page) => page.evaluate(async () => (await (await fetch('build.json')).json()).build);
+    const arrived = /web: the (music|games) pack has arrived/;
+    const lost = /did not arrive/;
+    await withPage(async ({ page, log, url }) => {
+      await page.goto(url('?events=1'));
+      await waitForLine(log, /web: the games pack has arrived/, 60000);
+      await waitKept(page, 'games.data', list.files['games.data'].size);
+
+      onServer = true;
+      let from = log.length;
+      await page.reload();
+      await waitForLine(log, firstFrame, 30000, from);
+      playing();
+      // Waited for without fetching: a worker still answering requests
+      // holds back the one that replaces it.
+      await page.waitForFunction(async (build) => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return r && r.active && !r.waiting && !r.installing && (await caches.has('firecrew-' + build));
+      }, { timeout: 20000, polling: 200 }, next.build);
+      check(await workerBuild(page) === next.build, 'the new build\'s worker did not take the page over');
+      const beforeTakeover = log.slice(from).filter((l) => arrived.test(l.text)).length;
+      check(beforeTakeover === 0, 'the far packs came before the new worker took over: nothing was tested');
+      await waitForLine(log, /web: the games pack has arrived/, 30000, from);
+      await waitForLine(log, /web: the music pack has arrived/, 30000, from);
+      const failures = log.slice(from).filter((l) => lost.test(l.text)).map((l) => l.text);
+      check(failures.length === 0, `the kept page lost its packs under the new worker:\n${failures.join('\n')}`);
+
+      from = log.length;
+      await page.reload();
+      await waitForLine(log, /web: the games pack has arrived/, 60000, from);
+      const keptNew = () => page.evaluate(async (build) => {
+        const hit = await (await caches.open('firecrew-' + build)).match('./games.data');
+        return hit ? (await hit.arrayBuffer()).byteLength : null;
+      }, next.build);
+      for (let i = 0; i < 100 && (await keptNew()) !== next.files['games.data'].size; ++i) await sleep(50);
+      check(await keptNew() === next.files['games.data'].size, 'the visit after the update did not play the new build');
+      check(!log.slice(from).some((l) => lost.test(l.text)), 'the new build lost a pack');
+    }, { answer });
   },
 
   // Options in the address the game cannot take are said in the page, in
