@@ -36,6 +36,11 @@ bool SteeringFinger::isSteering() const {
     return !m_vFingers.empty() && !deviceTilts();
 }
 
+float SteeringFinger::paceFrames(float dt) {
+    constexpr float kPaceFrameSeconds = 1.0f / 60.0f;
+    return std::clamp(dt / kPaceFrameSeconds, 0.0f, 6.0f);
+}
+
 float SteeringFinger::stepForDistance(float distance) {
     return std::clamp(distance * kEase, -kMostPerFrame, kMostPerFrame);
 }

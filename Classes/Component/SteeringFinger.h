@@ -19,6 +19,12 @@ class SteeringFinger : public engine::Layer {
     // The share of the distance left that a frame covers: the vehicle slows
     // down under the finger rather than overshooting or stopping dead.
     static constexpr float kEase = 0.12f;
+    // The drives' steps, a tilt's and a finger's, are each a frame's at 60
+    // frames a second. A display that runs at another rate (a 120 Hz phone,
+    // a busy one at 40) must not change how fast the vehicle goes: a frame
+    // of `dt` seconds moves as far as this many of those frames. A stalled
+    // frame counts as six at most, which the ease never overshoots at.
+    static float paceFrames(float dt);
 
     static SteeringFinger* create();
     bool init() override;

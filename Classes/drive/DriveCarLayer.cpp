@@ -276,14 +276,15 @@ void DriveCarLayer::_updateAcceleration() {
     m_pRoadScheduler->setTimeScale(scale);
 }
 
-void DriveCarLayer::_updateCar(float) {
+void DriveCarLayer::_updateCar(float dt) {
     if (m_pCar) {
         const Vec2 offset = ScreenLayout::getDesignOffset();
         const Vec2 now = m_pCar->position();
+        const float frames = SteeringFinger::paceFrames(dt);
         const float up = m_pSteeringFinger && m_pSteeringFinger->isSteering()
                              ? m_pSteeringFinger->stepFor(m_pRoadNode, m_pCar->getBumpRect())
                              : static_cast<float>(m_dAccelY);
-        const Vec2 candidate{now.x + static_cast<float>(m_dAccelX), now.y + up};
+        const Vec2 candidate{now.x + static_cast<float>(m_dAccelX) * frames, now.y + up * frames};
         Vec2 next = now;
         if (candidate.x > kLaneLeft && candidate.x < offset.x + kLaneRight) next.x = candidate.x;
         if (candidate.y > offset.y && candidate.y < offset.y + kLaneHeight) next.y = candidate.y;

@@ -198,12 +198,13 @@ void DrivePlaneLayer::_updateAcceleration() {
     m_pRoadScheduler->setTimeScale(speed);
 }
 
-void DrivePlaneLayer::_updatePlane(float /*dt*/) {
+void DrivePlaneLayer::_updatePlane(float dt) {
     const Vec2 now = m_pPlane->position();
+    const float frames = SteeringFinger::paceFrames(dt);
     const float up = m_pSteeringFinger && m_pSteeringFinger->isSteering()
                          ? m_pSteeringFinger->stepFor(m_pSkyNode, m_pPlane->getBumpRect())
                          : static_cast<float>(m_dTiltY);
-    const Vec2 candidate{now.x + static_cast<float>(m_dTiltX), now.y + up};
+    const Vec2 candidate{now.x + static_cast<float>(m_dTiltX) * frames, now.y + up * frames};
     Vec2 next = now;
     // Strict bounds on each axis on its own: a refused axis keeps its value.
     const Vec2 offset = ScreenLayout::getDesignOffset();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Classes/Component/FirePlane.h"
 #include "Classes/Component/FireTruck.h"
@@ -158,6 +159,53 @@ TEST_F(SteeringFingerTest, TheFingerSteersThePlaneToo) {
     h().down(700, target);
     h().frames(150);
     EXPECT_NEAR(middleY(plane_->getPlane()->getBumpRect()), target, 2.0f);
+}
+
+// A display's frame rate never changes the vehicle's pace: a 120 Hz phone's
+// frames, a busy one's at 30 and the desktop's 60 carry the truck and the
+// plane as far in the same time, under a lean and under a finger (held far
+// off, where it steers at its fastest).
+TEST_F(SteeringFingerTest, TheVehiclesPaceIsTheSameAtAnyFrameRate) {
+    struct Run {
+        const char* what;
+        bool plane;
+        bool finger;
+    };
+    const Run runs[] = {
+        {"truck, leaned back", false, false},
+        {"truck, a finger above", false, true},
+        {"plane, leaned back", true, false},
+        {"plane, a finger above", true, true},
+    };
+    for (const Run& run : runs) {
+        float atSixty = 0;
+        for (int perSecond : {60, 30, 120}) {
+            SCOPED_TRACE(std::string(run.what) + " at " + std::to_string(perSecond));
+            if (run.plane)
+                startPlane();
+            else
+                startCar();
+            if (HasFatalFailure()) return;
+            engine::Node* vehicle = run.plane ? static_cast<engine::Node*>(plane_->getPlane())
+                                              : static_cast<engine::Node*>(car_->getCar());
+            if (run.finger) {
+                h().tiltSource(TiltSource::None);
+                h().down(700, middleY(vehicle->boundingBox()) + 300);
+            } else {
+                h().tilt(0, 0);  // leaned back 30 degrees from rest
+            }
+            if (!run.plane) clearRoad();
+            const float y0 = vehicle->position().y;
+            for (int i = 0; i < perSecond / 2; ++i)
+                engine::Director::shared().step(1.0f / static_cast<float>(perSecond));
+            const float moved = vehicle->position().y - y0;
+            if (perSecond == 60) {
+                ASSERT_GT(moved, 20.0f);
+                atSixty = moved;
+            }
+            EXPECT_NEAR(moved, atSixty, 0.02f * atSixty);
+        }
+    }
 }
 
 // The whole drive won by a finger alone: it goes to each thing to collect
