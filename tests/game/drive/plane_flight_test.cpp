@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -237,6 +238,31 @@ TEST_F(PlaneFlightTest, ObstaclesFlyInAndTheWinnerLeavesOnEveryScreenShape) {
             EXPECT_FLOAT_EQ(plane->position().x, 1500);
         }
     }
+}
+
+// Turned wider mid-flight, an obstacle keeps how far it has flown from
+// where it was born (past the new right edge, as one born now would be), and
+// turned wider on its way out, the plane that won still leaves the screen.
+TEST_F(PlaneFlightTest, TurnedWiderObstaclesKeepTheirWayAndTheWinnerStillLeaves) {
+    start(202, {1024, 768});
+    const double t0 = fly();
+    Sprite* last = newestObstacle();
+    while (newestObstacle() == last) h().frames(1);
+    engine::RefPtr<Sprite> obstacle(newestObstacle());
+    const float bornBefore = obstacle->position().x;
+    h().frames(20);
+    const float flown = bornBefore - obstacle->position().x;
+    ASSERT_GT(flown, 0);
+    h().director().changeFrameSize({2400, 1080});
+    const float right = h().director().visibleOrigin().x + h().director().visibleSize().width;
+    const float bornNow = std::max(1300.0f, right + 0.5f * obstacle->contentSize().width);
+    EXPECT_NEAR(obstacle->position().x, bornNow - flown, 0.01);
+
+    h().director().changeFrameSize({1024, 768});
+    advanceTo(h(), t0 + 46.1);
+    h().director().changeFrameSize({2400, 1080});
+    h().advance(1.6);
+    EXPECT_GE(engine::worldBoundingBox(plane).minX(), right);
 }
 
 TEST_F(PlaneFlightTest, OneHitSoundsAndShakesAndTheFlightStillWinsAfter45s) {
