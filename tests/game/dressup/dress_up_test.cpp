@@ -426,7 +426,10 @@ class DressUpPhotoTest : public DressUpTest {
     }
     ~DressUpPhotoTest() override {
         NodeHelper::setTimeOfDayFunction(nullptr);
-        fs::remove_all(root);
+        // A save the test did not wait for may still be writing into root.
+        engine::finishAllSaves();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
     }
     void finishPage(const fs::path& storage) {
         startReady();

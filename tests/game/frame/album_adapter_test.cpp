@@ -51,7 +51,10 @@ class AlbumAdapterTest : public ::testing::Test {
     ~AlbumAdapterTest() override {
         NodeHelper::setTimeOfDayFunction(nullptr);
         picture->release();
-        fs::remove_all(root);
+        // A save the test did not wait for may still be writing into root.
+        engine::finishAllSaves();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
     }
     void useStorage(const fs::path& dir) {
         host::setHostServices(
