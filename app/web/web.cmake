@@ -36,6 +36,10 @@ target_link_options(firecrew PRIVATE
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,ccall
+  # The renderer uses no WebGL extension, and enabling them all when the
+  # context opens costs two waits on the GPU process each: the longest part
+  # of the game's start.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -lidbfs.js
   "--preload-file=${_first_pack}@/assets"
   "--shell-file=${_web}/shell.html"
