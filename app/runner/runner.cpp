@@ -33,6 +33,7 @@
 #include "engine/harness/node_query.h"
 #include "engine/media/audio_engine.h"
 #include "engine/media/audio_sdl_device.h"
+#include "engine/media/deferred_audio_device.h"
 #include "engine/media/image_saver.h"
 #include "engine/media/resources.h"
 #include "engine/media/sdl_canvas.h"
@@ -365,7 +366,17 @@ int Runner::setUp() {
                  << "); without one, run it with --headless --script FILE\n";
             return kExitNoDisplay;
         }
-        if (platform_) engine::AudioEngine::shared().setDevice(engine::makeSdlAudioDevice());
+        if (platform_) {
+#ifdef __EMSCRIPTEN__
+            // A page makes no sound before the child's first touch, and
+            // opening the browser's audio output is one of the slowest
+            // steps of the start: the device opens at that touch.
+            engine::AudioEngine::shared().setDevice(
+                std::make_unique<engine::DeferredAudioDevice>(engine::makeSdlAudioDevice));
+#else
+            engine::AudioEngine::shared().setDevice(engine::makeSdlAudioDevice());
+#endif
+        }
     }
     if (platform_ && !options_.frameStats.empty()) platform_->setCountsFill(true);
     if (!platform_)

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resource_arrival.h"
 #include "engine/media/audio_engine.h"
+#include "engine/media/deferred_audio_device.h"
 
 namespace firecrew {
 namespace {
@@ -194,6 +195,13 @@ EMSCRIPTEN_KEEPALIVE void firecrew_web_pack_arrived(const char* name) {
         return;
     }
     engine::logWarning("web: the page wrote a pack the game does not know (%s)", name);
+}
+
+// The child touched the page (or pressed a key, or clicked): from now on the
+// browser lets it make sound, and the device opens inside that very event,
+// where every browser lets its output start.
+EMSCRIPTEN_KEEPALIVE void firecrew_web_sound_allowed() {
+    engine::DeferredAudioDevice::allowSound();
 }
 
 EMSCRIPTEN_KEEPALIVE void firecrew_web_stored(int ok) {

@@ -165,13 +165,24 @@ const cases = {
   async 'script-plane'() { await script('plane', 1); },
 
   // Real touches: a tap on play brings the alarm; two fingers are two fingers.
+  // The sound opens at that first touch, with the home scene's music.
   async touch() {
     const dump = desktopHomeDump();
     await withPage(async ({ page, log, url }) => {
       await openHome(page, log, url);
+      const sound = () => page.evaluate(() => {
+        const ctx = Module.SDL2 && Module.SDL2.audioContext;
+        return { context: ctx ? ctx.state : 'none', music: Module._firecrew_web_mixer_plays_music() };
+      });
+      const untouched = await sound();
+      check(untouched.context === 'none' && untouched.music === 0,
+            `the sound opened before any touch: ${JSON.stringify(untouched)}`);
       const from = log.length;
       await tap(page, homeButton(dump, 10));
       await waitForLine(log, sceneLine('GameSelectLayer'), 10000, from);
+      const touched = await sound();
+      check(touched.context === 'running' && touched.music === 1,
+            `the first touch did not start the sound and the music: ${JSON.stringify(touched)}`);
 
       const cdp = await page.createCDPSession();
       const fingers = () => page.evaluate(() => Module._firecrew_web_fingers_down());
@@ -197,6 +208,8 @@ const cases = {
   async back() {
     await withPage(async ({ page, log, url }) => {
       await openHome(page, log, url);
+      // A key, like a touch, lets the page make sound: the device opens.
+      await page.keyboard.press('Shift');
       const before = page.url();
       let from = log.length;
       await page.goBack();
@@ -224,10 +237,9 @@ const cases = {
       await waitForLine(log, /"call":"endSession"/, 5000, from);
       await waitForLine(log, sceneLine('LoadingScene'), 10000, from);
       check(page.url() === before, `the page left for ${page.url()} after yes`);
-      if (hadNode) {
-        check(await page.evaluate(() => !window.closedSoundNode.onaudioprocess),
-              'the closed sound device still answers its buffer events');
-      }
+      check(hadNode, 'a key press did not open the sound device');
+      check(await page.evaluate(() => !window.closedSoundNode.onaudioprocess),
+            'the closed sound device still answers its buffer events');
     });
   },
 
