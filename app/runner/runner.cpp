@@ -135,10 +135,30 @@ std::string Runner::foldersText() const {
 }
 
 int Runner::start() {
-    status_ = setUp();
-    started_ = status_ == kExitOk;
-    nextCommand_ = 0;
-    waitingFrames_ = 0;
+    bool more = true;
+    int status = kExitOk;
+    while (more && status == kExitOk) status = startStep(&more);
+    return status;
+}
+
+int Runner::startStep(bool* more) {
+    using Step = int (Runner::*)();
+    static constexpr Step kSteps[] = {&Runner::setUpRun, &Runner::openPlatform,
+                                      &Runner::launchGame};
+    constexpr size_t kStepCount = sizeof(kSteps) / sizeof(kSteps[0]);
+    // Past the last step, or past one that failed: nothing more to take.
+    if (startSteps_ >= kStepCount || (startSteps_ > 0 && status_ != kExitOk)) {
+        *more = false;
+        return status_;
+    }
+    if (startSteps_ == 0) {
+        started_ = false;
+        nextCommand_ = 0;
+        waitingFrames_ = 0;
+    }
+    status_ = (this->*kSteps[startSteps_++])();
+    *more = status_ == kExitOk && startSteps_ < kStepCount;
+    started_ = status_ == kExitOk && !*more;
     return status_;
 }
 
@@ -279,7 +299,7 @@ int Runner::checkTouchesFit() {
     return kExitOk;
 }
 
-int Runner::setUp() {
+int Runner::setUpRun() {
     if (!options_.script.empty()) {
         std::string text;
         if (int status = readScript(text); status != kExitOk) return status;
@@ -335,7 +355,10 @@ int Runner::setUp() {
 #else
     host::installHost(host::HostKind::Desktop, host::DesktopHostOptions{options_.storage});
 #endif
+    return kExitOk;
+}
 
+int Runner::openPlatform() {
     engine::Size frame = options_.effectiveFrameSize();
     if (options_.headless) {
         engine::AudioEngine::shared().setDevice(nullptr);
@@ -383,7 +406,10 @@ int Runner::setUp() {
         return refuse(
             "firecrew: cannot open a window (see the lines above); try --headless "
             "--script FILE");
+    return kExitOk;
+}
 
+int Runner::launchGame() {
     engine::Director& director = engine::Director::shared();
     director.reset();
     director.screen().setFrameSize(platform_->frameSize());

@@ -55,6 +55,12 @@ class Runner {
     // the next script command, or one frame without a script, and returns
     // false once the run is over; finish() tears down and returns the status.
     int start();
+    // start() in its steps, for a page that must give the browser its turn
+    // between them (the window's graphics and the game's launch each take a
+    // while, and the page's loading picture should keep moving): each call
+    // takes the next step and says in *more whether another follows. start()
+    // takes them all at once.
+    int startStep(bool* more);
     bool advance();
     int finish();
     // With a caller's loop paced by the display: each advance() steps at
@@ -74,7 +80,10 @@ class Runner {
     // Takes the platform's pending events: input to the queue, a new frame
     // size to the director. False when the platform asked to quit.
     bool takePlatformEvents();
-    int setUp();
+    // The start's steps, in order; each returns an ExitStatus.
+    int setUpRun();      // the script, the events, the seed, the resources, the host
+    int openPlatform();  // the window (or the headless platform) and the sound device
+    int launchGame();    // the game's own launch, up to its first scene
     // Where this run keeps its settings and photos, for --help.
     std::string foldersText() const;
     // Says why the game cannot start: the line on the error stream, and a
@@ -124,6 +133,7 @@ class Runner {
     size_t nextCommand_ = 0;
     int status_ = kExitOk;
     bool started_ = false;
+    size_t startSteps_ = 0;  // taken so far
     bool oneFramePerAdvance_ = false;
     long waitingFrames_ = 0;  // frames of the current wait still to step
 };

@@ -44,6 +44,7 @@ struct WebLoop {
     RunnerOptions options;
     ApplicationFactory factory;
     std::unique_ptr<Runner> runner;
+    bool starting = false;  // the runner's start has steps left
     FileStamp settings;
     bool scripted = false;
 };
@@ -62,25 +63,40 @@ void storeSettingsIfChanged() {
     });
 }
 
+// One step of the runner's start a display frame: the window's graphics and
+// the game's launch each hold the page for a while, and in between the
+// browser gets its turn (the loading picture keeps moving, a touch is heard).
+void stepStart() {
+    bool more = false;
+    int status = loop->runner->startStep(&more);
+    loop->starting = more;
+    if (status == kExitOk) return;
+    loop->starting = false;
+    loop->runner->finish();
+    loop->runner.reset();
+    std::printf("firecrew: finished with status %d\n", status);
+    std::fflush(stdout);
+    emscripten_cancel_main_loop();
+    EM_ASM(
+        {
+            if (Module.firecrewFinished) Module.firecrewFinished($0);
+        },
+        status);
+}
+
 void startRunner() {
     loop->runner = std::make_unique<Runner>(loop->options, loop->factory);
     loop->runner->setOneFramePerAdvance(!loop->options.headless);
-    int status = loop->runner->start();
-    if (status != kExitOk) {
-        loop->runner->finish();
-        std::printf("firecrew: finished with status %d\n", status);
-        std::fflush(stdout);
-        emscripten_cancel_main_loop();
-        EM_ASM(
-            {
-                if (Module.firecrewFinished) Module.firecrewFinished($0);
-            },
-            status);
-    }
+    loop->starting = true;
+    stepStart();
 }
 
 void frame(void*) {
     if (!loop->runner) return;
+    if (loop->starting) {
+        stepStart();
+        return;
+    }
     bool more = loop->runner->advance();
     if (!loop->scripted) storeSettingsIfChanged();
     if (more) return;
@@ -179,7 +195,7 @@ extern "C" {
 // the page. A hidden tab gets no display frames.
 EMSCRIPTEN_KEEPALIVE void firecrew_web_page_hidden() {
     using namespace firecrew;
-    if (!loop || !loop->runner || loop->scripted) return;
+    if (!loop || !loop->runner || loop->starting || loop->scripted) return;
     frame(nullptr);
     storeSettingsIfChanged();
 }

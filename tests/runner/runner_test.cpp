@@ -197,6 +197,39 @@ class RunnerTest : public ::testing::Test {
         endTime = runner.time();
         return status;
     }
+    // run() with the start taken one step at a time, as a page takes it.
+    struct StepRun {
+        int status = kExitOk;
+        std::vector<int> gamesMadeAfterStep;  // factory calls so far, after each step
+        bool moreAfterTheEnd = true;          // a step asked for past the last
+    };
+    StepRun runInSteps(const std::string& script, bool launches = true) {
+        ParsedOptions parsed = parseOptions({"--headless", "--script", "-", "--events", "-",
+                                             "--config-dir", (dir / "config").string()});
+        std::istringstream in(script);
+        out.str("");
+        err.str("");
+        factoryCalls = 0;
+        Runner runner(
+            parsed.options,
+            [&, launches] {
+                ++factoryCalls;
+                return std::make_unique<TestApp>(launches);
+            },
+            RunnerStreams{&in, &out, &err});
+        StepRun result;
+        bool more = true;
+        while (more && result.status == kExitOk) {
+            result.status = runner.startStep(&more);
+            result.gamesMadeAfterStep.push_back(factoryCalls);
+        }
+        runner.startStep(&result.moreAfterTheEnd);
+        if (result.status == kExitOk)
+            while (runner.advance()) {
+            }
+        result.status = runner.finish();
+        return result;
+    }
     std::vector<std::string> eventLines() const {
         std::vector<std::string> lines;
         std::istringstream s(out.str());
@@ -463,6 +496,53 @@ TEST_F(RunnerTest, HeadlessWithNeitherScriptNorTimeLimitIsRefused) {
 
 TEST_F(RunnerTest, GameThatEndsItselfStopsTheRun) {
     EXPECT_EQ(run("back\nexpect Sprite\n"), kExitOk) << err.str();
+}
+
+TEST_F(RunnerTest, TheStartTakenInStepsPlaysAsTheStartAtOnce) {
+    const std::string script =
+        "expect-scene HomeLayer\ntap 250 320\nwait 0.1\nexpect-scene NextLayer\ndump -\n";
+    ASSERT_EQ(run(script), kExitOk) << err.str();
+    const std::string atOnce = out.str();
+    StepRun stepped = runInSteps(script);
+    EXPECT_EQ(stepped.status, kExitOk) << err.str();
+    // The run, then the platform, then the game's launch: the game is made
+    // in the last step only.
+    EXPECT_EQ(stepped.gamesMadeAfterStep, (std::vector<int>{0, 0, 1}));
+    EXPECT_FALSE(stepped.moreAfterTheEnd);
+    EXPECT_EQ(out.str(), atOnce);
+}
+
+TEST_F(RunnerTest, AStartStepThatFailsEndsTheStartThere) {
+    struct Case {
+        const char* name;
+        std::string script;
+        bool launches;
+        std::vector<int> gamesMadeAfterStep;
+        int status;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"a script error, before any window",
+         "no-such-command\n",
+         true,
+         {0},
+         kExitScriptError,
+         "no-such-command"},
+        {"a game that cannot launch",
+         "wait 1\n",
+         false,
+         {0, 0, 1},
+         kExitCannotStart,
+         "did not start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepRun stepped = runInSteps(c.script, c.launches);
+        EXPECT_EQ(stepped.status, c.status);
+        EXPECT_EQ(stepped.gamesMadeAfterStep, c.gamesMadeAfterStep);
+        EXPECT_FALSE(stepped.moreAfterTheEnd);
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(RunnerTest, GameThatCannotLaunchExitsThree) {
