@@ -223,6 +223,15 @@ int CoveringCanvas::veilKeeps(const Op& op) const {
     return v ? 255 - v[0].a : 0;
 }
 
+bool CoveringCanvas::onWholePixels(float world, float origin) const {
+    const float p = (world - origin) / pixel_;
+    return std::isfinite(p) && std::fabs(p - std::round(p)) < 1e-3f;
+}
+
+float CoveringCanvas::toWholePixel(float world, float origin) const {
+    return origin + std::round((world - origin) / pixel_) * pixel_;
+}
+
 void CoveringCanvas::cutToWhatShows(Op& op, const Rect& box) {
     // Nothing to cut unless a cover reaches into the draw.
     const float inset = pixel_;
@@ -286,7 +295,24 @@ void CoveringCanvas::cutToWhatShows(Op& op, const Rect& box) {
             keepWhole(p);
             continue;
         }
-        for (const Rect& r : parts) {
+        // A quad on whole pixels is cut on whole pixels too, so that each
+        // piece of a picture drawn at one texel a pixel still is one, which a
+        // renderer may sample nearest. Rounding moves a cut by half a pixel
+        // at most: pieces still meet where they met, and still reach under
+        // the covers they stop at.
+        const bool onPixels = onWholePixels(whole.minX(), area_.minX()) &&
+                              onWholePixels(whole.maxX(), area_.minX()) &&
+                              onWholePixels(whole.minY(), area_.minY()) &&
+                              onWholePixels(whole.maxY(), area_.minY());
+        for (Rect r : parts) {
+            if (onPixels) {
+                const float x0 = toWholePixel(r.minX(), area_.minX());
+                const float x1 = toWholePixel(r.maxX(), area_.minX());
+                const float y0 = toWholePixel(r.minY(), area_.minY());
+                const float y1 = toWholePixel(r.maxY(), area_.minY());
+                if (!(x1 > x0) || !(y1 > y0)) continue;
+                r = Rect{x0, y0, x1 - x0, y1 - y0};
+            }
             after += static_cast<double>(r.size.width) * r.size.height;
             const float xs[2] = {r.minX(), r.maxX()}, ys[2] = {r.minY(), r.maxY()};
             const uint16_t base = static_cast<uint16_t>(cutVertices_.size() - firstVertex);

@@ -66,6 +66,10 @@ class CoveringCanvas : public Canvas {
     // Cuts the quads of a draw that the covers hide in part down to the
     // pieces that still show, when that saves enough to be worth it.
     void cutToWhatShows(Op& op, const Rect& box);
+    // Whether `world` lies on a pixel's edge of the target, counted from
+    // `origin` (the target's left or bottom); the nearest such edge.
+    bool onWholePixels(float world, float origin) const;
+    float toWholePixel(float world, float origin) const;
 
     Canvas& target_;
     Rect area_;

@@ -141,6 +141,8 @@ ImageTexture* ImageTexture::createFromFile(const std::string& fullPath, const st
                                          screenTexelsPerPoint() * larger);
         t->ahead_ = decodeInBackground(fullPath, static_cast<int>(decoded.width),
                                        static_cast<int>(decoded.height));
+        t->aheadWidth_ = decoded.width > 0 ? static_cast<int>(decoded.width) : header.width;
+        t->aheadHeight_ = decoded.height > 0 ? static_cast<int>(decoded.height) : header.height;
         awaitingUpload().push_back(t);
     }
     allTextures().push_back(t);
@@ -451,6 +453,17 @@ SDL_Texture* ImageTexture::textureFor(SDL_Renderer* renderer) const {
 int ImageTexture::texturesMade(SDL_Renderer* renderer) const {
     const OnRenderer* e = findEntry(renderer);
     return e ? static_cast<int>(e->bands.size()) : 0;
+}
+
+Size ImageTexture::texelsOn(SDL_Renderer* renderer) const {
+    if (const OnRenderer* e = findEntry(renderer); e && e->planned > 0)
+        return {static_cast<float>(e->sourceW), static_cast<float>(e->sourceH)};
+    // What uploadSource would give it.
+    if (aheadPixels_)
+        return {static_cast<float>(aheadPixels_->w), static_cast<float>(aheadPixels_->h)};
+    if (ahead_ && renderer && renderer == g_retainingRenderer && !surface_)
+        return {static_cast<float>(aheadWidth_), static_cast<float>(aheadHeight_)};
+    return {static_cast<float>(width_), static_cast<float>(height_)};
 }
 
 bool ImageTexture::hasTextureOn(SDL_Renderer* renderer) const {

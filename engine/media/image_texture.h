@@ -84,6 +84,10 @@ class ImageTexture : public Texture {
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
     // Whether `renderer` holds the whole picture (every band of it).
     bool hasTextureOn(SDL_Renderer* renderer) const;
+    // The texels `renderer` samples the picture from (or will, once it holds
+    // it): fewer than its pixelWidth() x pixelHeight() where it was decoded
+    // smaller for the screen.
+    Size texelsOn(SDL_Renderer* renderer) const;
     // Decoded pictures bigger than this are held as bands on the window's
     // renderer, each no bigger than this.
     static constexpr int kBandBytes = 1 << 20;
@@ -186,6 +190,7 @@ class ImageTexture : public Texture {
     // collected and waiting for the rest of their bands.
     mutable DecodeTicket ahead_;
     mutable SDL_Surface* aheadPixels_ = nullptr;
+    int aheadWidth_ = 0, aheadHeight_ = 0;  // the size decoded ahead at; 0 when not
 };
 
 }  // namespace engine

@@ -144,9 +144,18 @@ void SdlCanvas::drawTriangles(const Texture* texture, BlendMode blend, const Ver
     }
     int* idx = indices_.data() + ibase;
     for (int i = 0; i < indexCount; ++i) idx[i] = static_cast<int>(base) + indices[i];
-    if (texture && batchNearest_)
-        batchNearest_ = snapToWholePixels(out, vertexCount, indexCount, texture->pixelWidth(),
-                                          texture->pixelHeight(), snaps_);
+    if (texture && batchNearest_) {
+        // A picture decoded smaller for the screen is at one texel a pixel
+        // where it is drawn at that smaller size.
+        int texelsWide = texture->pixelWidth(), texelsHigh = texture->pixelHeight();
+        if (const auto* image = dynamic_cast<const ImageTexture*>(texture)) {
+            const Size held = image->texelsOn(renderer_);
+            texelsWide = static_cast<int>(held.width);
+            texelsHigh = static_cast<int>(held.height);
+        }
+        batchNearest_ =
+            snapToWholePixels(out, vertexCount, indexCount, texelsWide, texelsHigh, snaps_);
+    }
 }
 
 void SdlCanvas::addClipped(int vertexCount, const uint16_t* indices, int indexCount,

@@ -467,3 +467,34 @@ TEST_F(PictureBandTest, APictureDrawnLargerThanTheScreensScaleIsDecodedForThatSc
         EXPECT_EQ(t->size(), (Size{256, 192})) << "the picture's size in points stays";
     }
 }
+
+// A picture decoded smaller for the screen and drawn at that smaller size is
+// at one texel a pixel: sampled nearest, as one held whole would be.
+TEST_F(PictureBandTest, APictureDecodedSmallerIsSampledNearestAtTheSizeItIsHeld) {
+    Director& d = Director::shared();
+    d.screen().setFrameSize({1920, 1080});
+    d.screen().setDesignResolution({1365.3334f, 768}, ResolutionPolicy::NoBorder);
+    writePicture(dir / "art.png", 512, 384, [](int x, int y) { return quadrants(x, y, 512, 384); });
+    ImageTexture* t = ImageTexture::createFromFile((dir / "art.png").string(), "art.png", 2.0f);
+    ASSERT_NE(t, nullptr);
+    held_.emplace_back(t);
+    EXPECT_EQ(t->texelsOn(renderer_), (Size{360, 270})) << "before it is on the renderer";
+    struct Case {
+        const char* what;
+        float w, h;
+        SDL_ScaleMode mode;
+    } cases[] = {
+        {"at the size it is held", 360, 270, SDL_ScaleModeNearest},
+        {"at the file's size", 512, 384, SDL_ScaleModeLinear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shape s = quadShape(c.what, 1, 0, 0, c.w, c.h, 0, 0, 1, 1);
+        drawn(t, s.vertices, s.indices);
+        SDL_ScaleMode mode;
+        ASSERT_EQ(SDL_GetTextureScaleMode(t->textureFor(renderer_), &mode), 0);
+        EXPECT_EQ(mode, c.mode);
+    }
+    EXPECT_EQ(t->texelsOn(renderer_), (Size{360, 270}));
+    EXPECT_EQ(t->texelsOn(nullptr), (Size{512, 384})) << "another renderer decodes it whole";
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace engine;
@@ -203,6 +205,10 @@ TEST(CoveringCanvas, WhatCoversHideInPartIsCutAwayWithoutASeam) {
         {"a corner poking out of a cover", {{-10, -10, 95, 95}}, true},
         {"a sliver is not worth the pieces", {{0, 0, 100, 5}}, false},
         {"covers off the quad", {{0, 120, 100, 10}}, false},
+        // Covers between pixels: a quad on whole pixels is cut on whole
+        // pixels (a picture at one texel a pixel stays so, piece by piece).
+        {"a hole between pixels", {{20.3f, 20.6f, 59.5f, 40.2f}}, true},
+        {"an L between pixels", {{0, 0, 70.4f, 100}, {70.4f, 0, 29.6f, 40.7f}}, true},
     };
     const Rect quadRect{0, 0, 100, 100};
     for (const Case& c : cases) {
@@ -223,6 +229,8 @@ TEST(CoveringCanvas, WhatCoversHideInPartIsCutAwayWithoutASeam) {
         for (const Piece& p : pieces) {
             EXPECT_TRUE(quadRect.minX() <= p.r.minX() && p.r.maxX() <= quadRect.maxX() &&
                         quadRect.minY() <= p.r.minY() && p.r.maxY() <= quadRect.maxY());
+            for (float edge : {p.r.minX(), p.r.maxX(), p.r.minY(), p.r.maxY()})
+                EXPECT_FLOAT_EQ(edge, std::round(edge)) << "a cut between pixels";
             // The texture lies where it lay on the whole quad.
             EXPECT_FLOAT_EQ(p.u0, p.r.minX() / 100);
             EXPECT_FLOAT_EQ(p.u1, p.r.maxX() / 100);
