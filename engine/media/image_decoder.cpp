@@ -3,16 +3,9 @@
 #include <SDL.h>
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
+#include "engine/media/background_worker.h"
 #include "engine/media/image_file.h"
 #include "engine/media/sdl_setup.h"
 
@@ -31,77 +24,42 @@ struct DecodeJob {
 
 namespace {
 
-// Never destroyed: the workers sleep on it until the process ends.
-class Workers {
-  public:
-    static Workers& shared() {
-        static auto* workers = new Workers();
-        return *workers;
+SDL_Surface* decode(const DecodeJob& job, std::string& error) {
+    SDL_Surface* s = decodeImageSurface(job.path, error);
+    if (!s || job.width <= 0 || job.height <= 0 || (job.width >= s->w && job.height >= s->h))
+        return s;
+    SDL_Surface* small =
+        SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
+        SDL_FreeSurface(s);
+        return small;
     }
+    SDL_FreeSurface(small);
+    return s;  // full size still draws right, only larger
+}
 
-    void queue(const DecodeTicket& job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(job);
-        }
-        wake_.notify_one();
+void run(const DecodeTicket& job) {
+    // Its picture was let go before we got to it: nobody will collect.
+    SDL_Surface* s = nullptr;
+    std::string error;
+    if (job.use_count() > 1) s = decode(*job, error);
+    {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        job->surface = s;
+        job->error = std::move(error);
+        job->done = true;
     }
+    job->finished.notify_all();
+}
 
-  private:
-    Workers() {
-        // One: a worker holds a whole picture at full size and its converted
-        // copies while it decodes (a second one cost 8 MB at the peak of a
-        // scene change at 1920 x 1080), and one alone has a scene's pictures
-        // ready well within the half of a fade before they show.
-        std::thread([this] { run(); }).detach();
-    }
-
-    void run() {
-#ifdef __linux__
-        // Behind the main thread and the renderer's own threads: decoding
-        // ahead must never be what makes a frame late.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
-        for (;;) {
-            DecodeTicket job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            // Its picture was let go before we got to it: nobody will collect.
-            SDL_Surface* s = nullptr;
-            std::string error;
-            if (job.use_count() > 1) s = decode(*job, error);
-            {
-                std::lock_guard<std::mutex> lock(job->mutex);
-                job->surface = s;
-                job->error = std::move(error);
-                job->done = true;
-            }
-            job->finished.notify_all();
-        }
-    }
-
-    static SDL_Surface* decode(const DecodeJob& job, std::string& error) {
-        SDL_Surface* s = decodeImageSurface(job.path, error);
-        if (!s || job.width <= 0 || job.height <= 0 || (job.width >= s->w && job.height >= s->h))
-            return s;
-        SDL_Surface* small =
-            SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0) {
-            SDL_FreeSurface(s);
-            return small;
-        }
-        SDL_FreeSurface(small);
-        return s;  // full size still draws right, only larger
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<DecodeTicket> jobs_;
-};
+BackgroundWorker& worker() {
+    // One: a worker holds a whole picture at full size and its converted
+    // copies while it decodes (a second one cost 8 MB at the peak of a
+    // scene change at 1920 x 1080), and one alone has a scene's pictures
+    // ready well within the half of a fade before they show.
+    static auto* shared = new BackgroundWorker();
+    return *shared;
+}
 
 }  // namespace
 
@@ -111,7 +69,9 @@ DecodeTicket decodeInBackground(const std::string& path, int width, int height) 
     job->path = path;
     job->width = width;
     job->height = height;
-    Workers::shared().queue(job);
+    // The queue's copy is the job's own: the worker sees whether anyone
+    // else still holds the ticket.
+    worker().queue([job] { run(job); });
     return job;
 }
 

@@ -14,15 +14,10 @@
 #include <emscripten.h>
 
 #include <map>
-#else
-#include <thread>
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#endif
 #endif
 
 #include "engine/core/log.h"
+#include "engine/media/background_worker.h"
 #include "engine/media/image_file.h"
 #include "engine/media/sdl_setup.h"
 
@@ -86,86 +81,19 @@ SDL_Surface* copyPixels(SDL_Surface* surface) {
 
 #ifndef __EMSCRIPTEN__
 
-// Never destroyed: the worker sleeps on it until the process ends.
-class Worker {
-  public:
-    static Worker& shared() {
-        static auto* worker = new Worker();
-        return *worker;
-    }
-
-    void queue(const SaveTicket& job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(job);
-            ++unfinished_;
-        }
-        wake_.notify_all();
-    }
-
-    void hold(bool held) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            held_ = held;
-        }
-        wake_.notify_all();
-    }
-
-    bool held() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return held_;
-    }
-
-    void finishAll() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        held_ = false;
-        wake_.notify_all();
-        idle_.wait(lock, [this] { return unfinished_ == 0; });
-    }
-
-  private:
-    Worker() {
-        // One is enough: a child takes a photo a second at most, and each
-        // is written well within that.
-        std::thread([this] { run(); }).detach();
-    }
-
-    void run() {
-#ifdef __linux__
-        // Behind the main thread: the save must never be what makes a frame late.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
-        for (;;) {
-            SaveTicket job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return !held_ && !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            writeJob(*job);
-            job.reset();
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                --unfinished_;
-            }
-            idle_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<SaveTicket> jobs_;
-    int unfinished_ = 0;
-    bool held_ = false;
-};
+BackgroundWorker& worker() {
+    // One is enough: a child takes a photo a second at most, and each is
+    // written well within that.
+    static auto* shared = new BackgroundWorker();
+    return *shared;
+}
 
 void start(const SaveTicket& job) {
-    Worker::shared().queue(job);
+    worker().queue([job] { writeJob(*job); });
 }
 
 bool isHeld() {
-    return Worker::shared().held();
+    return worker().held();
 }
 
 #else  // __EMSCRIPTEN__: no threads; the page's encoder works between frames
@@ -337,7 +265,7 @@ SaveOutcome waitForSave(const SaveTicket& ticket) {
 
 void finishAllSaves() {
 #ifndef __EMSCRIPTEN__
-    Worker::shared().finishAll();
+    worker().finishAll();
 #else
     // A page is never quit mid-save; a held save is let go to the page.
     g_held = false;
@@ -351,7 +279,7 @@ void finishAllSaves() {
 
 void holdSaves(bool held) {
 #ifndef __EMSCRIPTEN__
-    Worker::shared().hold(held);
+    worker().hold(held);
 #else
     if (held) {
         g_held = true;
