@@ -373,7 +373,7 @@ void DressUpLayer::_takePhoto() {
     FrameCaptureRequest photo;
     if (m_pButtonsLayer) photo.leftOut.emplace_back(m_pButtonsLayer);
     photo.shown.emplace_back(this);
-    photo.done = [](RenderImage* picture) { AlbumAdapter::saveToAlbum(picture); };
+    photo.done = [](FramePicture picture) { AlbumAdapter::saveToAlbum(std::move(picture)); };
     captureFrame(std::move(photo));
     scheduleOnce(&DressUpLayer::_setAllowClick, 1.0f);
 }

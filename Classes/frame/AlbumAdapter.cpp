@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Classes/app/FileUtility.h"
 #include "Classes/app/STSystemFunction.h"
@@ -52,25 +53,38 @@ std::string reservePhotoPath(const std::string& folder, uint64_t millis, bool* r
 }  // namespace
 
 void AlbumAdapter::saveToAlbum(engine::RenderImage* image) {
+    save(image != nullptr, [image](engine::SaveRequest request) {
+        return engine::saveInBackground(image->surface(), std::move(request));
+    });
+}
+
+void AlbumAdapter::saveToAlbum(engine::FramePicture picture) {
+    const bool exists = static_cast<bool>(picture);
+    save(exists, [&picture](engine::SaveRequest request) {
+        return engine::saveInBackground(std::move(picture), std::move(request));
+    });
+}
+
+void AlbumAdapter::save(bool exists,
+                        const std::function<engine::SaveTicket(engine::SaveRequest)>& start) {
     STSystemFunction system;
     const std::string folder = system.photoFolder() + "/";
     FileUtility::createDirectory(system.photoFolder());
     const uint64_t millis = NodeHelper::milliSecondsSinceEpoch();
     bool reserved = false;
-    const std::string path = image ? reservePhotoPath(folder, millis, &reserved)
-                                   : folder + std::to_string(millis) + ".jpg";
+    const std::string path = exists ? reservePhotoPath(folder, millis, &reserved)
+                                    : folder + std::to_string(millis) + ".jpg";
     if (!path.empty()) engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
-    if (!image) engine::logError("AlumnAdapter::saveToAlumn: no picture to save");
-    if (!image || path.empty()) {
+    if (!exists) engine::logError("AlumnAdapter::saveToAlumn: no picture to save");
+    if (!exists || path.empty()) {
         finishSave(path, false);
         return;
     }
-    // Only the copy of the pixels is made here: the file is encoded and
+    // At most a copy of the pixels is made here: the file is encoded and
     // written while the game goes on, and the child hears of it once it is
     // whole. An empty file left behind would look like a broken photo in
     // the gallery, so a failed save takes the name's claim away too.
-    engine::SaveTicket ticket =
-        engine::saveInBackground(image->surface(), {path, kJpegQuality, reserved});
+    engine::SaveTicket ticket = start({path, kJpegQuality, reserved});
     engine::Scene* scene = engine::Director::shared().runningScene();
     PhotoSavingLayer* waiting =
         scene ? PhotoSavingLayer::create(ticket, [path](bool saved) { finishSave(path, saved); })

@@ -23,13 +23,17 @@ void captureFrame(FrameCaptureRequest request) {
         return;
     }
     Director& director = Director::shared();
-    RefPtr<RenderImage> picture(RenderImage::createForScreen(director.screen()));
-    if (picture) {
-        picture->clear({0, 0, 0, 255});
-        CaptureVisibility visibility({request});
-        picture->drawFrame(director);
+    RefPtr<RenderImage> drawn(RenderImage::createForScreen(director.screen()));
+    FramePicture picture;
+    if (drawn) {
+        drawn->clear({0, 0, 0, 255});
+        {
+            CaptureVisibility visibility({request});
+            drawn->drawFrame(director);
+        }
+        picture = FramePicture::holding(drawn->releasePixels());
     }
-    if (request.done) request.done(picture.get());
+    if (request.done) request.done(std::move(picture));
 }
 
 void setFramesCapturedByPlatform(bool captured) {

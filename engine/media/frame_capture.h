@@ -8,22 +8,23 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/media/frame_picture.h"
 #include "engine/nodes/node.h"
 
 namespace engine {
 
 class Director;
-class RenderImage;
 
 struct FrameCaptureRequest {
     // Not in the picture (a button bar); on screen they are drawn over it.
     std::vector<RefPtr<Node>> leftOut;
     // In the picture even while hidden (a blink that has them out of sight).
     std::vector<RefPtr<Node>> shown;
-    // Gets the picture, the whole frame at the frame's pixels (null when it
-    // could not be made); it lives for the call. Called on the main thread,
-    // outside any drawing: after the frame was shown, or at once.
-    std::function<void(RenderImage*)> done;
+    // Gets the picture, the whole frame at the frame's pixels (none when it
+    // could not be made; in a window its pixels may arrive a frame later).
+    // Called on the main thread, outside any drawing: after the frame was
+    // shown, or at once.
+    std::function<void(FramePicture)> done;
 };
 
 // In a window: the picture of the frame drawn at the end of this one.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -25,14 +26,13 @@ namespace engine {
 
 struct SaveJob {
     SaveRequest request;
-    SDL_Surface* pixels = nullptr;  // our own copy, let go once written
+    FramePicture picture;  // its pixels are taken by whoever writes the file
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
     bool saved = false;
     std::string error;
     bool reported = false;  // main thread only
-    ~SaveJob() { SDL_FreeSurface(pixels); }
 };
 
 namespace {
@@ -53,17 +53,17 @@ void endJob(SaveJob& job, bool saved, std::string error) {
 void writeJob(SaveJob& job) {
     std::vector<unsigned char> bytes;
     std::string error;
-    bool saved = encodeImage(job.pixels, imageFormatForPath(job.request.path),
-                             job.request.jpegQuality, bytes, error) &&
+    SDL_Surface* pixels = job.picture.takePixels(error);
+    bool saved = pixels &&
+                 encodeImage(pixels, imageFormatForPath(job.request.path), job.request.jpegQuality,
+                             bytes, error) &&
                  writeFileAtomically(job.request.path, bytes.data(), bytes.size(), error);
-    SDL_FreeSurface(job.pixels);
-    job.pixels = nullptr;
+    SDL_FreeSurface(pixels);
     if (!saved && job.request.removeClaimOnFailure) ::unlink(job.request.path.c_str());
     endJob(job, saved, std::move(error));
 }
 
 SDL_Surface* copyPixels(SDL_Surface* surface) {
-    if (!surface) return nullptr;
     SDL_Surface* copy =
         SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!copy) return nullptr;
@@ -77,6 +77,26 @@ SDL_Surface* copyPixels(SDL_Surface* surface) {
         return nullptr;
     }
     return copy;
+}
+
+// Main thread: the saves whose pictures are still on their way.
+std::vector<std::weak_ptr<SaveJob> >& waitingForPixels() {
+    static std::vector<std::weak_ptr<SaveJob> > jobs;
+    return jobs;
+}
+
+// A save about to be waited for cannot wait for its pixels to come by a
+// later frame: they are read back now.
+void hurryPixels(const SaveJob* only) {
+    std::vector<SaveTicket> jobs;
+    for (const auto& weak : waitingForPixels())
+        if (SaveTicket job = weak.lock())
+            if (!only || job.get() == only) jobs.push_back(job);
+    for (const SaveTicket& job : jobs) {
+        job->picture.hurry();
+        // Nothing more will bring them: waiting on would never end.
+        if (!job->picture.arrived()) job->picture.fail("the frame's pixels did not come");
+    }
 }
 
 #ifndef __EMSCRIPTEN__
@@ -164,15 +184,26 @@ bool g_held = false;
 std::deque<std::pair<int, SaveTicket> > g_heldJobs;
 
 void startInPage(int id, const SaveTicket& job) {
-    SDL_Surface* s = job->pixels;
+    std::string error;
+    SDL_Surface* s = job->picture.takePixels(error);
+    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba) error = std::string("no memory for a copy of the picture: ") + SDL_GetError();
+        SDL_FreeSurface(s);
+        s = rgba;
+    }
+    if (!s) {
+        if (job->request.removeClaimOnFailure) ::unlink(job->request.path.c_str());
+        endJob(*job, false, error);
+        return;
+    }
     const char* type =
         imageFormatForPath(job->request.path) == ImageFormat::Jpeg ? "image/jpeg" : "image/png";
     pageJobs()[id] = job;
     pageEncode(id, s->w, s->h, static_cast<const unsigned char*>(s->pixels), s->pitch,
                job->request.path.c_str(), job->request.jpegQuality, type);
     // The page holds its own copy now.
-    SDL_FreeSurface(job->pixels);
-    job->pixels = nullptr;
+    SDL_FreeSurface(s);
 }
 
 void start(const SaveTicket& job) {
@@ -205,22 +236,52 @@ SaveDelivery saveDelivery() {
     return g_delivery.load();
 }
 
-SaveTicket saveInBackground(SDL_Surface* surface, SaveRequest request) {
+namespace {
+
+SaveTicket failedAtOnce(SaveRequest request, std::string why) {
     auto job = std::make_shared<SaveJob>();
     job->request = std::move(request);
-    if (!surface) {
-        if (job->request.removeClaimOnFailure) ::unlink(job->request.path.c_str());
-        endJob(*job, false, "there is no picture to save");
-        return job;
-    }
-    job->pixels = copyPixels(surface);
-    if (!job->pixels) {
-        if (job->request.removeClaimOnFailure) ::unlink(job->request.path.c_str());
-        endJob(*job, false, std::string("no memory for a copy of the picture: ") + SDL_GetError());
-        return job;
-    }
+    if (job->request.removeClaimOnFailure) ::unlink(job->request.path.c_str());
+    endJob(*job, false, std::move(why));
+    return job;
+}
+
+}  // namespace
+
+SaveTicket saveInBackground(SDL_Surface* surface, SaveRequest request) {
+    if (!surface) return failedAtOnce(std::move(request), "there is no picture to save");
+    SDL_Surface* copy = copyPixels(surface);
+    if (!copy)
+        return failedAtOnce(std::move(request),
+                            std::string("no memory for a copy of the picture: ") + SDL_GetError());
+    return saveInBackground(FramePicture::holding(copy), std::move(request));
+}
+
+SaveTicket saveInBackground(FramePicture picture, SaveRequest request) {
+    if (!picture) return failedAtOnce(std::move(request), "there is no picture to save");
+    auto job = std::make_shared<SaveJob>();
+    job->request = std::move(request);
+    job->picture = std::move(picture);
     ensureImageLibrary();  // the encoders start on this thread, once
-    start(job);
+    if (job->picture.arrived()) {
+        start(job);
+        return job;
+    }
+    auto& waiting = waitingForPixels();
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [](const std::weak_ptr<SaveJob>& w) { return w.expired(); }),
+                  waiting.end());
+    waiting.push_back(job);
+    // Whoever reads the frame keeps the job alive until the pixels are here.
+    job->picture.whenArrived([job] {
+        auto& jobs = waitingForPixels();
+        jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                                  [&](const std::weak_ptr<SaveJob>& w) {
+                                      return w.expired() || w.lock() == job;
+                                  }),
+                   jobs.end());
+        start(job);
+    });
     return job;
 }
 
@@ -231,6 +292,7 @@ SaveOutcome collect(const SaveTicket& ticket, bool wait) {
     bool saved = false;
     std::string error;
     {
+        if (wait) hurryPixels(ticket.get());
         std::unique_lock<std::mutex> lock(ticket->mutex);
         if (!ticket->done) {
             if (!wait) return SaveOutcome::Pending;
@@ -264,6 +326,7 @@ SaveOutcome waitForSave(const SaveTicket& ticket) {
 }
 
 void finishAllSaves() {
+    hurryPixels(nullptr);
 #ifndef __EMSCRIPTEN__
     worker().finishAll();
 #else

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/media/frame_picture.h"
+
 struct SDL_Surface;
 
 namespace engine {
@@ -46,6 +48,10 @@ struct SaveRequest {
 // and starts saving them to `request.path` through a temporary file and a
 // rename. Never null: a missing surface gives a ticket that has failed.
 SaveTicket saveInBackground(SDL_Surface* surface, SaveRequest request);
+// The same for a picture of a frame, whose pixels are taken rather than
+// copied; one still on its way is saved once it arrives (until then the
+// save is pending).
+SaveTicket saveInBackground(FramePicture picture, SaveRequest request);
 
 // On the main thread: what became of the save. Under AtFirstCheck it waits
 // until the save has ended. The failure's log line is written by the first

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -77,6 +78,16 @@ RenderImage::~RenderImage() {
         SDL_DestroyRenderer(renderer_);
     }
     SDL_FreeSurface(surface_);
+}
+
+SDL_Surface* RenderImage::releasePixels() {
+    // The renderer draws into the surface: it goes first.
+    if (renderer_) {
+        ImageTexture::forgetRenderer(renderer_);
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    return std::exchange(surface_, nullptr);
 }
 
 int RenderImage::pixelWidth() const {

@@ -51,6 +51,9 @@ class RenderImage : public Ref {
     SDL_Surface* surface() const { return surface_; }
     // The software renderer that draws into it (lives as long as this object).
     SDL_Renderer* renderer() const { return renderer_; }
+    // Hands the pixels over (the caller frees them) once the drawing is
+    // done: the picture itself is of no more use after this.
+    SDL_Surface* releasePixels();
 
     // PNG or JPEG (RGB, quality 90) by the file's extension, through a
     // temporary file and a rename. False with a log line on any failure.

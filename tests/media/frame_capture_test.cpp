@@ -37,19 +37,31 @@ class FrameCaptureTest : public MediaTest {
         FrameCaptureRequest r;
         r.leftOut.emplace_back(bar);
         r.shown.emplace_back(square);
-        r.done = [this](RenderImage* picture) {
+        r.done = [this](FramePicture answer) {
             ++answers;
-            if (!picture) return;
-            width = picture->pixelWidth();
-            height = picture->pixelHeight();
-            underBar = picture->pixelAt(width / 2, height - 2);
-            inSquare = picture->pixelAt(2, 2);
-            middle = picture->pixelAt(width / 2, height / 2);
+            picture = std::move(answer);
         };
         return r;
     }
+    // What the picture shows, once its pixels are there.
+    void look() {
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(picture.arrived());
+        width = picture.width();
+        height = picture.height();
+        underBar = picture.pixelAt(width / 2, height - 2);
+        inSquare = picture.pixelAt(2, 2);
+        middle = picture.pixelAt(width / 2, height / 2);
+    }
+    // Frames until the picture's pixels arrive (a window reads them back
+    // while it goes on); false if they never do.
+    bool presentUntilArrived(Platform& p) {
+        for (int i = 0; i < 10 && !picture.arrived(); ++i) p.present(Director::shared());
+        return picture.arrived();
+    }
     Node* bar = nullptr;
     Node* square = nullptr;
+    FramePicture picture;
     int answers = 0, width = 0, height = 0;
     Color4 underBar, inSquare, middle;
 };
@@ -61,6 +73,7 @@ TEST_F(FrameCaptureTest, WithoutAWindowTheFrameIsDrawnAtOnceWithoutWhatIsLeftOut
     build({80, 60});
     captureFrame(request());
     EXPECT_EQ(answers, 1);
+    look();
     EXPECT_EQ(width, 80);
     EXPECT_EQ(height, 60);
     EXPECT_EQ(underBar, kRed);
@@ -88,7 +101,10 @@ TEST_F(FrameCaptureTest, InAWindowThePictureIsTheNextFrameReadBackBeforeTheBar) 
     EXPECT_EQ(answers, 0) << "answered by the frame, not at once";
     p->present(d);
     ASSERT_EQ(answers, 1);
+    ASSERT_TRUE(presentUntilArrived(*p));
+    look();
     EXPECT_EQ(width, static_cast<int>(p->frameSize().width));
+    EXPECT_EQ(height, static_cast<int>(p->frameSize().height));
     EXPECT_TRUE(near(underBar, kRed)) << "the bar is left out";
     EXPECT_TRUE(near(inSquare, kGreen));
     EXPECT_TRUE(near(middle, kRed));
@@ -101,6 +117,36 @@ TEST_F(FrameCaptureTest, InAWindowThePictureIsTheNextFrameReadBackBeforeTheBar) 
     captureFrame(request());
     p.reset();
     EXPECT_EQ(answers, 2);
+    look();
+    EXPECT_EQ(underBar, kRed);
+    EXPECT_EQ(inSquare, kGreen);
+}
+
+// A window closed while a picture's pixels are still on their way, or lent
+// to whoever holds the picture, leaves that picture whole: the pixels
+// arrive, and the holder keeps them after the window's buffers are gone.
+TEST_F(FrameCaptureTest, AWindowClosedWhileAPictureIsReadBackLeavesItWhole) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    for (const bool arrivedFirst : {false, true}) {
+        SCOPED_TRACE(arrivedFirst ? "lent when closed" : "on its way when closed");
+        WindowOptions o;
+        o.frameSize = {160, 120};
+        o.vsync = false;
+        auto p = Platform::createWindow(o);
+        ASSERT_NE(p, nullptr);
+        build(p->frameSize());
+        captureFrame(request());
+        p->present(Director::shared());
+        if (arrivedFirst) {
+            ASSERT_TRUE(presentUntilArrived(*p));
+        }
+        p.reset();
+        look();
+        EXPECT_TRUE(near(underBar, kRed)) << "the bar is left out";
+        EXPECT_TRUE(near(inSquare, kGreen));
+        EXPECT_TRUE(near(middle, kRed));
+        picture = {};
+    }
 }
 
 }  // namespace

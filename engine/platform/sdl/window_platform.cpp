@@ -15,6 +15,7 @@
 #include "engine/media/image_texture.h"
 #include "engine/media/render_image.h"
 #include "engine/media/sdl_canvas.h"
+#include "engine/platform/sdl/gl_read_back.h"
 #include "engine/platform/sdl/video_driver.h"
 
 namespace engine {
@@ -144,6 +145,7 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
     const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
     const bool software = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ImageTexture::setRetainingRenderer(renderer_, kDecodeAhead, !software);
+    readBack_ = std::make_unique<GlReadBack>(renderer_);
     // Frames go on while a photo is written; the game hears of it when it is.
     // And a photo is the frame itself, read back as it is drawn.
     setSaveDelivery(SaveDelivery::WhenDone);
@@ -178,6 +180,7 @@ bool WindowPlatform::init(const WindowOptions& options, WindowProblem* problem) 
 WindowPlatform::~WindowPlatform() {
     setSaveDelivery(SaveDelivery::AtFirstCheck);
     setFramesCapturedByPlatform(false);
+    readBack_.reset();  // while the renderer's context is there
     if (renderer_) {
         ImageTexture::forgetRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
@@ -221,6 +224,8 @@ void WindowPlatform::present(Director& director) {
     ImageTexture::uploadReady(
         std::clamp(kFrameWorkSeconds - lastDrawSeconds_, kMinUploadSeconds, kMaxUploadSeconds));
     const double drawStart = now();
+    // The photo read back in an earlier frame, if the GPU has it by now.
+    readBack_->collect();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -240,9 +245,17 @@ void WindowPlatform::present(Director& director) {
     canvas.finish();
     lastCalls_ = canvas.geometryCalls();
     lastFill_ = canvas.fill();
-    RefPtr<RenderImage> picture;
+    FramePicture picture;
     if (!captures.empty()) {
-        picture = readFrame(director);
+        if (readBack_->available()) {
+            // The GPU copies the frame while it goes on; the pixels come a
+            // frame later.
+            SDL_RenderFlush(renderer_);
+            const Size frame = frameSize();
+            picture =
+                readBack_->start(static_cast<int>(frame.width), static_cast<int>(frame.height));
+        }
+        if (!picture) picture = readFrame();
         visibility.reset();
         for (const FrameCaptureRequest& request : captures)
             for (const RefPtr<Node>& node : request.leftOut)
@@ -262,22 +275,27 @@ void WindowPlatform::present(Director& director) {
     SDL_RenderPresent(renderer_);
     if (!vsync_) lastDrawSeconds_ = now() - drawStart;
     for (FrameCaptureRequest& request : captures)
-        if (request.done) request.done(picture.get());
+        if (request.done) request.done(picture);
 }
 
-RefPtr<RenderImage> WindowPlatform::readFrame(Director& director) {
-    RefPtr<RenderImage> picture(RenderImage::createForScreen(director.screen()));
-    if (!picture) return picture;
-    SDL_Surface* pixels = picture->surface();
+FramePicture WindowPlatform::readFrame() {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    const SDL_Rect all{0, 0, std::min(pw, pixels->w), std::min(ph, pixels->h)};
+    SDL_Surface* pixels =
+        pw > 0 && ph > 0 ? SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32)
+                         : nullptr;
+    if (!pixels) {
+        logError("window: no memory to read the frame back for a picture: %s", SDL_GetError());
+        return {};
+    }
+    const SDL_Rect all{0, 0, pw, ph};
     if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, pixels->pixels,
                              pixels->pitch) != 0) {
         logError("window: the frame could not be read back for a picture: %s", SDL_GetError());
+        SDL_FreeSurface(pixels);
         return {};
     }
-    return picture;
+    return FramePicture::holding(pixels);
 }
 
 void WindowPlatform::waitForNextFrame() {

@@ -8,12 +8,13 @@
 #include <memory>
 
 #include "engine/core/ref.h"
+#include "engine/media/frame_picture.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/gl_read_back.h"
 #include "engine/platform/sdl/sdl_input.h"
 
 namespace engine {
 
-class RenderImage;
 
 class WindowPlatform : public Platform {
   public:
@@ -47,11 +48,14 @@ class WindowPlatform : public Platform {
     // line, when SDL video, the window or every renderer fails (no line
     // and WindowProblem::NoDisplay when there is no display at all).
     bool init(const WindowOptions& options, WindowProblem* problem = nullptr);
-    // The frame drawn so far, read back (null, logged, when it cannot be).
-    RefPtr<RenderImage> readFrame(Director& director);
+    // The frame drawn so far, read back at once (none, logged, when it
+    // cannot be).
+    FramePicture readFrame();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    // The frame read back while the game goes on, where the renderer allows.
+    std::unique_ptr<GlReadBack> readBack_;
     bool vsync_ = false;
     Uint64 nextFrame_ = 0;
     int lastCalls_ = 0;
