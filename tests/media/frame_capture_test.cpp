@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "engine/core/input_queue.h"
 #include "engine/media/render_image.h"
@@ -32,6 +33,15 @@ class FrameCaptureTest : public MediaTest {
         square->setVisible(false);
         s->addChild(square);
         d.runWithScene(s);
+    }
+    // A small window with the stage built on its frame (null if none opens).
+    std::unique_ptr<Platform> openWindow() {
+        WindowOptions o;
+        o.frameSize = {160, 120};
+        o.vsync = false;
+        auto p = Platform::createWindow(o);
+        if (p) build(p->frameSize());
+        return p;
     }
     FrameCaptureRequest request() {
         FrameCaptureRequest r;
@@ -88,12 +98,8 @@ TEST_F(FrameCaptureTest, WithoutAWindowTheFrameIsDrawnAtOnceWithoutWhatIsLeftOut
 // that frame was shown, and the bar still on screen.
 TEST_F(FrameCaptureTest, InAWindowThePictureIsTheNextFrameReadBackBeforeTheBar) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    WindowOptions o;
-    o.frameSize = {160, 120};
-    o.vsync = false;
-    auto p = Platform::createWindow(o);
+    auto p = openWindow();
     ASSERT_NE(p, nullptr);
-    build(p->frameSize());
     Director& d = Director::shared();
     InputQueue q;
     p->pollEvents(q, d.screen());
@@ -129,12 +135,8 @@ TEST_F(FrameCaptureTest, AWindowClosedWhileAPictureIsReadBackLeavesItWhole) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     for (const bool arrivedFirst : {false, true}) {
         SCOPED_TRACE(arrivedFirst ? "lent when closed" : "on its way when closed");
-        WindowOptions o;
-        o.frameSize = {160, 120};
-        o.vsync = false;
-        auto p = Platform::createWindow(o);
+        auto p = openWindow();
         ASSERT_NE(p, nullptr);
-        build(p->frameSize());
         captureFrame(request());
         p->present(Director::shared());
         if (arrivedFirst) {
