@@ -107,6 +107,8 @@ Node::Node() {
     Director& director = Director::shared();
     scheduler_ = director.scheduler();
     actionManager_ = director.actionManager();
+    laidOutFor_ = screenChanges();
+    laidOutWinSize_ = director.winSize();
 }
 
 Node::~Node() {
@@ -384,7 +386,9 @@ void Node::placeForScreen() {
 void Node::relayoutForScreen(Size oldWinSize) {
     // Kept alive through its own rule and hook, which may take it off its parent.
     RefPtr<Node> self(this);
-    fitToWinSize(oldWinSize, Director::shared().winSize());
+    laidOutFor_ = screenChanges();
+    laidOutWinSize_ = Director::shared().winSize();
+    fitToWinSize(oldWinSize, laidOutWinSize_);
     placeForScreen();
     if (!children_.empty()) {
         ChildWalk walk(children_);
@@ -400,8 +404,18 @@ void Node::relayoutForScreen(Size oldWinSize) {
 
 void Node::enter() {
     // Off stage through a screen change (a piece kept for later, a scene
-    // built before the turn): placed for the screen as it is now, before the
-    // children, whose rules may read this node's place.
+    // built before the turn): laid out for the screen as it is now, as the
+    // nodes on stage were. Fitted and placed before the children, whose
+    // rules may read this node's place; its own hook once they are.
+    const bool missedAChange = laidOutFor_ != screenChanges();
+    // Kept alive through its hook, which may take it off its parent.
+    RefPtr<Node> self(missedAChange ? this : nullptr);
+    if (missedAChange) {
+        const Size oldWinSize = laidOutWinSize_;
+        laidOutFor_ = screenChanges();
+        laidOutWinSize_ = Director::shared().winSize();
+        fitToWinSize(oldWinSize, laidOutWinSize_);
+    }
     if (screenRule_ && screenRule_->placedFor_ != screenChanges()) placeForScreen();
     // On stage before the children enter, so that a child added during a
     // child's enter is entered by addChild itself.
@@ -413,6 +427,7 @@ void Node::enter() {
             if (child->parent_ == this && !child->onStage_ && onStage_) child->enter();
         }
     }
+    if (missedAChange && onStage_) screenChanged();
     if (onStage_) resumeTimersAndActions();
 }
 

@@ -150,7 +150,9 @@ class Node : public Ref {
     // The director calls this on each scene on stage when the frame size has
     // changed: every node of the subtree is placed again by its rule, parents
     // first, and then told through screenChanged(). A node off stage meanwhile
-    // applies its rule when it next enters. `oldWinSize` is the win size the
+    // (a scene built just before the change, a piece kept for later) catches
+    // up when it next enters, in the same order: fitted, placed by its rule,
+    // its children entered, then its hook. `oldWinSize` is the win size the
     // subtree was laid out for.
     void relayoutForScreen(Size oldWinSize);
     // The node's own layout rule, run once its subtree has been placed again
@@ -316,6 +318,10 @@ class Node : public Ref {
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;
     std::unique_ptr<ScreenRule> screenRule_;
+    // The screen change the node was last laid out for (made, placed again
+    // on stage, or caught up on entering), and the win size it had then.
+    unsigned laidOutFor_ = 0;
+    Size laidOutWinSize_{};
 };
 
 }  // namespace engine

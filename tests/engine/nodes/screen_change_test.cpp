@@ -218,12 +218,64 @@ TEST_F(ScreenChangeTest, ANodeOffStageMeanwhileIsPlacedWhenItNextEnters) {
     director.changeFrameSize({1920, 1080});
     EXPECT_TRUE(journal.empty());
     scene->addChild(kept);
-    EXPECT_EQ(journal, (Journal{"kept.rule"}));
+    EXPECT_EQ(journal, (Journal{"kept.rule", "kept.hook"}));
     // Entering again with nothing changed since does not place it again.
     kept->removeFromParent();
     scene->addChild(kept);
-    EXPECT_EQ(journal, (Journal{"kept.rule"}));
+    EXPECT_EQ(journal, (Journal{"kept.rule", "kept.hook"}));
     kept->release();
+}
+
+// A scene built just before a turn and put on stage after it (the next scene
+// of a fade asked for on that frame) is laid out as if it had been on stage:
+// full-screen layers take the new size, rules run parents first, each hook
+// once its subtree is placed and only once however many changes it missed;
+// a node made after the change has nothing to catch up.
+TEST_F(ScreenChangeTest, ASceneBuiltBeforeTheChangeCatchesUpWhenItEnters) {
+    ResizingApp app;
+    director.runWithScene(engine::Scene::create());
+    auto* next = engine::Scene::create();
+    auto* cover = engine::ColorLayer::create({0, 0, 0, 128});
+    HookNode* a = HookNode::make(&journal, "a");
+    HookNode* b = HookNode::make(&journal, "b");
+    next->addChild(cover);
+    next->addChild(a);
+    a->addChild(b);
+    director.changeFrameSize({2340, 1080});
+    director.changeFrameSize({1920, 1080});
+    HookNode* late = HookNode::make(&journal, "late");
+    next->addChild(late);
+    EXPECT_TRUE(journal.empty());
+
+    director.replaceScene(next, 1.0f, engine::Color3{});
+    EXPECT_EQ(journal, (Journal{"a.rule", "b.rule", "b.hook", "a.hook"}));
+    for (Node* n : {static_cast<Node*>(next), static_cast<Node*>(cover)}) {
+        EXPECT_EQ(n->contentSize().width, 1920) << n->className();
+        EXPECT_EQ(n->contentSize().height, 1080) << n->className();
+    }
+    // On stage from now on: a change reaches it the ordinary way, once.
+    journal.clear();
+    director.changeFrameSize({1024, 768});
+    EXPECT_EQ(journal, (Journal{"a.rule", "b.rule", "b.hook", "a.hook", "late.rule", "late.hook"}));
+    EXPECT_EQ(cover->contentSize().width, 1024);
+}
+
+TEST_F(ScreenChangeTest, AHookCaughtUpOnEnteringMayTakeItsOwnNodeAway) {
+    ResizingApp app;
+    auto* scene = engine::Scene::create();
+    director.runWithScene(scene);
+    auto* holder = Node::create();
+    holder->retain();
+    HookNode* kept = HookNode::make(&journal, "kept");
+    kept->addChild(HookNode::make(&journal, "child"));
+    holder->addChild(kept);
+    engine::AutoreleasePool::shared().drain();  // `holder` is all that owns it
+    director.changeFrameSize({1920, 1080});
+    kept->onHook = [kept] { kept->removeFromParent(); };
+    scene->addChild(holder);
+    EXPECT_EQ(journal, (Journal{"kept.rule", "child.rule", "child.hook", "kept.hook"}));
+    EXPECT_TRUE(holder->children().empty());
+    holder->release();
 }
 
 TEST_F(ScreenChangeTest, AHookMayTakeASiblingAway) {
