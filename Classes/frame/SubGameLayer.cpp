@@ -35,7 +35,12 @@ void SubGameLayer::_leave(float /*dt*/) {
     KeypadDispatchCenter::getInstance()->removeDelegate(this);
     _reportOver();
     runAction(Sequence::create({
-        EaseExponentialOut::create(MoveBy::create(1.0f, Vec2{0, contentSize().height})),
+        // By the layer's height as the screen is: turned on its way, it still
+        // ends wholly off the top.
+        EaseExponentialOut::create(MoveBy::create(1.0f,
+                                                  [this] {
+                                                      return Vec2{0, contentSize().height};
+                                                  })),
         RemoveSelf::create(true),
     }));
 }

@@ -388,7 +388,18 @@ void CarRescueLayer::_checkLadderPeople(Rect rect) {
 }
 
 void CarRescueLayer::_fitCarToScreen() {
-    const float scale = m_pScenePicture->scaleX();
+    // Measured on the house as it covers the screen, not as the view has
+    // zoomed into it (the room): the truck zoomed with the house and stays
+    // where the zoom took it, as it does when the screen keeps its shape.
+    const float zoomedX = m_pScenePicture->scaleX();
+    const float zoomedY = m_pScenePicture->scaleY();
+    const float scale = ScreenLayout::getRealDesignScale();
+    m_pScenePicture->setScale(scale);
+    _fitCarToHouse(scale);
+    m_pScenePicture->setScale(zoomedX, zoomedY);
+}
+
+void CarRescueLayer::_fitCarToHouse(float scale) {
     // The lowest point of the house picture that the screen shows: 0 on
     // 4:3, higher where a wide screen cuts the picture's bottom off.
     const float shownBottom =

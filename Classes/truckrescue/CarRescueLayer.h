@@ -100,6 +100,9 @@ class CarRescueLayer : public GameLayerBase,
 
     void _initUI();
     void _fitCarToScreen();
+    // The truck's height, size and drag range for the house picture at
+    // `scale`, the scale it covers the screen at.
+    void _fitCarToHouse(float scale);
     engine::Vec2 _cushionStart() const;
     void _initPeople();
     void _initFire();

@@ -63,6 +63,7 @@ Scene* PutDownFireLayer::scene() {
 bool PutDownFireLayer::init() {
     if (!initWithBgFileName("Content/PutDownFire/room_bg.png")) return false;
     m_pBg->setOpacity(0);
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
     m_fRoomScale = m_pBg->scaleX();
     m_pBg->setScale(m_fRoomScale + 0.5f);
     _initFireTool();
@@ -107,6 +108,15 @@ Fire* PutDownFireLayer::_addFire(FireColor color, float lowestY) {
     addChild(fire, kFireZ);
     m_pFires.pushBack(fire);
     return fire;
+}
+
+void PutDownFireLayer::screenChanged() {
+    GameLayerBase::screenChanged();
+    // A fire keeps its height over the design rectangle's bottom, as its
+    // place was drawn; across it stays, as it was drawn from the left edge.
+    const float shiftY = ScreenLayout::getDesignOffset().y - m_fOffsetY;
+    m_fOffsetY = ScreenLayout::getDesignOffset().y;
+    for (Fire* fire : m_pFires) fire->setPosition(fire->position() + Vec2{0, shiftY});
 }
 
 void PutDownFireLayer::_initFire() {

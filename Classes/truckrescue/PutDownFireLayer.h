@@ -81,6 +81,7 @@ class PutDownFireLayer : public GameLayerBase,
     void _gameWon(float dt);
     void _reportOver(bool won);
     Fire* _addFire(FireColor color, float lowestY);
+    void screenChanged() override;
 
     PutDownFireLayerDelegate* m_pDelegate = nullptr;  // not owned
     WaterGun* m_pHose = nullptr;                      // child
@@ -89,4 +90,5 @@ class PutDownFireLayer : public GameLayerBase,
     int m_iFireCount = 0;
     Phase m_ePhase = Phase::Intro;
     float m_fRoomScale = 1.0f;  // the room picture's scale once zoomed out
+    float m_fOffsetY = 0;       // the design offset's y the fires were placed for
 };

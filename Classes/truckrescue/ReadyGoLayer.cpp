@@ -16,10 +16,11 @@ ReadyGoLayer* ReadyGoLayer::create() {
 
 bool ReadyGoLayer::init() {
     if (!Layer::init()) return false;
-    // Over the visible area, which need not start at the world's origin.
+    // Over the visible area, which need not start at the world's origin
+    // and moves when the screen turns.
     ColorLayer* dim = ColorLayer::create(Color4{0, 0, 0, 100});
     if (dim) {
-        dim->setPosition(Director::shared().visibleOrigin());
+        ScreenLayout::follow(dim, [](Node&) { return Director::shared().visibleOrigin(); });
         addChild(dim);
     }
     m_pWord = Sprite::create("UI/ready.png");

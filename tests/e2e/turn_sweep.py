@@ -26,9 +26,10 @@ SCRIPT is a sweep script (a dump at each step, @OUT@ for the dump prefix).
   the run started there has it. A turn with frames to stay turns back to the
   first SHAPE after them and is compared with the run started there.
 - Away and back mid-play (TRIPS): the run started at the second SHAPE turns
-  to the first one that long after a dump and back some frames later; it has
-  to finish (each answer the child gives after it still reaches its button),
-  and at the next dump it is compared like a turned step.
+  to the first one that long after a dump (or before it) and back some frames
+  later; it has to finish (each answer the child gives after it still reaches
+  its button). The next dump is compared like a turned step; a dump the trip
+  came before has to match the run started there node for node.
 """
 
 import json
@@ -62,6 +63,11 @@ TRIPS = [
     # round ends otherwise than the child sees it.
     ("sweep-car.txt", "lost", 38.8, 30),
     ("sweep-car.txt", "lost", 41.8, 30),
+    # Before the dump, which then has to match the run started there node
+    # for node: the fire room built on the other shape (its fires and its
+    # count-in cover), and the room up (the truck hidden under it).
+    ("sweep-car.txt", "room", -2.35, 12),
+    ("sweep-car.txt", "room", -1.0, 12),
 ]
 TOOLS = os.path.join(HERE, "..", "..", "scripts")
 
@@ -149,6 +155,22 @@ def trip_after(text, dump, seconds, away, back, frames_away):
             return "\n".join(lines) + "\n", following
         left -= frames
     return None, None
+
+
+def trip_before(text, dump, seconds, away, back, frames_away):
+    """The script with `away`, `frames_away` frames, `back` `seconds` (whole
+    frames) before `dump`, the same time in all. None when waits alone do
+    not reach or the trip would end past the dump."""
+    body = turn_before(text, dump, seconds, "\n".join([away, "frames %d" % frames_away, back]))
+    if body is None:
+        return None
+    lines = body.splitlines()
+    at = max(i for i, l in enumerate(lines) if l == back)
+    left = int(lines[at + 1].split()[1]) - frames_away
+    if left < 0:
+        return None
+    lines[at + 1] = "frames %d" % left
+    return "\n".join(lines) + "\n"
 
 
 def landscape(shape):
@@ -253,17 +275,25 @@ def main(argv):
             continue
         name = "trip%d-%s" % (trip, dump)
         prefix = os.path.join(out_dir, name)
-        body, following = trip_after(text.replace("@OUT@", prefix), dump, seconds,
-                                     "resize " + shapes[0], "resize " + shapes[1], frames_away)
+        away, back = "resize " + shapes[0], "resize " + shapes[1]
+        fresh_base, _ = fresh[shapes[1]]
+        if seconds < 0:
+            body = trip_before(text.replace("@OUT@", prefix), dump, -seconds, away, back,
+                               frames_away)
+            following = "%s-%s.json" % (prefix, dump)
+            options, allowed = ["--all"], (0,)
+        else:
+            body, following = trip_after(text.replace("@OUT@", prefix), dump, seconds, away, back,
+                                         frames_away)
+            options, allowed = ["--placed-only"], (0, 3)
         if body is None:
             continue
         path = prefix + ".txt"
         open(path, "w").write(body)
         play(program, resources, seed, shapes[1], path, os.path.join(out_dir, "tmp-" + name))
-        if following:
-            fresh_base, _ = fresh[shapes[1]]
-            if compare(following, fresh_base + following[len(prefix):], "--placed-only") not in (0, 3):
-                problems += 1
+        if following and compare(following, fresh_base + following[len(prefix):],
+                                 *options) not in allowed:
+            problems += 1
         trips += 1
 
     if problems:

@@ -666,6 +666,25 @@ TEST_F(CarRescueTest, TheHoseButtonOpensTheHydrantOnceThenTheViewZoomsIntoTheFir
     EXPECT_EQ(childrenOfClass(layer_, "PutDownFireLayer"), 1);
 }
 
+// Zoomed into the house, the truck (hidden under the room) went with the
+// zoom; turned away and back, it is where it was, not where a fit measured
+// on the zoomed picture would put it.
+TEST_F(CarRescueTest, TurnedThereAndBackInTheRoomTheTruckStaysWhereTheZoomTookIt) {
+    for (engine::Size away : {engine::Size{2340, 1080}, engine::Size{1280, 1024}}) {
+        SCOPED_TRACE(testing::Message() << away.width << "x" << away.height);
+        playTo(kRoom, seedFor(2));
+        if (HasFatalFailure()) return;
+        const engine::Rect before = engine::worldBoundingBox(car_);
+        engine::Director::shared().changeFrameSize(away);
+        engine::Director::shared().changeFrameSize({1024, 768});
+        const engine::Rect after = engine::worldBoundingBox(car_);
+        EXPECT_NEAR(after.minX(), before.minX(), 0.5f);
+        EXPECT_NEAR(after.minY(), before.minY(), 0.5f);
+        EXPECT_NEAR(after.size.width, before.size.width, 0.5f);
+        EXPECT_NEAR(after.size.height, before.size.height, 0.5f);
+    }
+}
+
 TEST_F(CarRescueTest, TheBackKeyAsksTheSubGameOnStageNotTheHouse) {
     start();
     arrive();

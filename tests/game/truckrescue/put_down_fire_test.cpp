@@ -59,6 +59,9 @@ struct RecordingRoomHost : PutDownFireLayerDelegate {
 class PutDownFireTest : public ::testing::Test {
   protected:
     void start(Size frame = {1024, 768}, long seed = 7) {
+        // The stage before goes first: the harness it leaves behind would
+        // keep its own frame size for the new one.
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
         srand48(seed);
@@ -212,6 +215,46 @@ TEST_F(PutDownFireTest, CountInDimsTheWholeVisibleScreenOnEveryShape) {
         EXPECT_LE(box.minY(), origin.y + 0.5f);
         EXPECT_GE(box.maxX(), origin.x + visible.width - 0.5f);
         EXPECT_GE(box.maxY(), origin.y + visible.height - 0.5f);
+    }
+}
+
+// The room built on one shape and turned (a phone turned as it opens, or
+// turned there and back): its fires lie where a room opened on the new shape
+// has them, and the count-in's dim still covers what the screen shows.
+TEST_F(PutDownFireTest, TurnedDuringTheCountInFiresAndTheDimFollowTheNewShape) {
+    const struct {
+        Size opened;
+        std::vector<Size> turns;
+    } cases[] = {
+        {{2340, 1080}, {{1024, 768}}},
+        {{1024, 768}, {{1920, 1080}}},
+        {{1024, 768}, {{2340, 1080}, {1024, 768}}},
+    };
+    for (const auto& c : cases) {
+        const Size shape = c.turns.back();
+        SCOPED_TRACE(testing::Message() << c.opened.width << "x" << c.opened.height << " to "
+                                        << shape.width << "x" << shape.height);
+        start(shape);
+        advanceTo(0.5);
+        std::vector<Vec2> fresh;
+        for (Fire* fire : fires()) fresh.push_back(fire->position());
+
+        start(c.opened);
+        advanceTo(0.2);
+        for (Size frame : c.turns) engine::Director::shared().changeFrameSize(frame);
+        advanceTo(0.5);
+        ASSERT_EQ(fires().size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_NEAR(fires()[i]->position().x, fresh[i].x, 0.01) << i;
+            EXPECT_NEAR(fires()[i]->position().y, fresh[i].y, 0.01) << i;
+        }
+        Node* dim = nullptr;
+        for (Node* child : h().findAllIncludingHidden("ReadyGoLayer").front()->children())
+            if (std::string(child->className()) == "ColorLayer") dim = child;
+        ASSERT_NE(dim, nullptr);
+        const engine::Rect box = engine::worldBoundingBox(dim);
+        EXPECT_NEAR(box.minX(), h().director().visibleOrigin().x, 0.5f);
+        EXPECT_NEAR(box.minY(), h().director().visibleOrigin().y, 0.5f);
     }
 }
 
