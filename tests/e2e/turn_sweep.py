@@ -159,18 +159,9 @@ def trip_after(text, dump, seconds, away, back, frames_away):
 
 def trip_before(text, dump, seconds, away, back, frames_away):
     """The script with `away`, `frames_away` frames, `back` `seconds` (whole
-    frames) before `dump`, the same time in all. None when waits alone do
-    not reach or the trip would end past the dump."""
-    body = turn_before(text, dump, seconds, "\n".join([away, "frames %d" % frames_away, back]))
-    if body is None:
-        return None
-    lines = body.splitlines()
-    at = max(i for i, l in enumerate(lines) if l == back)
-    left = int(lines[at + 1].split()[1]) - frames_away
-    if left < 0:
-        return None
-    lines[at + 1] = "frames %d" % left
-    return "\n".join(lines) + "\n"
+    frames) before `dump`, the same time in all. None when one wait alone
+    does not hold the trip."""
+    return turn_before(text, dump, seconds, [away, "frames %d" % frames_away, back], frames_away)
 
 
 def landscape(shape):
