@@ -50,8 +50,12 @@ void loadIndex(CoverIndex& index) {
                        kPictureCoverIndex, file.problem.c_str());
         return;
     }
+    // One stream for every line: building a stream is most of the cost of a
+    // line, and in a browser this runs while the game starts.
+    std::istringstream fields;
     const int bad = forEachRecordLine(file.bytes, kLongestLine, [&](std::string_view line) {
-        std::istringstream fields{std::string(line)};
+        fields.clear();
+        fields.str(std::string(line));
         std::string path;
         Entry e;
         if (!(fields >> path >> e.cell >> e.columns >> e.rows >> e.cells)) return false;

@@ -44,8 +44,12 @@ void loadIndex(SizeIndex& index) {
                    kPlaceholderFallbackSize.height);
         return;
     }
+    // One stream for every line: building a stream is most of the cost of a
+    // line, and in a browser this runs while the game starts.
+    std::istringstream fields;
     const int bad = forEachRecordLine(file.bytes, kLongestLine, [&](std::string_view line) {
-        std::istringstream fields{std::string(line)};
+        fields.clear();
+        fields.str(std::string(line));
         std::string path;
         float w = 0, h = 0;
         if (!(fields >> path >> w >> h) || !std::isfinite(w) || !std::isfinite(h) || w <= 0 ||

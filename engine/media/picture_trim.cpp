@@ -47,8 +47,12 @@ void loadIndex(TrimIndex& index) {
                        kPictureTrimIndex, file.problem.c_str());
         return;
     }
+    // One stream for every line: building a stream is most of the cost of a
+    // line, and in a browser this runs while the game starts.
+    std::istringstream fields;
     const int bad = forEachRecordLine(file.bytes, kLongestLine, [&](std::string_view line) {
-        std::istringstream fields{std::string(line)};
+        fields.clear();
+        fields.str(std::string(line));
         std::string path;
         Entry e;
         bool read = static_cast<bool>(fields >> path);
