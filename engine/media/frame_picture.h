@@ -26,6 +26,9 @@ struct LentPixels {
     std::function<void()> giveBack;
 };
 
+// Copies share one picture. Once it has arrived and is handed to a save,
+// the save's worker reads it: the lender then asks only heldElsewhere()
+// until the pixels are given back.
 class FramePicture {
   public:
     // No picture: the frame could not be read.

@@ -89,9 +89,8 @@ TEST_F(FramePictureTest, ASaveWaitsForPixelsOnTheirWayAndWritesThemUpright) {
     }
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(picture.pixelAt(0, 0), engine::Color4(0, 0, 0, 0)) << "nothing to show yet";
+    // From here the save's worker reads the picture: the test does not.
     picture.arrive(frame.lend());
-    EXPECT_EQ(picture.pixelAt(0, 0), kRed);
-    EXPECT_EQ(picture.pixelAt(0, GlFrame::kHeight - 1), kBlue);
     ASSERT_EQ(checkUntilEnded(ticket), engine::SaveOutcome::Saved);
     expectUpright(path);
     EXPECT_EQ(frame.givenBack.load(), 1);
