@@ -11,8 +11,9 @@ preset's asset build may be rewriting it while this one links. A plain copy
 resources, and only the web build ever touches it. The packed copy is made
 from it outside the lock: every PNG through pngquant (a palette of at most
 256 colours, which the flat-coloured art does not show; kept as it was when
-that would not be smaller or would lose too much), the music at a lower
-rate (WEB_MUSIC), the rest as it is. Only
+that would not be smaller or would lose too much) and the record of their
+solid and empty cells worked out again from what pngquant made, the music
+at a lower rate (WEB_MUSIC), the rest as it is. Only
 what changed is redone; the stamp file changes only when the packed copy
 does, so the page relinks only then.
 
@@ -35,6 +36,10 @@ import shutil
 import subprocess
 import sys
 import wave
+
+# The asset build's record of which cells of each picture are solid or empty.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "tools"))
+from cover import COVER_INDEX, write_cover_index  # noqa: E402
 
 # pngquant's quality range: below the floor it keeps the original.
 PNG_QUALITY = "65-95"
@@ -153,6 +158,8 @@ def pack_copy(raw, copy, shrink, jobs):
     def how(rel):
         if not shrink:
             return "copy"
+        if rel == COVER_INDEX:
+            return "from the packed pictures"
         if rel.endswith(".png"):
             return "pngquant " + PNG_QUALITY
         if rel in WEB_MUSIC:
@@ -161,6 +168,13 @@ def pack_copy(raw, copy, shrink, jobs):
 
     todo = [rel for rel, stamp in sorted(wanted.items())
             if rel not in have or record.get(rel) != [*stamp, how(rel)]]
+    # The cover record was worked out from the pictures before quantising,
+    # which can turn an alpha of 255 into 254 or a 0 into a faint pixel: the
+    # engine would draw a not-quite-opaque cell unblended, or skip a visible
+    # one. It is worked out again from the packed pictures, once they are.
+    recover = shrink and COVER_INDEX in wanted and \
+        any(rel == COVER_INDEX or rel.endswith(".png") for rel in todo)
+    copied = [rel for rel in todo if rel != COVER_INDEX or not recover]
 
     def make(rel):
         src, dst = os.path.join(raw, rel), os.path.join(copy, rel)
@@ -176,8 +190,11 @@ def pack_copy(raw, copy, shrink, jobs):
         return rel
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for rel in pool.map(make, todo):
+        for rel in pool.map(make, copied):
             record[rel] = [*wanted[rel], how(rel)]
+        if recover:
+            write_cover_index([rel for rel in wanted if rel.endswith(".png")], copy, copy + ".cover", pool)
+            record[COVER_INDEX] = [*wanted[COVER_INDEX], how(COVER_INDEX)]
     gone = sorted(set(have) - set(wanted))
     for rel in gone:
         os.remove(os.path.join(copy, rel))
