@@ -80,6 +80,7 @@ bool DriveCarLayer::init() {
 void DriveCarLayer::_initUI() {
     m_pBg->setVisible(false);
     m_tOffset = ScreenLayout::getDesignOffset();
+    m_tShown = _shown();
 
     m_pRoadScheduler = Scheduler::create();
     m_pRoadActionManager = ActionManager::create();
@@ -160,12 +161,52 @@ void DriveCarLayer::screenChanged() {
         m_fExitTo = _offRightEdge();
         m_pCar->setPosition(m_fExitFrom + along * (m_fExitTo - m_fExitFrom), m_pCar->position().y);
     }
-    // Items are born a set way right of the design rectangle and run as fast
-    // on every shape: each keeps how far it has run, and its height beside
-    // the truck's. (The move is less than the truck's bump box and an item
-    // together are wide, so none is carried past the truck unmet.)
-    const float shiftX = m_tOffset.x - was.x;
-    for (Sprite* item : m_pItems) item->setPosition(item->position() + Vec2{shiftX, 0});
+    // Items run as fast on every shape: each keeps how far it has run from
+    // where items are born, and its height beside the truck's, and runs on
+    // to where it leaves the new screen. (The move is less than the truck's
+    // bump box and an item together are wide, so none is carried past the
+    // truck unmet.)
+    const Rect shownBefore = m_tShown;
+    m_tShown = _shown();
+    for (Sprite* item : m_pItems) {
+        if (!item->parent()) continue;  // its run is over
+        const float moved =
+            _bornX(*item, m_tOffset.x, m_tShown) - _bornX(*item, was.x, shownBefore);
+        item->setPosition(item->position() + Vec2{moved, 0});
+        item->stopAllActions();
+        _runOff(item, item->position().x - _goneX(*item, m_tOffset.x, m_tShown));
+    }
+}
+
+Rect DriveCarLayer::_shown() {
+    return Rect{Director::shared().visibleOrigin(), Director::shared().visibleSize()};
+}
+
+float DriveCarLayer::_bornX(const Node& item, float offsetX, const Rect& shown) {
+    // A set way right of the design rectangle, as on 4:3, but never nearer
+    // than just past the screen's right edge: an item runs into sight rather
+    // than popping up in it.
+    const float half = 0.5f * item.contentSize().width * item.scaleX();
+    return std::max(offsetX + kItemBornFromOffset, shown.origin.x + shown.size.width + half);
+}
+
+float DriveCarLayer::_goneX(const Node& item, float offsetX, const Rect& shown) {
+    // A road's length from where it was born, as on 4:3, and further on
+    // wide screens until it is wholly past the left edge.
+    const float half = 0.5f * item.contentSize().width * item.scaleX();
+    return std::min(_bornX(item, offsetX, shown) - kRoadDistance, shown.origin.x - half);
+}
+
+void DriveCarLayer::_runOff(Sprite* item, float distance) {
+    if (distance <= 0) {
+        // Out of sight already on the new shape.
+        item->removeFromParent();
+        return;
+    }
+    item->runAction(Sequence::create({
+        MoveBy::create(kRoadSeconds * distance / kRoadDistance, Vec2{-distance, 0}),
+        RemoveSelf::create(),
+    }));
 }
 
 void DriveCarLayer::_attachRoadClock() {
@@ -317,13 +358,13 @@ Sprite* DriveCarLayer::addItem(bool hazard, int picture, float y) {
     if (!item) return nullptr;  // the file was logged; the road just stays empty this time
     item->setActionManager(m_pRoadActionManager.get());
     item->setAnchor(Vec2{0.5f, 0});
-    item->setPosition(ScreenLayout::getDesignOffset().x + 1300, y);
+    const float offsetX = ScreenLayout::getDesignOffset().x;
+    const Rect shown = _shown();
+    const float born = _bornX(*item, offsetX, shown);
+    item->setPosition(born, y);
     item->setUserData(reinterpret_cast<void*>(hazard ? kItemHazard : kItemCollectible));
     m_pRoadNode->addChild(item, depthOf(y));
-    item->runAction(Sequence::create({
-        MoveBy::create(kRoadSeconds, Vec2{-kRoadDistance, 0}),
-        RemoveSelf::create(),
-    }));
+    _runOff(item, born - _goneX(*item, offsetX, shown));
     m_pItems.pushBack(item);
     return item;
 }

@@ -41,6 +41,9 @@ class DriveCarLayer : public GameLayerBase,
     static constexpr double kTiltYBias = 0.5;
     static constexpr float kRoadDistance = 1500;  // points per kRoadSeconds
     static constexpr float kRoadSeconds = 5.0f;   // of road-clock time
+    // Items are born this far right of the design offset's x, or just past
+    // the screen's right edge where that is further.
+    static constexpr float kItemBornFromOffset = 1300;
     static constexpr int kDepthTolerance = 30;
     // Where the truck may be steered: x from kLaneLeft to the design offset's
     // x plus kLaneRight, y from the design offset's y up kLaneHeight points.
@@ -119,6 +122,14 @@ class DriveCarLayer : public GameLayerBase,
     void _nextScene();
     // An x from which the truck is wholly past the screen's right edge.
     float _offRightEdge() const;
+    // The visible area now.
+    static engine::Rect _shown();
+    // Where an item is born, and where it has wholly left the screen, for a
+    // design offset's x and a visible area.
+    static float _bornX(const engine::Node& item, float offsetX, const engine::Rect& shown);
+    static float _goneX(const engine::Node& item, float offsetX, const engine::Rect& shown);
+    // Sends the item `distance` points left at the road's speed, then off the road.
+    void _runOff(engine::Sprite* item, float distance);
 
     // The road clock hangs off the director's clock only while on stage.
     void _attachRoadClock();
@@ -134,6 +145,7 @@ class DriveCarLayer : public GameLayerBase,
     engine::RefPtr<engine::Scheduler> m_pMainScheduler;
     ScrollingPicture m_tRoads;
     engine::Vec2 m_tOffset;  // the design offset the truck and the items were placed for
+    engine::Rect m_tShown;   // the visible area the items were placed for
     SteeredPlace m_tCarPlace;
     // The truck's way out past the right edge, once the drive is over.
     float m_fExitFrom = 0;

@@ -17,6 +17,7 @@
 #include "engine/core/director.h"
 #include "engine/core/keypad_dispatcher.h"
 #include "engine/core/notification_center.h"
+#include "engine/core/ref.h"
 #include "engine/core/scheduler.h"
 #include "engine/harness/node_query.h"
 #include "engine/media/sprite.h"
@@ -39,6 +40,9 @@ constexpr const char* kCrash = "Sounds/33_carcrash.mp3";
 class CarDriveTest : public ::testing::Test {
   protected:
     void start(engine::Size frame = {1024, 768}, int vehicle = 200) {
+        // The old stage goes first: going, it would take the new one's frame
+        // size with it.
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
         GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(vehicle));
@@ -404,6 +408,70 @@ TEST_F(CarDriveTest, TheDiceBringAnItemEveryThreeSecondsAtTheTrucksHeight) {
     else
         EXPECT_TRUE(file == "Content/DriveCar/obs_4.png" || file == "Content/DriveCar/obs_5.png")
             << file;
+}
+
+// An item runs into sight from just past the right edge and out of it until
+// just past the left, turned on its way or not. On wide screens it used to
+// pop up inside the right edge and vanish before reaching the left; where
+// that did not happen (4:3, 5:4) it keeps its places: born a set way right of
+// the design rectangle, gone a road's length later.
+TEST_F(CarDriveTest, AnItemComesIntoSightAndLeavesItOnlyWhenWhollyOutOfIt) {
+    enum Place { kSetWay, kJustPastTheEdge };
+    const struct {
+        engine::Size frame;
+        engine::Size turnedTo;  // 1 s after it was born; {0, 0}: not turned
+        Place born, gone;
+    } cases[] = {
+        {{1024, 768}, {0, 0}, kSetWay, kSetWay},
+        {{1280, 1024}, {0, 0}, kSetWay, kSetWay},
+        {{1920, 1080}, {0, 0}, kSetWay, kJustPastTheEdge},
+        {{2340, 1080}, {0, 0}, kJustPastTheEdge, kJustPastTheEdge},
+        {{2400, 1080}, {0, 0}, kJustPastTheEdge, kJustPastTheEdge},
+        {{1024, 768}, {2340, 1080}, kSetWay, kJustPastTheEdge},
+        {{2340, 1080}, {1024, 768}, kJustPastTheEdge, kSetWay},
+        {{2400, 1080}, {1920, 1080}, kJustPastTheEdge, kJustPastTheEdge},
+    };
+    const auto shown = [] {
+        const engine::Director& d = engine::Director::shared();
+        return engine::Rect{d.visibleOrigin(), d.visibleSize()};
+    };
+    const auto setWay = [] { return ScreenLayout::getDesignOffset().x + 1300; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " turned to "
+                                        << c.turnedTo.width << "x" << c.turnedTo.height);
+        startPlaying(c.frame);
+        // Far enough below the truck never to meet it.
+        const engine::RefPtr<Sprite> item = layer_->addItem(false, 4, car()->position().y + 100);
+        ASSERT_NE(item.get(), nullptr);
+        mine_[item.get()] = false;
+        const float half = 0.5f * item->contentSize().width;
+        EXPECT_GE(item->position().x - half, shown().maxX() - 0.01f);
+        EXPECT_NEAR(item->position().x, c.born == kSetWay ? setWay() : shown().maxX() + half, 0.01);
+        const double bornAt = h().time();
+        // Where items are born on the shape it ends its run on.
+        float bornHere = item->position().x;
+        if (c.turnedTo.width > 0) {
+            framesOnClearRoad(60);
+            const float run = layer_->addItem(false, 4, 0)->position().x - item->position().x;
+            engine::Director::shared().changeFrameSize(c.turnedTo);
+            bornHere = layer_->addItem(false, 4, 0)->position().x;
+            // It keeps how far it has run from where items are born.
+            EXPECT_NEAR(bornHere - item->position().x, run, 0.01);
+        }
+        int frames = 0;
+        for (; item->parent() && frames < 60 * 20; ++frames) framesOnClearRoad(1);
+        ASSERT_EQ(item->parent(), nullptr);
+        EXPECT_LE(item->position().x + half, shown().minX() + 0.01f);
+        EXPECT_NEAR(
+            item->position().x,
+            c.gone == kSetWay ? bornHere - DriveCarLayer::kRoadDistance : shown().minX() - half,
+            0.01);
+        // At the road's speed all the way, and gone within a frame of getting there.
+        const double roadSpeed = DriveCarLayer::kRoadDistance / DriveCarLayer::kRoadSeconds;
+        EXPECT_NEAR(bornHere - item->position().x, roadSpeed * (h().time() - bornAt),
+                    roadSpeed / 60 + 0.01);
+        mine_.clear();
+    }
 }
 
 // ---- Turned while driving
