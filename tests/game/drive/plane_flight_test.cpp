@@ -13,6 +13,7 @@
 #include "Classes/util/ScreenLayout.h"
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
+#include "engine/core/ref.h"
 #include "engine/core/scheduler.h"
 #include "engine/harness/node_query.h"
 #include "engine/media/particle_system.h"
@@ -46,6 +47,9 @@ Node* descendantWithTag(Node* root, int tag) {
 class PlaneFlightTest : public ::testing::Test {
   protected:
     void start(int vehicle = 202, engine::Size frame = {1024, 768}) {
+        // The old stage goes first: going, it would take the new one's frame
+        // size with it.
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         GameController::getInstance()->setCurGameIndex(static_cast<Mission>(101));
         GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(vehicle));
@@ -216,20 +220,31 @@ TEST_F(PlaneFlightTest, AnObstacleComesEveryThreeSecondsAtThePlanesHeight) {
 }
 
 // On every screen shape an obstacle is born past the right edge, so it flies
-// in, and the plane that won leaves the screen altogether.
+// in, and goes only once wholly out of sight; the plane that won leaves the
+// screen altogether.
 TEST_F(PlaneFlightTest, ObstaclesFlyInAndTheWinnerLeavesOnEveryScreenShape) {
-    for (engine::Size frame : {engine::Size{1024, 768}, engine::Size{1280, 1024},
-                               engine::Size{1920, 1080}, engine::Size{2400, 1080}}) {
+    for (engine::Size frame :
+         {engine::Size{1024, 768}, engine::Size{1280, 1024}, engine::Size{1920, 1080},
+          engine::Size{2340, 1080}, engine::Size{2400, 1080}}) {
         SCOPED_TRACE(frame.width);
         start(202, frame);
         const double t0 = fly();
-        const float right = h().director().visibleOrigin().x + h().director().visibleSize().width;
+        const engine::Rect shown{h().director().visibleOrigin(), h().director().visibleSize()};
+        const float right = shown.maxX();
         Sprite* last = newestObstacle();
         while (newestObstacle() == last) h().frames(1);
-        Sprite* obstacle = newestObstacle();
-        EXPECT_GE(engine::worldBoundingBox(obstacle).minX(),
+        const engine::RefPtr<Sprite> obstacle(newestObstacle());
+        EXPECT_GE(engine::worldBoundingBox(obstacle.get()).minX(),
                   right - 10);  // a frame's flight at most
         EXPECT_GE(obstacle->position().x, 1300 - 10);
+        const engine::Size size = obstacle->contentSize();
+        while (obstacle->parent()) h().frames(1);
+        // A hit takes it away hidden; one that flew its way out is already
+        // out of sight where it goes (off the top or the bottom, its dash).
+        if (obstacle->visible()) {
+            const engine::Rect gone{obstacle->position() - Vec2{0.5f * size.width, 0}, size};
+            EXPECT_FALSE(gone.intersects(shown)) << gone.origin.x << "," << gone.origin.y;
+        }
 
         advanceTo(h(), t0 + 45.1);
         h().advance(2.6);
