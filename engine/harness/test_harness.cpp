@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/application.h"
@@ -24,9 +25,22 @@
 
 namespace engine {
 
+namespace {
+// One harness at a time: a harness torn down after the next one was made
+// resets the director under it, and the later harness then runs at the
+// default shape without a word.
+int liveHarnesses = 0;
+}  // namespace
+
 TestHarness::TestHarness() : TestHarness(HarnessOptions{}) {}
 
 TestHarness::TestHarness(HarnessOptions options) : options_(std::move(options)) {
+    if (liveHarnesses++ > 0) {
+        std::fprintf(stderr,
+                     "TestHarness: made while another one is alive; drop the first one before "
+                     "making the next (its teardown resets the director)\n");
+        std::abort();
+    }
     setUp();
 }
 
@@ -66,6 +80,7 @@ void TestHarness::setUp() {
 }
 
 TestHarness::~TestHarness() {
+    --liveHarnesses;
     Director::shared().reset();
     // The fresh director's objects wait in the pool; the pool may be gone
     // before the director at exit.

@@ -45,6 +45,7 @@ struct Recorder : FirePlaneDelegate {
 class FirePlaneTest : public ::testing::Test {
   protected:
     void start(int vehicle = 202, engine::Size frame = {1024, 768}) {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
         engine::Scene* scene = engine::Scene::create();

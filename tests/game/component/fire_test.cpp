@@ -24,6 +24,7 @@ class RecordingFireDelegate : public FireDelegate {
 class FireTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>();
         stage_->setUpLayout();
         engine::Scene* scene = engine::Scene::create();

@@ -143,6 +143,7 @@ TEST_F(FireTruckTest, PicturesWheelsGearAndBumpBoxFollowTheChosenTruck) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vehicle);
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>();
         ASSERT_NE(place(c.vehicle), nullptr);
         EXPECT_EQ(truck_->getTruckType(), c.type);
@@ -192,6 +193,7 @@ TEST_F(FireTruckTest, RoadPictureOnlyForTheLadderTruck) {
     place(200, false);
     truck_->setDriveDisplayFrame();
     EXPECT_EQ(truck_->imageFile(), "Content/DriveCar/car.png");
+    stage_.reset();
     stage_ = std::make_unique<gametest::GameStage>();
     place(201, false);
     truck_->setDriveDisplayFrame();
@@ -207,6 +209,7 @@ TEST_F(FireTruckTest, StartSpinsWheelsAndOnlyTheTankTruckRumblesAndBounces) {
     EXPECT_FLOAT_EQ(truck_->position().y, kTruckAt.y);
     EXPECT_EQ(truck_->getWheels()[0]->position().x, 79);
 
+    stage_.reset();
     stage_ = std::make_unique<gametest::GameStage>();
     place(201, false);
     truck_->start();

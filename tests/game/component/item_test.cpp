@@ -60,6 +60,7 @@ class Floor : public engine::Layer {
 class ItemTest : public ::testing::Test {
   protected:
     void start(engine::Size frame = {1024, 768}) {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         stage_->setUpLayout();
         engine::Scene* scene = engine::Scene::create();

@@ -57,6 +57,7 @@ class Underneath : public engine::Layer {
 class OverlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>();
         stage_->setUpLayout();
         engine::Scene* scene = engine::Scene::create();

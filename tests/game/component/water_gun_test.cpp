@@ -44,6 +44,7 @@ std::vector<engine::ParticleSystem*> particlesOf(WaterGun* gun) {
 class WaterGunTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>();
         stage_->setUpLayout();
         engine::Scene* scene = engine::Scene::create();

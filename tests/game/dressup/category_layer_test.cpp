@@ -104,6 +104,7 @@ TEST_F(CategoryLayerTest, FirstRowShowsAtTheTopOfTheView) {
 }
 
 TEST_F(CategoryLayerTest, SlidesInWithAnOvershootAndOutAfterAChoice) {
+    stage_.reset();
     stage_ = std::make_unique<gametest::GameStage>();
     stage_->setUpLayout();
     engine::Scene* scene = engine::Scene::create();

@@ -36,6 +36,7 @@ class SteeringFingerTest : public ::testing::Test {
   protected:
     // The truck drive, played from the moment the hint has gone.
     void startCar(long seed = 7) {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(engine::Size{1024, 768});
         stage_->setUpLayout();
         GameController::getInstance()->setCurVehicleIndex(Vehicle::Car);
@@ -49,6 +50,7 @@ class SteeringFingerTest : public ::testing::Test {
         ASSERT_TRUE(car_->isAccelerometerEnabled());
     }
     void startPlane() {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(engine::Size{1024, 768});
         stage_->setUpLayout();
         GameController::getInstance()->setCurGameIndex(Mission::Plane);

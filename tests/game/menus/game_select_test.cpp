@@ -46,6 +46,7 @@ int stopAt(Vec2 p) {
 class GameSelectTest : public ::testing::Test {
   protected:
     void start(long seed, Size frame = {1024, 768}) {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         srand48(seed);
         menustest::runScene(*stage_, [] { return GameSelectLayer::scene(); });

@@ -32,6 +32,7 @@ class HomeSceneTest : public ::testing::Test {
     // On a host with a "more games" page unless `moreGames` is false (a
     // desktop's or a browser's host).
     void start(Size frame = {1024, 768}, bool moreGames = true) {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         if (moreGames) gametest::useMoreGamesHost();
         menustest::runScene(*stage_, [] { return HomeScene::scene(); });
@@ -122,6 +123,7 @@ class HomeSoundButton : public HomeSceneTest, public ::testing::WithParamInterfa
 
 TEST_P(HomeSoundButton, ShowsTheStoredSwitchAndSwapsOnPress) {
     const SoundCase c = GetParam();
+    stage_.reset();
     stage_ = std::make_unique<gametest::GameStage>(Size{1024, 768});
     gametest::useMoreGamesHost();
     engine::UserDefaults::shared().setBool("sound", c.stored);

@@ -25,6 +25,7 @@ constexpr double kOpen = 10.9;
 class VehicleSelectTest : public ::testing::Test {
   protected:
     void start(int mission, Size frame = {1024, 768}) {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>(frame);
         GameController::getInstance()->setCurGameIndex(static_cast<Mission>(mission));
         GameController::getInstance()->setCurVehicleIndex(static_cast<Vehicle>(0));

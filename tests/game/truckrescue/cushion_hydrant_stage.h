@@ -67,6 +67,7 @@ struct Finger {
 class SubGameStage : public ::testing::Test {
   protected:
     void SetUp() override {
+        stage_.reset();
         stage_ = std::make_unique<gametest::GameStage>();
         menustest::runScene(*stage_, [this] {
             engine::Scene* scene = engine::Scene::create();
