@@ -55,19 +55,29 @@ export function findChromium() {
   throw new Error('no Chromium found (apt-get install chromium, or set CHROMIUM)');
 }
 
-export async function launch(profile) {
+// `unpaced`: the browser draws as fast as it can instead of at the display's
+// 60 a second. A watched script steps the game one fixed frame per drawn
+// frame, so an unpaced page plays the very same frames, only sooner; a test
+// that runs it must count frames, never wall time.
+export async function launch(profile, { unpaced = false } = {}) {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // Compositing in software costs less than SwiftShader's GL for the page's
+  // one canvas, which counts once frames are no longer paced.
+  if (unpaced) args.push('--disable-gpu-vsync', '--disable-frame-rate-limit', '--disable-gpu-compositing');
   return puppeteer.launch({ executablePath: findChromium(), headless: true, args,
                             userDataDir: profile || fs.mkdtempSync(path.join(os.tmpdir(), 'firecrew-web-')) });
 }
 
 // A page that records every console line (with the time it arrived) and
-// every page error.
-export async function openPage(browser, { width = 1280, height = 720, scale = 1, touch = true } = {}) {
+// every page error. `mobile` and `landscape` emulate a phone (puppeteer's
+// landscape is the screen turned to 90 degrees).
+export async function openPage(browser, { width = 1280, height = 720, scale = 1, touch = true, mobile = false,
+                                          landscape = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: false });
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: mobile,
+                           isLandscape: landscape });
   const log = [];
   const errors = [];
   page.on('console', (m) => {

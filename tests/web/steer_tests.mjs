@@ -1,55 +1,76 @@
 // Steering the drive in the page, one case per run:
-//   node steer_tests.mjs tilt-left|tilt-right|tilt-win|finger|no-sensor
+//   node steer_tests.mjs tilt-left|tilt-right|tilt-win|finger
 // The page plays a watched script that only walks to the truck drive; from
 // there the test steers through the page's real inputs: DevTools' virtual
 // motion sensor on an emulated phone turned either way, or touches on the
 // screen. It reads where the truck and the items are from the stage dump the
 // page writes on request.
+// The page draws unpaced (lib.mjs launch): the watched script and the drive
+// step one fixed frame per drawn frame, so every wait here counts the page's
+// frames, never milliseconds.
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, waitForLine, main, check, tmpDir } from './lib.mjs';
+import { serve, launch, openPage, waitForLine, main, check, tmpDir } from './lib.mjs';
 
 const webRoot = process.env.FIRECREW_WEB;
 const outDir = process.env.FIRECREW_OUT || tmpDir('steer-out');
 fs.mkdirSync(outDir, { recursive: true });
 const shotsDir = process.env.FIRECREW_SHOTS || outDir;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const G = 9.80665;
 // A phone in landscape (CSS pixels of a common one).
 const PHONE = { width: 915, height: 412 };
 
 // The emulated device: a touch phone held in landscape, its natural
-// (portrait) top turned to the left (angle 90) or to the right (270); or a
-// desktop browser (angle null).
+// (portrait) top turned to the left (angle 90) or to the right (270). The
+// page counts its frames and keeps the last motion reading it heard.
 async function openDevice(browser, { angle, sensor }) {
-  const page = await browser.newPage();
+  // Puppeteer's own idea of the page (for its screenshots), then the turn.
+  const device = await openPage(browser, { ...PHONE, mobile: true, touch: true, landscape: true });
+  const { page } = device;
   const cdp = await page.createCDPSession();
-  const log = [];
-  const errors = [];
-  page.on('console', (m) => {
-    log.push({ text: m.text(), at: Date.now() });
-    if (m.type() === 'error') errors.push(m.text());
+  await cdp.send('Emulation.setDeviceMetricsOverride', {
+    ...PHONE, deviceScaleFactor: 1, mobile: true,
+    screenOrientation: { type: angle === 90 ? 'landscapePrimary' : 'landscapeSecondary', angle },
   });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  if (angle === null) {
-    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-  } else {
-    // Puppeteer's own idea of the page (for its screenshots), then the turn.
-    await page.setViewport({ ...PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true });
-    await cdp.send('Emulation.setDeviceMetricsOverride', {
-      ...PHONE, deviceScaleFactor: 1, mobile: true,
-      screenOrientation: { type: angle === 90 ? 'landscapePrimary' : 'landscapeSecondary', angle },
-    });
-    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  }
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   // Chromium's motion events come from its accelerometer; `available: false`
   // is a device without one (the events then carry null readings).
-  if (sensor !== undefined) {
-    await cdp.send('Emulation.setSensorOverrideEnabled', {
-      enabled: true, type: 'accelerometer', metadata: { available: sensor },
+  await cdp.send('Emulation.setSensorOverrideEnabled', {
+    enabled: true, type: 'accelerometer', metadata: { available: sensor },
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.testFrames = 0;
+    const count = () => {
+      ++window.testFrames;
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+    window.testMotion = null;
+    window.addEventListener('devicemotion', (e) => {
+      const g = e.accelerationIncludingGravity;
+      window.testMotion = g && g.x !== null ? { x: g.x, y: g.y, z: g.z } : null;
     });
-  }
-  return { page, cdp, log, errors };
+    // What the test steers by, read from the stage dump inside the page: a
+    // whole dump a frame through DevTools would cost more than the game.
+    window.testLook = () => {
+      if (!Module._firecrew_web_dump_stage || !Module._firecrew_web_dump_stage()) return null;
+      const dump = JSON.parse(FS.readFile('/stage.json', { encoding: 'utf8' }));
+      const look = { visibleRect: dump.visibleRect, truck: null, hint: false, over: false, items: [] };
+      const walk = (n) => {
+        if (n.className === 'FireTruck' && !look.truck) look.truck = { x: n.position[0], y: n.position[1] };
+        if (n.className === 'ShakeDeviceHintLayer') look.hint = true;
+        if (n.file === 'UI/gameover_bg.png') look.over = true;
+        if (/Content\/DriveCar\/obs_\d\.png$/.test(n.file || '') && n.visible) {
+          look.items.push({ x: n.position[0], y: n.position[1], mid: n.worldBox[1] + n.worldBox[3] / 2,
+                            hazard: /obs_[12]\.png$/.test(n.file) });
+        }
+        for (const c of n.children || []) walk(c);
+      };
+      walk(dump.running);
+      return look;
+    };
+  });
+  return { ...device, cdp };
 }
 
 // What the motion sensor reads (m/s^2, the device's own axes, the push that
@@ -73,24 +94,39 @@ async function setReading(cdp, xyz) {
   await cdp.send('Emulation.setSensorOverrideReadings', { type: 'accelerometer', reading: { xyz } });
 }
 
-async function stage(page) {
-  return page.evaluate(() => {
-    if (!Module._firecrew_web_dump_stage || !Module._firecrew_web_dump_stage()) return null;
-    return JSON.parse(FS.readFile('/stage.json', { encoding: 'utf8' }));
-  });
+// Holds the phone so, and waits until the page has heard it and the game
+// has stepped with it. The page's own motion handler hears the same events
+// as the test's listener, one after the other.
+async function hold(device, angle, pose) {
+  const xyz = reading(angle, pose);
+  await setReading(device.cdp, xyz);
+  // Chromium rounds motion readings to a tenth of a m/s^2.
+  await device.page.waitForFunction((want) => {
+    const m = window.testMotion;
+    return m && Math.abs(m.x - want.x) < 0.1 && Math.abs(m.y - want.y) < 0.1 && Math.abs(m.z - want.z) < 0.1;
+  }, { polling: 'raf', timeout: 10000 }, xyz);
+  await frames(device.page, 2);
 }
 
-function find(node, test, out = []) {
-  if (test(node)) out.push(node);
-  for (const c of node.children || []) find(c, test, out);
-  return out;
+// Waits until the page has drawn `n` more frames: the game has stepped n times.
+async function frames(page, n) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const end = window.testFrames + n;
+    const wait = () => (window.testFrames >= end ? resolve() : requestAnimationFrame(wait));
+    requestAnimationFrame(wait);
+  }), n);
+}
+
+// The truck, the items on the road, the hint and the time-out board, as
+// the stage dump has them (world points); null before the game runs.
+async function stage(page) {
+  return page.evaluate(() => window.testLook());
 }
 
 async function truckAt(page) {
   const s = await stage(page);
-  const truck = s && find(s.running, (n) => n.className === 'FireTruck')[0];
-  check(truck, 'no truck on the stage');
-  return { x: truck.position[0], y: truck.position[1], stage: s };
+  check(s && s.truck, 'no truck on the stage');
+  return s.truck;
 }
 
 function driveUrl(server, extra = '') {
@@ -106,17 +142,17 @@ async function toDrive(device, server) {
   let hinted = false;
   for (let i = 0; i < 600; ++i) {
     const s = await stage(page);
-    const hint = s && find(s.running, (n) => n.className === 'ShakeDeviceHintLayer').length > 0;
+    const hint = s && s.hint;
     if (hint) hinted = true;
     if (hinted && s && !hint) return;
-    await sleep(50);
+    await frames(page, 3);
   }
   throw new Error(hinted ? 'the hint never went away' : 'the drive showed no hint');
 }
 
 async function withBrowser(body) {
   const server = await serve(webRoot);
-  const browser = await launch();
+  const browser = await launch(undefined, { unpaced: true });
   try {
     await body({ browser, server });
   } finally {
@@ -125,27 +161,38 @@ async function withBrowser(body) {
   }
 }
 
-// Where the truck is on average over `ms`: the tank truck rocks up and down
-// by 20 points as it drives (0.7 s a rock at the road's normal speed), so
-// single looks would see the rocking, not the steering.
-async function truckOver(page, ms = 700) {
-  const end = Date.now() + ms;
-  let n = 0, x = 0, y = 0;
-  do {
-    const t = await truckAt(page);
-    x += t.x; y += t.y; ++n;
-    await sleep(30);
-  } while (Date.now() < end);
-  return { x: x / n, y: y / n };
+// Where the truck is on average over each of `windows` runs of `n` frames,
+// looked at every frame: the tank truck rocks up and down by 20 points as it
+// drives (42 frames a rock at the road's normal speed, fewer or more as a
+// sideways lean speeds the road up or slows it down), so single looks would
+// see the rocking, not the steering.
+async function truckOver(page, n = 42, windows = 1) {
+  return page.evaluate((n, windows) => new Promise((resolve, reject) => {
+    const sums = [];
+    let seen = 0;
+    const look = () => {
+      try {
+        const now = window.testLook();
+        if (!now || !now.truck) throw new Error('no truck on the stage');
+        const w = Math.floor(seen / n);
+        sums[w] = sums[w] || { x: 0, y: 0 };
+        sums[w].x += now.truck.x / n;
+        sums[w].y += now.truck.y / n;
+        if (++seen === n * windows) resolve(sums);
+        else requestAnimationFrame(look);
+      } catch (e) {
+        reject(e);
+      }
+    };
+    requestAnimationFrame(look);
+  }), n, windows);
 }
 
 // Holds a pose and measures where the truck goes: the move between two
-// averaged looks, 0.7 s apart.
+// averaged runs of 42 frames, one after the other.
 async function moveUnder(device, angle, pose) {
-  await setReading(device.cdp, reading(angle, pose));
-  await sleep(150);  // the reading reaches the game
-  const a = await truckOver(device.page);
-  const b = await truckOver(device.page);
+  await hold(device, angle, pose);
+  const [a, b] = await truckOver(device.page, 42, 2);
   return { dx: b.x - a.x, dy: b.y - a.y };
 }
 
@@ -158,14 +205,14 @@ async function tiltCase(angle) {
     const device = await openDevice(browser, { angle, sensor: true });
     await setReading(device.cdp, reading(angle, NEUTRAL));
     await toDrive(device, server);
-    await settle(device);
+    await hold(device, angle, NEUTRAL);
     check(device.log.some((l) => /tilt: using the device's motion sensor/.test(l.text)),
           "the game never said it uses the motion sensor");
     // [pose, what the truck must do]; dx forward, dy up the road (away).
-    // At rest some points of lag from the last lean may show on a loaded
-    // machine (the browser's sensor readings trail the override); a wrong
-    // rest moves the truck 3 points a frame, over 100 in the time measured.
-    const still = (m) => Math.abs(m.dx) < 25 && Math.abs(m.dy) < 25;
+    // Each look starts once the game has the pose (hold), so at rest the
+    // truck stands; a wrong rest moves it 3 points a frame, over 100 in the
+    // frames measured.
+    const still = (m) => Math.abs(m.dx) < 5 && Math.abs(m.dy) < 5;
     const poses = [
       ['held as at rest', NEUTRAL, still],
       // A sideways lean also tips the screen's up a little toward level.
@@ -199,28 +246,16 @@ async function winCase(angle) {
   });
 }
 
-// Back to the middle of the road by tilt alone.
+// Back to the middle of the road by tilt alone, then held at rest.
 async function recentre(device, angle) {
   for (let i = 0; i < 60; ++i) {
     const t = await truckAt(device.page);
     const ex = 300 - t.x, ey = 350 - t.y;
     if (Math.abs(ex) < 15 && Math.abs(ey) < 15) break;
     await setReading(device.cdp, reading(angle, steerPose(ex, ey)));
-    await sleep(60);
+    await frames(device.page, 3);
   }
-  await setReading(device.cdp, reading(angle, NEUTRAL));
-  await settle(device);
-}
-
-// Waits until the truck stands still on average: the latest reading has
-// reached the game (a loaded machine may take a few frames).
-async function settle(device) {
-  let last = await truckOver(device.page, 400);
-  for (let i = 0; i < 10; ++i) {
-    const now = await truckOver(device.page, 400);
-    if (Math.abs(now.x - last.x) < 2 && Math.abs(now.y - last.y) < 2) return;
-    last = now;
-  }
+  await hold(device, angle, NEUTRAL);
 }
 
 // A lean that heads the truck by (ex, ey) points, no steeper than 30 degrees.
@@ -234,23 +269,18 @@ function steerPose(ex, ey) {
 async function winByTilt(device, angle) {
   const { page, cdp, log } = device;
   const started = Date.now();
+  const startFrame = await page.evaluate(() => window.testFrames);
   let shot = false;
   for (;;) {
     if (log.some((l) => /"event":"scene","name":"CarRescueLayer"/.test(l.text))) break;
     check(!log.some((l) => /GameOverBoard|gameover_bg/.test(l.text)) && Date.now() - started < 150000,
           'the drive was not won by tilt');
     const s = await stage(page);
-    if (!s) { await sleep(50); continue; }
-    const truck = find(s.running, (n) => n.className === 'FireTruck')[0];
-    if (!truck) break;
-    if (find(s.running, (n) => n.file === 'UI/gameover_bg.png').length) {
-      throw new Error(`the time ran out: the drive was lost (${counts(log)})`);
-    }
-    const [tx, ty] = truck.position;
-    const items = find(s.running, (n) => /Content\/DriveCar\/obs_\d\.png$/.test(n.file || '') && n.visible)
-      .map((n) => ({ x: n.position[0], y: n.position[1], hazard: /obs_[12]\.png$/.test(n.file) }))
-      .filter((it) => it.x > tx - 40)
-      .sort((a, b) => a.x - b.x);
+    if (!s) { await frames(page, 3); continue; }
+    if (!s.truck) break;
+    if (s.over) throw new Error(`the time ran out: the drive was lost (${counts(log)})`);
+    const { x: tx, y: ty } = s.truck;
+    const items = s.items.filter((it) => it.x > tx - 40).sort((a, b) => a.x - b.x);
     let targetY = 350;
     const next = items[0];
     if (next) targetY = next.hazard ? (next.y > 350 ? next.y - 90 : next.y + 90) : next.y;
@@ -259,9 +289,11 @@ async function winByTilt(device, angle) {
       shot = true;
       await page.screenshot({ path: path.join(shotsDir, `drive-by-tilt-${angle}.png`) });
     }
-    await sleep(60);
+    await frames(page, 3);
   }
-  console.log(`won by tilt in ${((Date.now() - started) / 1000).toFixed(0)} s (${counts(log)})`);
+  const played = (await page.evaluate(() => window.testFrames)) - startFrame;
+  console.log(`won by tilt in ${(played / 60).toFixed(0)} s of play, ${((Date.now() - started) / 1000).toFixed(0)} s ` +
+              `here (${counts(log)})`);
 }
 
 function counts(log) {
@@ -270,8 +302,8 @@ function counts(log) {
 }
 
 // Where a world point of the stage is on the page, in CSS pixels.
-function onPage(stageDump, wx, wy, css) {
-  const [vx, vy, vw, vh] = stageDump.visibleRect;
+function onPage(look, wx, wy, css) {
+  const [vx, vy, vw, vh] = look.visibleRect;
   return { x: (wx - vx) * css.width / vw, y: (vy + vh - wy) * css.height / vh };
 }
 
@@ -296,31 +328,23 @@ async function fingerCase() {
           'the game never said that a finger steers');
     // Untouched, the truck stays where it is (it only rocks on its wheels):
     // a made-up zero tilt would carry it 3 points a frame up the road.
-    const a = await truckOver(page);
-    await sleep(300);
-    const b = await truckOver(page);
+    const [a, , b] = await truckOver(page, 42, 3);
     check(Math.abs(b.x - a.x) < 10 && Math.abs(b.y - a.y) < 10,
           `with no sensor and no finger the truck drifted by (${b.x - a.x}, ${b.y - a.y})`);
     console.log(`motion events with null readings: ${await page.evaluate(() => window.nullMotion)}`);
 
     const started = Date.now();
+    const startFrame = await page.evaluate(() => window.testFrames);
     let touching = false, shot = false;
     for (;;) {
       if (log.some((l) => /"event":"scene","name":"CarRescueLayer"/.test(l.text))) break;
       check(Date.now() - started < 150000, 'the drive never ended');
       const s = await stage(page);
-      if (!s) { await sleep(50); continue; }
-      if (find(s.running, (n) => n.file === 'UI/gameover_bg.png').length) {
-        throw new Error(`the time ran out: the drive was lost by finger (${counts(log)})`);
-      }
-      const truck = find(s.running, (n) => n.className === 'FireTruck')[0];
-      if (!truck) break;
-      const tx = truck.position[0];
-      const items = find(s.running, (n) => /Content\/DriveCar\/obs_\d\.png$/.test(n.file || '') && n.visible)
-        .map((n) => ({ x: n.position[0], y: n.position[1], mid: n.worldBox[1] + n.worldBox[3] / 2,
-                       hazard: /obs_[12]\.png$/.test(n.file) }))
-        .filter((it) => it.x > tx - 40)
-        .sort((p, q) => p.x - q.x);
+      if (!s) { await frames(page, 3); continue; }
+      if (s.over) throw new Error(`the time ran out: the drive was lost by finger (${counts(log)})`);
+      if (!s.truck) break;
+      const tx = s.truck.x;
+      const items = s.items.filter((it) => it.x > tx - 40).sort((p, q) => p.x - q.x);
       // A child points at what to collect; away from what to dodge.
       let aim = 380;
       const next = items[0];
@@ -333,10 +357,12 @@ async function fingerCase() {
         shot = true;
         await page.screenshot({ path: path.join(shotsDir, 'drive-by-finger.png') });
       }
-      await sleep(60);
+      await frames(page, 3);
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    console.log(`won by finger in ${((Date.now() - started) / 1000).toFixed(0)} s (${counts(log)})`);
+    const played = (await page.evaluate(() => window.testFrames)) - startFrame;
+    console.log(`won by finger in ${(played / 60).toFixed(0)} s of play, ${((Date.now() - started) / 1000).toFixed(0)} s ` +
+                `here (${counts(log)})`);
     check(device.errors.length === 0, `console errors:\n${device.errors.join('\n')}`);
   });
 }
