@@ -1,5 +1,5 @@
 // Steering the drive in the page, one case per run:
-//   node steer_tests.mjs tilt-left|tilt-right|tilt-win|finger
+//   node steer_tests.mjs tilt|tilt-win|finger
 // The page plays a watched script that only walks to the truck drive; from
 // there the test steers through the page's real inputs: DevTools' virtual
 // motion sensor on an emulated phone turned either way, or touches on the
@@ -20,6 +20,11 @@ const G = 9.80665;
 // A phone in landscape (CSS pixels of a common one).
 const PHONE = { width: 915, height: 412 };
 
+function orientation(angle) {
+  return { ...PHONE, deviceScaleFactor: 1, mobile: true,
+           screenOrientation: { type: angle === 90 ? 'landscapePrimary' : 'landscapeSecondary', angle } };
+}
+
 // The emulated device: a touch phone held in landscape, its natural
 // (portrait) top turned to the left (angle 90) or to the right (270). The
 // page counts its frames and keeps the last motion reading it heard.
@@ -28,10 +33,7 @@ async function openDevice(browser, { angle, sensor }) {
   const device = await openPage(browser, { ...PHONE, mobile: true, touch: true, landscape: true });
   const { page } = device;
   const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setDeviceMetricsOverride', {
-    ...PHONE, deviceScaleFactor: 1, mobile: true,
-    screenOrientation: { type: angle === 90 ? 'landscapePrimary' : 'landscapeSecondary', angle },
-  });
+  await cdp.send('Emulation.setDeviceMetricsOverride', orientation(angle));
   await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   // Chromium's motion events come from its accelerometer; `available: false`
   // is a device without one (the events then carry null readings).
@@ -174,6 +176,7 @@ async function truckOver(page, n = 42, windows = 1) {
       try {
         const now = window.testLook();
         if (!now || !now.truck) throw new Error('no truck on the stage');
+        if (now.over) throw new Error('the time ran out in the middle of the looks');
         const w = Math.floor(seen / n);
         sums[w] = sums[w] || { x: 0, y: 0 };
         sums[w].x += now.truck.x / n;
@@ -199,41 +202,62 @@ async function moveUnder(device, angle, pose) {
 const NEUTRAL = { back: 60, right: 0 };  // how a child holds it: the game's rest
 
 // Every way of holding the phone moves the truck the way it leans, and the
-// way it is turned in the hand changes nothing.
-async function tiltCase(angle) {
+// way it is turned in the hand changes nothing: the poses with the phone
+// started turned to the right, then, in the same drive, turned round to the
+// left (the page must read the screen's angle it starts with, and follow a
+// turn).
+async function tiltCase() {
   await withBrowser(async ({ browser, server }) => {
-    const device = await openDevice(browser, { angle, sensor: true });
-    await setReading(device.cdp, reading(angle, NEUTRAL));
+    const device = await openDevice(browser, { angle: 270, sensor: true });
+    await setReading(device.cdp, reading(270, NEUTRAL));
     await toDrive(device, server);
-    await hold(device, angle, NEUTRAL);
+    await hold(device, 270, NEUTRAL);
     check(device.log.some((l) => /tilt: using the device's motion sensor/.test(l.text)),
           "the game never said it uses the motion sensor");
-    // [pose, what the truck must do]; dx forward, dy up the road (away).
-    // Each look starts once the game has the pose (hold), so at rest the
-    // truck stands; a wrong rest moves it 3 points a frame, over 100 in the
-    // frames measured.
-    const still = (m) => Math.abs(m.dx) < 5 && Math.abs(m.dy) < 5;
-    const poses = [
-      ['held as at rest', NEUTRAL, still],
-      // A sideways lean also tips the screen's up a little toward level.
-      ['right edge down', { back: 60, right: 20 }, (m) => m.dx > 20 && Math.abs(m.dy) < m.dx / 4],
-      ['left edge down', { back: 60, right: -20 }, (m) => m.dx < -20 && Math.abs(m.dy) < -m.dx / 4],
-      ['leaned back, away from the child', { back: 85, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
-      ['raised upright, toward the child', { back: 20, right: 0 }, (m) => m.dy < -20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
-      ['flat on a table', { back: 90, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
-      ['back at rest', NEUTRAL, still],
-    ];
-    const seen = [];
-    for (const [how, pose, ok] of poses) {
-      // From the middle of the road each time, so no edge stops it.
-      const m = await moveUnder(device, angle, pose);
-      seen.push(`${how}: moved (${m.dx.toFixed(0)}, ${m.dy.toFixed(0)})`);
-      check(ok(m), `turned ${angle}, ${how}: the truck moved (${m.dx.toFixed(1)}, ${m.dy.toFixed(1)})\n  ` + seen.join('\n  '));
-      await recentre(device, angle);
-    }
-    console.log(`turned ${angle}:\n  ` + seen.join('\n  '));
+    const from = await device.page.evaluate(() => window.testFrames);
+    await poses(device, 270);
+    await turnTo(device, 90);
+    await recentre(device, 90);
+    await poses(device, 90);
+    // The drive's clock runs meanwhile: its time-out would stop the truck.
+    const played = (await device.page.evaluate(() => window.testFrames)) - from;
+    console.log(`both ways held in ${(played / 60).toFixed(1)} s of play`);
     check(device.errors.length === 0, `console errors:\n${device.errors.join('\n')}`);
   });
+}
+
+async function poses(device, angle) {
+  // [pose, what the truck must do]; dx forward, dy up the road (away).
+  // Each look starts once the game has the pose (hold), so at rest the
+  // truck stands; a wrong rest moves it 3 points a frame, over 100 in the
+  // frames measured.
+  const still = (m) => Math.abs(m.dx) < 5 && Math.abs(m.dy) < 5;
+  const poses = [
+    ['held as at rest', NEUTRAL, still],
+    // A sideways lean also tips the screen's up a little toward level.
+    ['right edge down', { back: 60, right: 20 }, (m) => m.dx > 20 && Math.abs(m.dy) < m.dx / 4],
+    ['left edge down', { back: 60, right: -20 }, (m) => m.dx < -20 && Math.abs(m.dy) < -m.dx / 4],
+    ['leaned back, away from the child', { back: 85, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
+    ['raised upright, toward the child', { back: 20, right: 0 }, (m) => m.dy < -20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
+    ['flat on a table', { back: 90, right: 0 }, (m) => m.dy > 20 && Math.abs(m.dx) < Math.abs(m.dy) / 4],
+    ['back at rest', NEUTRAL, still],
+  ];
+  const seen = [];
+  for (const [how, pose, ok] of poses) {
+    // From the middle of the road each time, so no edge stops it.
+    const m = await moveUnder(device, angle, pose);
+    seen.push(`${how}: moved (${m.dx.toFixed(0)}, ${m.dy.toFixed(0)})`);
+    check(ok(m), `turned ${angle}, ${how}: the truck moved (${m.dx.toFixed(1)}, ${m.dy.toFixed(1)})\n  ` + seen.join('\n  '));
+    await recentre(device, angle);
+  }
+  console.log(`turned ${angle}:\n  ` + seen.join('\n  '));
+}
+
+// The phone turned round in the hand, from one landscape to the other: the
+// same size, the screen's angle changes.
+async function turnTo(device, angle) {
+  await device.cdp.send('Emulation.setDeviceMetricsOverride', orientation(angle));
+  await device.page.waitForFunction((angle) => screen.orientation.angle === angle, { timeout: 10000 }, angle);
 }
 
 async function winCase(angle) {
@@ -368,8 +392,7 @@ async function fingerCase() {
 }
 
 const cases = {
-  'tilt-left': () => tiltCase(90),
-  'tilt-right': () => tiltCase(270),
+  tilt: tiltCase,
   'tilt-win': () => winCase(270),
   finger: fingerCase,
 };
