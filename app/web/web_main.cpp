@@ -63,6 +63,20 @@ void storeSettingsIfChanged() {
     });
 }
 
+// The run is over (its script's end, or a start that failed): the line the
+// page's tests wait for, and the page's own hook.
+void reportFinished(int status) {
+    std::cout.flush();
+    std::printf("firecrew: finished with status %d\n", status);
+    std::fflush(stdout);
+    emscripten_cancel_main_loop();
+    EM_ASM(
+        {
+            if (Module.firecrewFinished) Module.firecrewFinished($0);
+        },
+        status);
+}
+
 // One step of the runner's start a display frame: the window's graphics and
 // the game's launch each hold the page for a while, and in between the
 // browser gets its turn (the loading picture keeps moving, a touch is heard).
@@ -74,14 +88,7 @@ void stepStart() {
     loop->starting = false;
     loop->runner->finish();
     loop->runner.reset();
-    std::printf("firecrew: finished with status %d\n", status);
-    std::fflush(stdout);
-    emscripten_cancel_main_loop();
-    EM_ASM(
-        {
-            if (Module.firecrewFinished) Module.firecrewFinished($0);
-        },
-        status);
+    reportFinished(status);
 }
 
 void startRunner() {
@@ -103,15 +110,7 @@ void frame(void*) {
     int status = loop->runner->finish();
     loop->runner.reset();
     if (loop->scripted) {
-        std::cout.flush();
-        std::printf("firecrew: finished with status %d\n", status);
-        std::fflush(stdout);
-        emscripten_cancel_main_loop();
-        EM_ASM(
-            {
-                if (Module.firecrewFinished) Module.firecrewFinished($0);
-            },
-            status);
+        reportFinished(status);
         return;
     }
     engine::log("web: a page cannot close itself; the game starts again");
