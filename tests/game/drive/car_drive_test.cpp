@@ -350,8 +350,9 @@ TEST_F(CarDriveTest, ItemsOnTheRoadWhenTheScreenTurnsStillMeetTheTruck) {
         startPlaying();
         for (engine::Size frame : c.beforeTheItems)
             engine::Director::shared().changeFrameSize(frame);
-        Sprite* drop = itemAhead(false);
-        Sprite* rock = itemAhead(true, 10);
+        // Held here: once past the screen's left edge the road lets them go.
+        const engine::RefPtr<Sprite> drop = itemAhead(false);
+        const engine::RefPtr<Sprite> rock = itemAhead(true, 10);
         for (engine::Size frame : c.afterTheItems)
             engine::Director::shared().changeFrameSize(frame);
         advanceOnClearRoad(2);
