@@ -35,8 +35,10 @@ def start_display(work):
     # which keep allocations to the end and are unloaded before the leak
     # report can name them; what this test checks is the layout, so leaks
     # are not counted here (every headless test still counts them).
-    if "detect_leaks=1" in env.get("ASAN_OPTIONS", ""):
-        env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"].replace("detect_leaks=1", "detect_leaks=0")
+    # Also when ctest is run by hand, where the sanitizer counts leaks by
+    # default; a later option wins, and a program without it ignores it.
+    options = env.get("ASAN_OPTIONS", "").replace("detect_leaks=1", "detect_leaks=0")
+    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
     env.pop("WAYLAND_DISPLAY", None)
     env.pop("SDL_VIDEODRIVER", None)
     ready = os.path.join(work, "openbox-ready")
