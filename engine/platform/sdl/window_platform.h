@@ -15,7 +15,6 @@
 
 namespace engine {
 
-
 class WindowPlatform : public Platform {
   public:
     // Null when SDL video or the window cannot start; `problem` says why
