@@ -203,9 +203,17 @@ class RunnerTest : public ::testing::Test {
         std::vector<int> gamesMadeAfterStep;  // factory calls so far, after each step
         bool moreAfterTheEnd = true;          // a step asked for past the last
     };
-    StepRun runInSteps(const std::string& script, bool launches = true) {
-        ParsedOptions parsed = parseOptions({"--headless", "--script", "-", "--events", "-",
-                                             "--config-dir", (dir / "config").string()});
+    StepRun runInSteps(const std::string& script, bool launches = true,
+                       std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless",
+                                         "--script",
+                                         "-",
+                                         "--events",
+                                         "-",
+                                         "--config-dir",
+                                         (dir / "config").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ParsedOptions parsed = parseOptions(args);
         std::istringstream in(script);
         out.str("");
         err.str("");
@@ -501,9 +509,11 @@ TEST_F(RunnerTest, GameThatEndsItselfStopsTheRun) {
 TEST_F(RunnerTest, TheStartTakenInStepsPlaysAsTheStartAtOnce) {
     const std::string script =
         "expect-scene HomeLayer\ntap 250 320\nwait 0.1\nexpect-scene NextLayer\ndump -\n";
-    ASSERT_EQ(run(script), kExitOk) << err.str();
+    // One seed for both: the test game places a button at random, and an
+    // unseeded run takes its seed from the clock.
+    ASSERT_EQ(run(script, {"--seed", "5"}), kExitOk) << err.str();
     const std::string atOnce = out.str();
-    StepRun stepped = runInSteps(script);
+    StepRun stepped = runInSteps(script, true, {"--seed", "5"});
     EXPECT_EQ(stepped.status, kExitOk) << err.str();
     // The run, then the platform, then the game's launch: the game is made
     // in the last step only.
