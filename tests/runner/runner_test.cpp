@@ -166,11 +166,9 @@ class RunnerTest : public ::testing::Test {
         fs::remove_all(dir, ec);
     }
 
-    // Runs `script` headless and returns the exit status; events land in
-    // `events`, failures in `err`.
-    // `events` replaces the standard output the events go to.
-    int run(const std::string& script, std::vector<std::string> extra = {}, bool launches = true,
-            std::ostream* events = nullptr) {
+    // A headless run of the script on standard input, its events on standard
+    // output, then `extra`.
+    ParsedOptions scriptOptions(const std::vector<std::string>& extra) const {
         std::vector<std::string> args = {"--headless",
                                          "--script",
                                          "-",
@@ -179,7 +177,15 @@ class RunnerTest : public ::testing::Test {
                                          "--config-dir",
                                          (dir / "config").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        ParsedOptions parsed = parseOptions(args);
+        return parseOptions(args);
+    }
+
+    // Runs `script` headless and returns the exit status; events land in
+    // `events`, failures in `err`.
+    // `events` replaces the standard output the events go to.
+    int run(const std::string& script, std::vector<std::string> extra = {}, bool launches = true,
+            std::ostream* events = nullptr) {
+        ParsedOptions parsed = scriptOptions(extra);
         EXPECT_EQ(parsed.error, "");
         std::istringstream in(script);
         out.str("");
@@ -205,15 +211,7 @@ class RunnerTest : public ::testing::Test {
     };
     StepRun runInSteps(const std::string& script, bool launches = true,
                        std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless",
-                                         "--script",
-                                         "-",
-                                         "--events",
-                                         "-",
-                                         "--config-dir",
-                                         (dir / "config").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        ParsedOptions parsed = parseOptions(args);
+        ParsedOptions parsed = scriptOptions(extra);
         std::istringstream in(script);
         out.str("");
         err.str("");
