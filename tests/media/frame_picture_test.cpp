@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/media/image_saver.h"
-#include "tests/media/media_fixture.h"
+#include "tests/media/saving_fixture.h"
 
 namespace {
 
@@ -41,24 +41,11 @@ struct GlFrame {
     }
 };
 
-class FramePictureTest : public MediaTest {
+class FramePictureTest : public SavingTest {
   protected:
     void SetUp() override {
         MediaTest::SetUp();
         engine::setSaveDelivery(engine::SaveDelivery::WhenDone);
-    }
-    void TearDown() override {
-        engine::finishAllSaves();
-        engine::setSaveDelivery(engine::SaveDelivery::AtFirstCheck);
-        MediaTest::TearDown();
-    }
-    engine::SaveOutcome checkUntilEnded(const engine::SaveTicket& ticket) {
-        for (int i = 0; i < 5000; ++i) {
-            engine::SaveOutcome o = engine::checkSave(ticket);
-            if (o != engine::SaveOutcome::Pending) return o;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return engine::SaveOutcome::Pending;
     }
     // The saved file's top-left and bottom-left pixels.
     void expectUpright(const fs::path& path) {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/media/media_fixture.h"
+#include "tests/media/saving_fixture.h"
 
 namespace {
 
@@ -32,23 +32,7 @@ std::vector<std::string> filesIn(const fs::path& dir) {
     return names;
 }
 
-class ImageSaverTest : public MediaTest {
-  protected:
-    void TearDown() override {
-        engine::finishAllSaves();
-        engine::setSaveDelivery(engine::SaveDelivery::AtFirstCheck);
-        MediaTest::TearDown();
-    }
-    // Waits, checking as a frame would, until the save has ended.
-    engine::SaveOutcome checkUntilEnded(const engine::SaveTicket& ticket) {
-        for (int i = 0; i < 5000; ++i) {
-            engine::SaveOutcome o = engine::checkSave(ticket);
-            if (o != engine::SaveOutcome::Pending) return o;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return engine::SaveOutcome::Pending;
-    }
-};
+class ImageSaverTest : public SavingTest {};
 
 // The pixels are taken when the save starts: whatever the caller draws into
 // its picture afterwards (the next frame, say) is not in the file.
